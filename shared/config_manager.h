@@ -1,0 +1,78 @@
+// The configuration store: one JSON file shared by the application and the helper,
+// read anew by every operation and written atomically under an advisory lock.
+#pragma once
+
+#include "shared/config_record.h"
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace sorvane {
+
+class ConfigManager {
+public:
+    // Uses the current user's home folder.
+    ConfigManager();
+    // Uses the given home folder; messages go to `out`. Throws std::system_error when
+    // the configuration folder cannot be created.
+    explicit ConfigManager(const std::string& home, std::ostream* out = nullptr);
+
+    const std::string& config_dir() const { return config_dir_; }
+    const std::string& config_file() const { return config_file_; }
+    const std::string& lock_file() const { return lock_file_; }
+    const Json& default_config() const { return default_config_; }
+
+    Json load_config() const;
+    bool save_config(const Json& record) const;
+    void migrate_old_config() const;
+
+    // Load, change and save under one exclusive lock, so that concurrent changes of
+    // other members by other threads or processes are never lost.
+    bool update_config(const std::function<void(Json&)>& change) const;
+
+    bool add_checked_folder(const std::string& path) const;
+    bool remove_checked_folder(const std::string& path) const;
+    std::vector<std::string> get_checked_folders() const;
+
+    bool add_monitored_folder(const std::string& path) const { return add_checked_folder(path); }
+    bool remove_monitored_folder(const std::string& path) const { return remove_checked_folder(path); }
+    std::vector<std::string> get_monitored_folders() const { return get_checked_folders(); }
+
+    bool set_launch_agent_enabled(bool enabled) const;
+    bool is_launch_agent_enabled() const;
+    std::string get_log_file_path() const;
+    double get_check_interval() const;
+    bool is_onboarding_completed() const;
+    bool set_onboarding_completed(bool completed) const;
+
+    bool is_update_check_enabled() const;
+    bool set_update_check_enabled(bool enabled) const;
+    std::optional<std::string> get_last_update_check_at() const;
+    bool set_last_update_check_at(const std::optional<std::string>& when) const;
+    std::optional<std::string> get_skip_version() const;
+    bool set_skip_version(const std::optional<std::string>& version) const;
+
+    // Reads one boolean member (default when absent or not a boolean); for the flags
+    // that have no accessor of their own.
+    bool get_flag(const std::string& key) const;
+    bool set_flag(const std::string& key, bool value) const;
+
+private:
+    Json read_record_unlocked() const;
+    bool write_record_unlocked(const Json& record) const;
+    bool set_update_check_member(const std::string& key, const Json& value) const;
+    bool try_migrate_from(const std::string& old_dir) const;
+    void print(const std::string& line) const;
+
+    std::string home_;
+    std::string config_dir_;
+    std::string config_file_;
+    std::string lock_file_;
+    Json default_config_;
+    std::ostream* out_;
+};
+
+} // namespace sorvane

@@ -1,0 +1,28 @@
+// Whole-file advisory lock (flock semantics) held for the lifetime of the object.
+// Each instance opens the lock file anew, so it also separates threads of one process.
+#pragma once
+
+#include <string>
+
+namespace sorvane {
+
+class FileLock {
+public:
+    enum class Mode { Shared, Exclusive };
+
+    // Opens (creating it when missing) and locks the file, waiting as long as it takes.
+    // On failure locked() is false and error() describes why.
+    FileLock(const std::string& path, Mode mode);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool locked() const { return fd_ >= 0; }
+    const std::string& error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    std::string error_;
+};
+
+} // namespace sorvane
