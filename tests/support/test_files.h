@@ -1,0 +1,26 @@
+// Small file-system helpers for tests: names in both normal forms, files with chosen
+// contents and times.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sorvane::test {
+
+std::string nfd(const std::string& text); // decomposed form
+std::string nfc(const std::string& text); // composed form
+
+void write_text(const std::string& path, const std::string& content);
+std::string read_text(const std::string& path); // empty when missing
+// Sets access and modification time to now minus `seconds_ago`.
+void set_age(const std::string& path, double seconds_ago);
+bool exists(const std::string& path);       // follows links
+bool entry_exists(const std::string& path); // the entry itself (links not followed)
+// Entry names of a directory, sorted.
+std::vector<std::string> list_names(const std::string& dir);
+// Lines of a text, without their line feeds.
+std::vector<std::string> split_lines(const std::string& text);
+// Message parts (after "[stamp] ") of the time-stamped lines of a log text.
+std::vector<std::string> log_messages(const std::string& log_text);
+
+} // namespace sorvane::test
