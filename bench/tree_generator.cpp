@@ -2,6 +2,7 @@
 
 #include "shared/unicode_names.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -60,9 +61,8 @@ class Builder {
     Builder(const std::string& root, std::uint32_t seed) : random_(seed) { folders_.push_back({root, 0}); }
 
     TreeSummary build(int entries) {
-        // The extras are a small fixed share, so every tree of a thousand entries or
-        // more meets each kind of odd entry.
-        const int k = entries >= 1000 ? entries / 1000 : 0;
+        // A few of each kind of odd entry in every tree of a thousand entries or more.
+        const int k = std::min(entries / 1000, 10);
         const int extras = k == 0 ? 0 : 9 * k + 8; // as make_extras creates them
         if (k > 0) {
             // A hidden folder: not recorded by a walk, but its contents are.
