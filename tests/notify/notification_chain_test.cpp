@@ -5,6 +5,7 @@
 #include "platform/desktop_alert_sound.h"
 #include "platform/freedesktop_notifications.h"
 #include "platform/osascript_notifier.h"
+#include "tests/notify/qt_test_application.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
@@ -26,21 +27,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class QtApplication : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "notify_chain_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-  private:
-    std::unique_ptr<QCoreApplication> app_;
-};
 [[maybe_unused]] ::testing::Environment* const qt_application =
-    ::testing::AddGlobalTestEnvironment(new QtApplication);
+    ::testing::AddGlobalTestEnvironment(new test::QtTestApplication<QCoreApplication>);
 
 const char* const kServerName = "org.freedesktop.Notifications";
 const std::string kTitle = "소르바네 변환 완료";

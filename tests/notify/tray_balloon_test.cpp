@@ -1,5 +1,6 @@
 // The tray route: banner image, standard icons by kind, and when the route is unavailable.
 #include "app/notify/tray_balloon.h"
+#include "tests/notify/qt_test_application.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 
@@ -11,21 +12,8 @@
 namespace sorvane {
 namespace {
 
-class QtApplication : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "notify_tray_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-  private:
-    std::unique_ptr<QApplication> app_;
-};
 [[maybe_unused]] ::testing::Environment* const qt_application =
-    ::testing::AddGlobalTestEnvironment(new QtApplication);
+    ::testing::AddGlobalTestEnvironment(new test::QtTestApplication<QApplication>);
 
 TEST(TrayBalloon, BannerIconFromTheApplicationImage) {
     test::TempDir dir;
