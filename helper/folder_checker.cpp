@@ -28,8 +28,9 @@ void FolderChecker::show_notification(const std::string& title, const std::strin
 }
 
 FolderSnapshot FolderChecker::get_folder_state(const std::string& folder_path) {
+    const std::shared_ptr<const FolderSnapshot> previous = stored_state(folder_path);
     std::string error;
-    FolderSnapshot snapshot = take_folder_snapshot(folder_path, &error);
+    FolderSnapshot snapshot = take_folder_snapshot(folder_path, &error, previous.get());
     if (!error.empty()) {
         log_message("폴더 상태 확인 실패: " + error);
     }
@@ -38,6 +39,12 @@ FolderSnapshot FolderChecker::get_folder_state(const std::string& folder_path) {
 
 bool FolderChecker::has_real_name_collision(const std::string& source, const std::string& target) const {
     return sorvane::has_real_name_collision(source, target);
+}
+
+std::shared_ptr<const FolderSnapshot> FolderChecker::stored_state(const std::string& folder_path) {
+    std::lock_guard guard(lock_);
+    auto found = folder_states_.find(folder_path);
+    return found != folder_states_.end() ? found->second : nullptr;
 }
 
 void FolderChecker::store_state(const std::string& folder_path, FolderSnapshot snapshot) {

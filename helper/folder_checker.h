@@ -63,6 +63,7 @@ private:
         std::vector<std::string> failed;
     };
     void run_initial_pass(const std::string& folder_path);
+    std::shared_ptr<const FolderSnapshot> stored_state(const std::string& folder_path);
     void store_state(const std::string& folder_path, FolderSnapshot snapshot);
     bool thread_should_continue(const std::string& folder_path, uint64_t generation);
     void start_folder_thread(const std::string& folder_path);

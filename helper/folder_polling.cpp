@@ -80,14 +80,7 @@ void FolderChecker::check_folder_changes(const std::string& folder_path) {
     }
 
     FolderSnapshot current = get_folder_state(folder_path);
-    std::shared_ptr<const FolderSnapshot> previous;
-    {
-        std::lock_guard guard(lock_);
-        auto found = folder_states_.find(folder_path);
-        if (found != folder_states_.end()) {
-            previous = found->second;
-        }
-    }
+    const std::shared_ptr<const FolderSnapshot> previous = stored_state(folder_path);
 
     std::vector<std::string> converted;
     std::vector<std::string> failed;

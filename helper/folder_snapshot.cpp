@@ -18,6 +18,11 @@ void FolderSnapshot::add(std::string_view path, const EntryRecord& record) {
     paths_.append(path);
 }
 
+void FolderSnapshot::reserve(size_t entries, size_t path_bytes) {
+    entries_.reserve(entries);
+    paths_.reserve(path_bytes);
+}
+
 std::string_view FolderSnapshot::path(size_t index) const {
     const Entry& entry = entries_[index];
     return std::string_view(paths_).substr(entry.offset, entry.length);
@@ -105,8 +110,13 @@ bool list_directory(const std::string& dir, std::vector<Child>* files, std::vect
 
 } // namespace
 
-FolderSnapshot take_folder_snapshot(const std::string& folder, std::string* error) {
+FolderSnapshot take_folder_snapshot(const std::string& folder, std::string* error, const FolderSnapshot* size_hint) {
     FolderSnapshot snapshot;
+    if (size_hint != nullptr) {
+        // A little slack for entries added since.
+        snapshot.reserve(size_hint->size() + size_hint->size() / 16 + 16,
+                         size_hint->path_bytes() + size_hint->path_bytes() / 16 + 1024);
+    }
     std::vector<std::string> pending{folder};
     std::vector<Child> files;
     std::vector<Child> dirs;

@@ -18,6 +18,9 @@ struct EntryRecord {
 class FolderSnapshot {
 public:
     void add(std::string_view path, const EntryRecord& record);
+    // Room for about this many entries and path bytes (a walk of the same tree again).
+    void reserve(size_t entries, size_t path_bytes);
+    size_t path_bytes() const { return paths_.size(); }
     size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     std::string_view path(size_t index) const;
@@ -46,6 +49,9 @@ private:
 // target's status but never entered. Directories that cannot be listed and entries
 // whose status cannot be read are left out. An unexpected error ends the walk with
 // `error` set and the entries found so far.
-FolderSnapshot take_folder_snapshot(const std::string& folder, std::string* error);
+// `size_hint`, when given, is an earlier snapshot of the same folder: its sizes are
+// reserved up front, so memory grows once instead of by repeated doubling.
+FolderSnapshot take_folder_snapshot(const std::string& folder, std::string* error,
+                                    const FolderSnapshot* size_hint = nullptr);
 
 } // namespace sorvane
