@@ -98,24 +98,16 @@ std::optional<microseconds> read_time(Reader& in) {
     }
     microseconds result = hours{*h};
     const bool extended = in.peek(':');
-    if (!extended && !in.peek_digit()) {
-        return result;
+    for (const microseconds unit : {microseconds(minutes(1)), microseconds(seconds(1))}) {
+        if (extended ? !in.skip(':') : !in.peek_digit()) {
+            return result;
+        }
+        const auto value = in.number(2);
+        if (!value || *value > 59) {
+            return std::nullopt;
+        }
+        result += *value * unit;
     }
-    in.skip(':');
-    const auto m = in.number(2);
-    if (!m || *m > 59) {
-        return std::nullopt;
-    }
-    result += minutes{*m};
-    if (extended ? !in.peek(':') : !in.peek_digit()) {
-        return result;
-    }
-    in.skip(':');
-    const auto s = in.number(2);
-    if (!s || *s > 59) {
-        return std::nullopt;
-    }
-    result += seconds{*s};
     if (in.skip('.') || in.skip(',')) {
         const auto micros = in.fraction_micros();
         if (!micros) {
@@ -154,11 +146,11 @@ std::string format_iso_utc(SystemTime when) {
     const year_month_day date{day_start};
     const hh_mm_ss clock{micros - day_start};
     char text[64];
-    int length = std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d", static_cast<int>(date.year()),
-                               static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                               static_cast<int>(clock.hours().count()),
-                               static_cast<int>(clock.minutes().count()),
-                               static_cast<int>(clock.seconds().count()));
+    int length =
+        std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d", static_cast<int>(date.year()),
+                      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                      static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+                      static_cast<int>(clock.seconds().count()));
     if (clock.subseconds().count() != 0) {
         length += std::snprintf(text + length, sizeof text - length, ".%06d",
                                 static_cast<int>(clock.subseconds().count()));
