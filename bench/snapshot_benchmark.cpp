@@ -24,7 +24,7 @@ namespace {
 
 // The trees and the checker's home live in one temporary folder, removed at exit.
 class Workspace {
-  public:
+public:
     Workspace() {
         std::string pattern = (std::filesystem::temp_directory_path() / "sorvane-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
@@ -52,7 +52,7 @@ class Workspace {
     }
     FolderChecker& checker() { return *checker_; }
 
-  private:
+private:
     std::string base_;
     std::ostringstream messages_;
     std::unique_ptr<FolderChecker> checker_;

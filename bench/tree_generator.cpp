@@ -18,7 +18,7 @@ namespace {
 
 // splitmix64: fixed output for a seed on every platform and library.
 class Random {
-  public:
+public:
     explicit Random(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ULL + 1) {}
     std::uint64_t next() {
         std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
@@ -29,7 +29,7 @@ class Random {
     int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
     bool one_in(int n) { return below(n) == 0; }
 
-  private:
+private:
     std::uint64_t state_;
 };
 
@@ -57,7 +57,7 @@ struct Folder {
 enum class NameKind { Nfd, Nfc, Ascii };
 
 class Builder {
-  public:
+public:
     Builder(const std::string& root, std::uint32_t seed) : random_(seed) { folders_.push_back({root, 0}); }
 
     TreeSummary build(int entries) {
@@ -77,7 +77,7 @@ class Builder {
         return summary_;
     }
 
-  private:
+private:
     NameKind pick_kind() {
         const int r = random_.below(10);
         return r < 4 ? NameKind::Nfd : r < 7 ? NameKind::Nfc : NameKind::Ascii;

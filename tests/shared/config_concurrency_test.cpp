@@ -38,7 +38,7 @@ int wait_child(pid_t pid) {
 
 // Another process holding a flock on a file until release().
 class LockHolder {
-  public:
+public:
     LockHolder(const std::string& path, int operation) {
         int ready[2], go[2];
         if (::pipe(ready) != 0 || ::pipe(go) != 0) {
@@ -75,7 +75,7 @@ class LockHolder {
         }
     }
 
-  private:
+private:
     pid_t pid_ = -1;
     int go_ = -1;
     bool locked_ = false;

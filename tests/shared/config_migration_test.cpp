@@ -11,7 +11,7 @@ namespace sorvane::test {
 namespace {
 
 class MigrationTest : public ConfigTest {
-  protected:
+protected:
     std::string support_dir() const { return home_.path() + "/Library/Application Support/Mirevo"; }
     std::string desktop_dir() const { return home_.path() + "/Desktop/Mirevo_Config"; }
     std::string new_config() const { return home_.config_path(); }

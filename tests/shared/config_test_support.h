@@ -23,7 +23,7 @@ struct FileIdentity {
 FileIdentity file_identity(const std::string& path);
 
 class ConfigTest : public ::testing::Test {
-  protected:
+protected:
     ConfigManager make_store() { return ConfigManager(home_.path(), &out_); }
     std::string config_text() const;
     Json stored_record() const; // config.json parsed as it is on disk

@@ -13,7 +13,7 @@ namespace sorvane::test {
 namespace {
 
 class EntryRenameTest : public ::testing::Test {
-  protected:
+protected:
     std::string at(const std::string& name) const { return dir_.path() + "/" + name; }
     TempDir dir_;
     const std::string from_ = nfd("보고서");

@@ -108,7 +108,7 @@ TEST(LogCutoffDate, CountsCalendarDaysAcrossAClockChange) {
 }
 
 class LogFileTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { path_ = dir_.path() + "/sorvane.log"; }
     // One helper line at `now_`: rotation first, then the append.
     void append(const std::string& message) {
