@@ -135,7 +135,8 @@ TEST_F(ConfigTest, ConcurrentChangesFromTwoProcessesAndSeveralThreadsAreAllKept)
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t) {
             threads.emplace_back([&, t] {
-                const ConfigManager store(home, &out_);
+                std::ostringstream messages; // one stream per thread
+                const ConfigManager store(home, &messages);
                 const std::string tag = process + "-" + std::to_string(t);
                 for (int i = 0; i < kRounds; ++i) {
                     if (!store.add_checked_folder("/watched/" + tag + "/" + std::to_string(i)) ||
