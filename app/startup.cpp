@@ -1,0 +1,53 @@
+#include "app/startup.h"
+
+#include "app/branding.h"
+#include "app/bundled_fonts.h"
+#include "app/clickable_frame.h"
+#include "app/onboarding_gate.h"
+#include "app/resource_paths.h"
+#include "app/sorvane_app.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFont>
+#include <QIcon>
+
+namespace sorvane {
+
+void configure_application(QApplication& app) {
+    app.setApplicationName(QString::fromUtf8(APP_NAME_KO));
+    app.setApplicationDisplayName(QString::fromUtf8(APP_NAME_KO));
+    app.setOrganizationName(QString::fromUtf8(ORGANIZATION_NAME));
+    app.setOrganizationDomain(QString::fromUtf8(ORGANIZATION_DOMAIN));
+    app.setApplicationVersion(QString::fromUtf8(APP_VERSION));
+    install_widget_accessibility();
+
+    _load_bundled_fonts();
+    QFont font;
+    font.setFamilies(application_font_families());
+    font.setPixelSize(13);
+    QApplication::setFont(font);
+
+    const QString icon_file = icon_path();
+    if (QFileInfo::exists(icon_file)) {
+        QApplication::setWindowIcon(QIcon(icon_file));
+    }
+    // The application lives on in the tray after its window is closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+int run_application(int argc, char** argv) {
+    QApplication app(argc, argv);
+    configure_application(app);
+
+    const ConfigManager config;
+    ensure_onboarding(config, nullptr);
+
+    SorvaneApp window;
+    window.show();
+    window.raise();
+    window.activateWindow();
+    return QApplication::exec();
+}
+
+} // namespace sorvane

@@ -1,0 +1,30 @@
+// Renders an SVG file into a square PNG: render-svg <in.svg> <out.png> <edge-pixels>.
+// Used by scripts/render_icons.sh to refresh the committed icon images.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: render-svg <in.svg> <out.png> <edge-pixels>\n");
+        return 2;
+    }
+    QGuiApplication app(argc, argv);
+    QSvgRenderer renderer(QString::fromLocal8Bit(argv[1]));
+    const int edge = std::atoi(argv[3]);
+    if (!renderer.isValid() || edge <= 0) {
+        std::fprintf(stderr, "cannot render %s\n", argv[1]);
+        return 1;
+    }
+    QImage image(edge, edge, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(0, 0, edge, edge));
+    painter.end();
+    return image.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
+}
