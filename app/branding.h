@@ -1,42 +1,37 @@
-// Branding and version constants of the application, defined once; every window and
-// the update check read them from here. Also the version comparison they share.
+// Branding and version constants of the desktop application, defined here once; every
+// window and the update checker read them from here. Reading and comparing version
+// texts is in app/version.h.
 #pragma once
+
+#include "shared/build_settings.h"
 
 #include <string>
 #include <string_view>
-#include <vector>
 
-namespace sorvane {
+namespace sorvane::branding {
 
-inline constexpr const char* APP_NAME_KO = "소르바네";
-inline constexpr const char* APP_VERSION = "1.0.0";
-inline constexpr const char* APP_BUILD = "1";
-inline constexpr bool IS_BETA = true;
+inline constexpr const char* kAppNameKo = "소르바네";
+inline constexpr const char* kAppVersion = "1.0.0";
+inline constexpr const char* kAppBuild = "1";
+inline constexpr bool kIsBeta = true;
+// The login agent's label is this followed by ".helper" (a build setting).
+inline constexpr const char* kBundleIdentifier = build::kBundleIdentifier;
 
-inline constexpr const char* ORGANIZATION_NAME = "Sorvane Labs";
-inline constexpr const char* ORGANIZATION_DOMAIN = "sorvane.app";
-inline constexpr const char* SUPPORT_EMAIL = "support@sorvane.app";
-inline constexpr const char* FEEDBACK_EMAIL = SUPPORT_EMAIL;
-inline constexpr const char* FEEDBACK_FORM_URL = "";
-inline constexpr const char* WEBSITE_URL = "https://sorvane.app";
-inline constexpr const char* UPDATE_FEED_URL = "https://sorvane.app/sorvane/latest.json";
-inline constexpr const char* PRIVACY_POLICY_URL = "https://sorvane.app/sorvane/privacy";
-inline constexpr const char* TERMS_OF_SERVICE_URL = "https://sorvane.app/sorvane/terms";
-inline constexpr const char* REFUND_POLICY_URL = "https://sorvane.app/sorvane/refund";
-inline constexpr const char* COPYRIGHT_YEAR = "2026";
-inline constexpr const char* COPYRIGHT = "© 2026 Sorvane Labs";
-
-// The bundle identifier is a build setting shared with the helper and the agent.
-const char* bundle_identifier();
+// The maker's names and addresses (a neutral placeholder host until the real site is known).
+inline constexpr const char* kOrganizationName = "Sorvane";
+inline constexpr const char* kOrganizationDomain = "sorvane.example";
+inline constexpr const char* kSupportEmail = "support@sorvane.example";
+inline constexpr const char* kFeedbackEmail = kSupportEmail;
+inline constexpr const char* kFeedbackFormUrl = ""; // when set, feedback goes to this page
+inline constexpr const char* kWebsiteUrl = "https://sorvane.example";
+inline constexpr const char* kUpdateFeedUrl = "https://sorvane.example/sorvane/latest.json";
+inline constexpr const char* kPrivacyPolicyUrl = "https://sorvane.example/sorvane/privacy";
+inline constexpr const char* kTermsOfServiceUrl = "https://sorvane.example/sorvane/terms";
+inline constexpr const char* kRefundPolicyUrl = "https://sorvane.example/sorvane/refund";
+inline constexpr const char* kCopyrightYear = "2026";
+inline constexpr const char* kCopyright = "© 2026 Sorvane";
 
 // "v1.0.0", followed by " Beta" for a beta build.
-std::string version_label(std::string_view version = APP_VERSION, bool beta = IS_BETA);
+std::string version_label(std::string_view version = kAppVersion, bool beta = kIsBeta);
 
-// The version's parts as integers ("1.2.3" -> 1, 2, 3). Blanks around a part and a
-// leading sign are accepted; if any part is not an integer the version reads 0, 0, 0.
-std::vector<long long> version_tuple(std::string_view version = APP_VERSION);
-
-// Element-wise from the left; when one is the beginning of the other, the longer wins.
-bool is_newer_version(std::string_view candidate, std::string_view current = APP_VERSION);
-
-} // namespace sorvane
+} // namespace sorvane::branding

@@ -44,10 +44,10 @@ QHBoxLayout* SorvaneApp::_build_header_row() {
 
     auto* title_column = new QVBoxLayout;
     title_column->setSpacing(2);
-    auto* title = new QLabel(QString::fromUtf8(APP_NAME_KO));
+    auto* title = new QLabel(QString::fromUtf8(branding::kAppNameKo));
     title->setObjectName(QStringLiteral("titleInline"));
     title->setTextFormat(Qt::PlainText);
-    auto* version = new QLabel(QString::fromStdString(version_label()));
+    auto* version = new QLabel(QString::fromStdString(branding::version_label()));
     version->setObjectName(QStringLiteral("versionMono"));
     version->setTextFormat(Qt::PlainText);
     title_column->addWidget(title);

@@ -15,7 +15,7 @@ QString SorvaneApp::close_to_tray_notice() {
     return QStringLiteral("창을 닫아도 %1는 메뉴 막대에서 계속 실행돼요. 오른쪽 위 아이콘을 누르면 언제든 "
                           "다시 열 수 있어요.\n앱을 완전히 종료하려면 설정에서 '%1 완전히 종료' 버튼을 "
                           "눌러주세요.")
-        .arg(QString::fromUtf8(APP_NAME_KO));
+        .arg(QString::fromUtf8(branding::kAppNameKo));
 }
 
 QIcon SorvaneApp::_build_tray_icon() const { return build_tray_icon_from(resources_dir(context.resource_base)); }
@@ -25,7 +25,7 @@ void SorvaneApp::_setup_tray_icon() {
         return;
     }
     tray_icon = new QSystemTrayIcon(_build_tray_icon(), this);
-    tray_icon->setToolTip(QString::fromUtf8(APP_NAME_KO));
+    tray_icon->setToolTip(QString::fromUtf8(branding::kAppNameKo));
     if (color_scheme_monitor) {
         connect(color_scheme_monitor, &ColorSchemeMonitor::colorSchemeChanged, this,
                 [this] { _refresh_tray_pixmap(); });
@@ -66,7 +66,7 @@ void SorvaneApp::_refresh_tray_state() {
     }
     const QString status = config_manager->is_launch_agent_enabled() ? QStringLiteral("자동 변환 중")
                                                                       : QStringLiteral("비활성");
-    tray_icon->setToolTip(QString::fromUtf8(APP_NAME_KO) + QStringLiteral(" — ") + status);
+    tray_icon->setToolTip(QString::fromUtf8(branding::kAppNameKo) + QStringLiteral(" — ") + status);
 }
 
 void SorvaneApp::_quit_application() {
@@ -87,7 +87,7 @@ void SorvaneApp::closeEvent(QCloseEvent* event) {
     hide();
     if (!config_manager->get_flag("close_to_tray_notified")) {
         if (QSystemTrayIcon::supportsMessages()) {
-            tray_icon->showMessage(QString::fromUtf8(APP_NAME_KO), close_to_tray_notice(),
+            tray_icon->showMessage(QString::fromUtf8(branding::kAppNameKo), close_to_tray_notice(),
                                    QSystemTrayIcon::Information, 5000);
         }
         // Saved even when the tray could not show it: the notice is offered once.

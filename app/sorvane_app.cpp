@@ -43,7 +43,7 @@ SorvaneApp::SorvaneApp(AppContext app_context, QWidget* parent)
 SorvaneApp::~SorvaneApp() = default;
 
 void SorvaneApp::initUI() {
-    setWindowTitle(QString::fromUtf8(APP_NAME_KO));
+    setWindowTitle(QString::fromUtf8(branding::kAppNameKo));
     setGeometry(100, 100, 720, 680);
     setMinimumSize(720, 680);
     apply_styles();

@@ -15,11 +15,11 @@
 namespace sorvane {
 
 void configure_application(QApplication& app) {
-    app.setApplicationName(QString::fromUtf8(APP_NAME_KO));
-    app.setApplicationDisplayName(QString::fromUtf8(APP_NAME_KO));
-    app.setOrganizationName(QString::fromUtf8(ORGANIZATION_NAME));
-    app.setOrganizationDomain(QString::fromUtf8(ORGANIZATION_DOMAIN));
-    app.setApplicationVersion(QString::fromUtf8(APP_VERSION));
+    app.setApplicationName(QString::fromUtf8(branding::kAppNameKo));
+    app.setApplicationDisplayName(QString::fromUtf8(branding::kAppNameKo));
+    app.setOrganizationName(QString::fromUtf8(branding::kOrganizationName));
+    app.setOrganizationDomain(QString::fromUtf8(branding::kOrganizationDomain));
+    app.setApplicationVersion(QString::fromUtf8(branding::kAppVersion));
     install_widget_accessibility();
 
     _load_bundled_fonts();

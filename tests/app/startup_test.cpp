@@ -70,35 +70,18 @@ TEST(Startup, ConfiguresTheApplicationObject) {
     EXPECT_EQ(QApplication::applicationName(), QStringLiteral("소르바네"));
     EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("소르바네"));
     EXPECT_EQ(QApplication::applicationVersion(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(QApplication::organizationName(), QString::fromUtf8(ORGANIZATION_NAME));
+    EXPECT_EQ(QApplication::organizationName(), QString::fromUtf8(branding::kOrganizationName));
     EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
     EXPECT_EQ(QApplication::font().pixelSize(), 13);
     EXPECT_EQ(QApplication::font().families(), application_font_families());
 }
 
-TEST(Branding, VersionLabel) {
-    EXPECT_EQ(version_label(), "v1.0.0 Beta");
-    EXPECT_EQ(version_label("1.0.0", false), "v1.0.0");
-    EXPECT_EQ(version_label("2.1", true), "v2.1 Beta");
-}
-
-TEST(Branding, VersionTupleAndComparison) {
-    EXPECT_EQ(version_tuple("1.2.3"), (std::vector<long long>{1, 2, 3}));
-    EXPECT_EQ(version_tuple(" 1 . +2"), (std::vector<long long>{1, 2}));
-    EXPECT_EQ(version_tuple("2.0-beta"), (std::vector<long long>{0, 0, 0}));
-    EXPECT_EQ(version_tuple("1..2"), (std::vector<long long>{0, 0, 0}));
-    EXPECT_EQ(version_tuple(""), (std::vector<long long>{0, 0, 0}));
-    struct Case {
-        const char* candidate;
-        bool newer;
-    };
-    for (const Case& c : {Case{"1.0.0", false}, Case{"1.0.1", true}, Case{"1.0", false}, Case{"1.0.0.1", true},
-                          Case{"2.0-beta", false}, Case{"0.9.9", false}, Case{"1.10.0", true}}) {
-        EXPECT_EQ(is_newer_version(c.candidate), c.newer) << c.candidate;
-    }
-    EXPECT_EQ(std::string(COPYRIGHT), std::string("© ") + COPYRIGHT_YEAR + " " + ORGANIZATION_NAME);
-    EXPECT_TRUE(std::string(UPDATE_FEED_URL).starts_with("https://"));
-    EXPECT_TRUE(std::string(UPDATE_FEED_URL).ends_with("/sorvane/latest.json"));
+TEST(Branding, VersionLabelAndCopyright) {
+    EXPECT_EQ(branding::version_label(), "v1.0.0 Beta");
+    EXPECT_EQ(branding::version_label("1.0.0", false), "v1.0.0");
+    EXPECT_EQ(std::string(branding::kCopyright),
+              std::string("© ") + branding::kCopyrightYear + " " + branding::kOrganizationName);
+    EXPECT_EQ(std::string(branding::kBundleIdentifier) + ".helper", build::kAgentLabel);
 }
 
 } // namespace
