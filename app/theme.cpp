@@ -1,7 +1,7 @@
 #include "app/theme.h"
 
-#include <QImage>
-#include <QPainter>
+#include "app/svg_image.h"
+
 #include <QPixmap>
 #include <QSvgRenderer>
 
@@ -128,14 +128,7 @@ QIcon build_gear_icon(const QString& stroke) {
     QSvgRenderer renderer(svg.toUtf8());
     QIcon icon;
     for (int scale = 1; scale <= 3; ++scale) {
-        const int edge = 16 * scale;
-        QImage image(edge, edge, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter, QRectF(0, 0, edge, edge));
-        painter.end();
-        icon.addPixmap(QPixmap::fromImage(image));
+        icon.addPixmap(QPixmap::fromImage(render_svg_square(renderer, 16 * scale)));
     }
     return icon;
 }

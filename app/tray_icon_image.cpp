@@ -1,9 +1,9 @@
 #include "app/tray_icon_image.h"
 
+#include "app/svg_image.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
-#include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
 
@@ -30,14 +30,7 @@ QIcon build_tray_icon_from(const QString& resources_folder) {
     QSvgRenderer renderer(svg_path);
     QIcon drawn;
     for (int scale = 1; scale <= 3; ++scale) {
-        const int edge = kTrayIconPt * scale;
-        QImage image(edge, edge, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter, QRectF(0, 0, edge, edge));
-        painter.end();
-        drawn.addPixmap(QPixmap::fromImage(image));
+        drawn.addPixmap(QPixmap::fromImage(render_svg_square(renderer, kTrayIconPt * scale)));
     }
     drawn.setIsMask(true);
     return drawn;

@@ -1,8 +1,8 @@
 // Renders an SVG file into a square PNG: render-svg <in.svg> <out.png> <edge-pixels>.
 // Used by scripts/render_icons.sh to refresh the committed icon images.
+#include "app/svg_image.h"
+
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <QSvgRenderer>
 
 #include <cstdio>
@@ -20,11 +20,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot render %s\n", argv[1]);
         return 1;
     }
-    QImage image(edge, edge, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(0, 0, edge, edge));
-    painter.end();
+    const QImage image = sorvane::render_svg_square(renderer, edge);
     return image.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
 }
