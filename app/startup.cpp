@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
+#include <QMessageBox>
+
+#include <system_error>
 
 namespace sorvane {
 
@@ -40,14 +43,24 @@ int run_application(int argc, char** argv) {
     QApplication app(argc, argv);
     configure_application(app);
 
-    const ConfigManager config;
-    ensure_onboarding(config, nullptr);
+    try {
+        const ConfigManager config;
+        ensure_onboarding(config, nullptr);
 
-    SorvaneApp window;
-    window.show();
-    window.raise();
-    window.activateWindow();
-    return QApplication::exec();
+        SorvaneApp window;
+        window.show();
+        window.raise();
+        window.activateWindow();
+        return QApplication::exec();
+    } catch (const std::system_error& error) {
+        // Without its configuration folder the application cannot work: say why.
+        QMessageBox box(QMessageBox::Critical, QString::fromUtf8(branding::kAppNameKo),
+                        QStringLiteral("설정 폴더를 만들 수 없어 앱을 시작하지 못했습니다.\n\n%1")
+                            .arg(QString::fromLocal8Bit(error.what())));
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return 1;
+    }
 }
 
 } // namespace sorvane

@@ -176,5 +176,20 @@ TEST_F(DesktopE2E, WindowTrayCloseToTrayAndBothPalettes) {
     session.screenshot("root", "desktop-with-tray.png");
 }
 
+TEST_F(DesktopE2E, ConfigurationFolderThatCannotBeMadeIsReportedNotACrash) {
+    // "Application Support" is a file, so the configuration folder cannot be created.
+    std::filesystem::remove_all(home.path() + "/Library");
+    std::filesystem::create_directories(home.path() + "/Library");
+    test::write_text(home.path() + "/Library/Application Support", "");
+    auto app = start_app();
+    const std::string box = wait_for_window();
+    ASSERT_FALSE(box.empty()) << app->err();
+    session.screenshot(box, "startup-failure.png");
+    session.run({"/usr/bin/xdotool", "key", "--window", box, "Return"});
+    test::ProcessResult result;
+    ASSERT_TRUE(app->wait(10s, &result));
+    EXPECT_EQ(result.exit_code, 1);
+}
+
 } // namespace
 } // namespace sorvane
