@@ -1,6 +1,5 @@
 #include "tests/shared/log_test_support.h"
 
-#include <ctime>
 #include <stdexcept>
 
 namespace sorvane::test {
@@ -13,18 +12,6 @@ std::string line_of_length(const std::string& date, size_t length) {
 }
 
 } // namespace
-
-Clock::time_point local_time(int year, int month, int day, int hour, int minute, int second) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    return Clock::from_time_t(std::mktime(&tm));
-}
 
 std::string dated_line(const std::string& date, const std::string& message) {
     return "[" + date + " 10:00:00] " + message + "\n";

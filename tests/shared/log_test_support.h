@@ -1,14 +1,12 @@
-// Helpers for the central log tests: fixed local times and dated lines.
+// Helpers for the central log tests: dated lines and logs of an exact size.
 #pragma once
 
 #include "shared/log_format.h"
+#include "tests/support/test_files.h"
 
 #include <string>
 
 namespace sorvane::test {
-
-// The moment of a local calendar time.
-Clock::time_point local_time(int year, int month, int day, int hour = 12, int minute = 0, int second = 0);
 
 // "[<date> 10:00:00] <message>\n"
 std::string dated_line(const std::string& date, const std::string& message);
