@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   xvfb xauth icewm imagemagick fonts-noto-cjk
   dbus at-spi2-core
-  hyperfine convmv time procps python3
+  hyperfine convmv time procps python3 openssl
 )
 
 missing=()
