@@ -5,11 +5,13 @@
 #include "shared/paths.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace sorvane::launchd {
@@ -89,11 +91,16 @@ int try_lock_registration(const std::string& dir) {
     if (fd < 0) {
         return -1;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
+    // is_registered() holds a shared lock for a moment while it looks; a loaded job's
+    // supervisor holds the lock for good.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            return fd;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return fd;
+    ::close(fd);
+    return -1;
 }
 
 bool is_registered(const std::string& dir) {

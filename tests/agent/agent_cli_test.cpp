@@ -86,21 +86,27 @@ TEST_F(AgentCliTest, UnknownWordIsPrintedBackInLowerCase) {
     EXPECT_EQ(managers_built_, 5); // a command word was given each time
 }
 
+test::ProcessOptions with_home(const std::string& home) {
+    test::ProcessOptions options;
+    options.env = {"HOME=" + home};
+    return options;
+}
+
 // The installed program: same texts, and a manager that fails to start is an error.
 TEST(AgentProgram, RunsAsACommand) {
     test::TempHome home;
-    const auto usage = test::run_process({test::built_program("sorvane-agent")}, {{"HOME=" + home.path()}});
+    const auto usage = test::run_process({test::built_program("sorvane-agent")}, with_home(home.path()));
     EXPECT_EQ(usage.exit_code, 0);
     EXPECT_EQ(usage.out, "사용법: sorvane-agent [install|uninstall|status|restart]\n");
 
-    const auto unknown = test::run_process({test::built_program("sorvane-agent"), "Bogus"}, {{"HOME=" + home.path()}});
+    const auto unknown = test::run_process({test::built_program("sorvane-agent"), "Bogus"}, with_home(home.path()));
     EXPECT_EQ(unknown.exit_code, 1);
     EXPECT_EQ(unknown.out, "알 수 없는 명령: bogus\n");
 
     test::TempHome blocked;
     test::write_text(blocked.make_dir("Library") + "/LaunchAgents", "in the way");
     const auto broken =
-        test::run_process({test::built_program("sorvane-agent"), "status"}, {{"HOME=" + blocked.path()}});
+        test::run_process({test::built_program("sorvane-agent"), "status"}, with_home(blocked.path()));
     EXPECT_EQ(broken.exit_code, 1);
     EXPECT_NE(broken.err.find("Launch Agent 관리자를 시작할 수 없습니다: "), std::string::npos) << broken.err;
 }
