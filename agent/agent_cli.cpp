@@ -7,7 +7,9 @@
 namespace sorvane {
 namespace {
 
-const char* yes_no(bool value) { return value ? "True" : "False"; }
+const char* yes_no(bool value) {
+    return value ? "True" : "False";
+}
 
 void print_status(const LaunchAgentStatus& status, std::ostream& out) {
     out << "Launch Agent 상태:\n"
@@ -42,7 +44,8 @@ std::string lower_case(const std::string& word) {
     return lowered;
 }
 
-int run_agent_cli(const std::vector<std::string>& args, std::ostream& out, const LaunchAgentManagerFactory& make_manager) {
+int run_agent_cli(const std::vector<std::string>& args, std::ostream& out,
+                  const LaunchAgentManagerFactory& make_manager) {
     if (args.size() < 2) {
         const std::string invocation = args.empty() ? "sorvane-agent" : std::string(base_name(args[0]));
         out << "사용법: " << invocation << " [install|uninstall|status|restart]\n";

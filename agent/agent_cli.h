@@ -17,7 +17,8 @@ using LaunchAgentManagerFactory = std::function<std::unique_ptr<LaunchAgentManag
 // `args` is the whole command line, args[0] the invocation. The manager is built
 // (running the legacy clean-up) only when a command word is given. Returns the exit
 // status.
-int run_agent_cli(const std::vector<std::string>& args, std::ostream& out, const LaunchAgentManagerFactory& make_manager);
+int run_agent_cli(const std::vector<std::string>& args, std::ostream& out,
+                  const LaunchAgentManagerFactory& make_manager);
 
 // Lower case of a UTF-8 word; bytes that are not UTF-8 stay as they are.
 std::string lower_case(const std::string& word);

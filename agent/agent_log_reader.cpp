@@ -36,7 +36,7 @@ std::string decode_error(const std::string& text, long at) {
 } // namespace
 
 std::vector<std::string> read_last_lines(const std::string& path, int count) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         return {};
     }

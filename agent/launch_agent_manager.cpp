@@ -27,7 +27,7 @@ void make_launch_agents_dir(const std::string& dir) {
         return;
     }
     const int error = errno;
-    struct stat st{};
+    struct stat st {};
     if (error == EEXIST && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         return;
     }
@@ -54,15 +54,18 @@ LaunchAgentManager::LaunchAgentManager() : LaunchAgentManager(home_directory(), 
 
 LaunchAgentManager::LaunchAgentManager(const std::string& home_folder, const std::string& executable_path,
                                        std::ostream& out, int timeout_seconds)
-    : config_manager(home_folder, &out), home(home_folder), launch_agents_dir(launch_agents_dir_for(home_folder)),
-      plist_label(build::kAgentLabel), plist_name(plist_label + ".plist"),
-      plist_path(join_path(launch_agents_dir, plist_name)), helper_name(kHelperName),
-      executable_path_(executable_path), out_(out), timeout_seconds_(timeout_seconds) {
+    : config_manager(home_folder, &out), home(home_folder),
+      launch_agents_dir(launch_agents_dir_for(home_folder)), plist_label(build::kAgentLabel),
+      plist_name(plist_label + ".plist"), plist_path(join_path(launch_agents_dir, plist_name)),
+      helper_name(kHelperName), executable_path_(executable_path), out_(out),
+      timeout_seconds_(timeout_seconds) {
     make_launch_agents_dir(launch_agents_dir);
     cleanup_legacy_launch_agent();
 }
 
-std::string LaunchAgentManager::get_domain_target() const { return launchctl_domain_target(); }
+std::string LaunchAgentManager::get_domain_target() const {
+    return launchctl_domain_target();
+}
 
 std::string LaunchAgentManager::get_service_target() const {
     std::string label = plist_name;
@@ -76,7 +79,8 @@ LaunchctlResult LaunchAgentManager::run_launchctl(const std::vector<std::string>
     return run_launchctl(args, timeout_seconds_);
 }
 
-LaunchctlResult LaunchAgentManager::run_launchctl(const std::vector<std::string>& args, int timeout_seconds) const {
+LaunchctlResult LaunchAgentManager::run_launchctl(const std::vector<std::string>& args,
+                                                  int timeout_seconds) const {
     std::vector<std::string> argv{"launchctl"};
     argv.insert(argv.end(), args.begin(), args.end());
     const CommandResult run = run_command(argv, std::chrono::seconds(timeout_seconds));
@@ -86,7 +90,9 @@ LaunchctlResult LaunchAgentManager::run_launchctl(const std::vector<std::string>
     return LaunchctlResult{run.returncode, run.out, run.err};
 }
 
-std::string LaunchAgentManager::get_helper_path() const { return helper_path_for(executable_path_); }
+std::string LaunchAgentManager::get_helper_path() const {
+    return helper_path_for(executable_path_);
+}
 
 Json LaunchAgentManager::create_plist_content() const {
     const std::string& config_dir = config_manager.config_dir();
@@ -239,6 +245,8 @@ void LaunchAgentManager::cleanup_legacy_launch_agent() {
     }
 }
 
-void LaunchAgentManager::print(const std::string& line) const { out_ << (line + "\n") << std::flush; }
+void LaunchAgentManager::print(const std::string& line) const {
+    out_ << (line + "\n") << std::flush;
+}
 
 } // namespace sorvane

@@ -34,7 +34,7 @@ struct LaunchAgentLogs {
 };
 
 class LaunchAgentManager {
-public:
+  public:
     static constexpr int kDefaultTimeoutSeconds = 15;
 
     // The current user's home folder and the running program.
@@ -42,8 +42,8 @@ public:
     // `executable_path` decides where the helper is looked for (see bundle_layout.h);
     // messages go to `out`. Throws std::system_error when the LaunchAgents folder
     // cannot be created. Removes the earlier release's agent.
-    LaunchAgentManager(const std::string& home, const std::string& executable_path, std::ostream& out = std::cout,
-                       int timeout_seconds = kDefaultTimeoutSeconds);
+    LaunchAgentManager(const std::string& home, const std::string& executable_path,
+                       std::ostream& out = std::cout, int timeout_seconds = kDefaultTimeoutSeconds);
     LaunchAgentManager(const LaunchAgentManager&) = delete;
     LaunchAgentManager& operator=(const LaunchAgentManager&) = delete;
 
@@ -69,7 +69,7 @@ public:
     static const std::string LEGACY_PLIST_LABEL;
     static const std::string LEGACY_PLIST_NAME;
 
-private:
+  private:
     std::string get_domain_target() const;
     std::string get_service_target() const;
     // Throws when launchctl cannot be started; any exit status is a result.

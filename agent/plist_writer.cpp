@@ -24,7 +24,8 @@ void require_xml_text(const std::string& text) {
     }
     for (const unsigned char c : text) {
         if (c < 0x20 && c != '\t' && c != '\n') {
-            throw std::invalid_argument("property list text holds a control character: " + printable_utf8(text));
+            throw std::invalid_argument("property list text holds a control character: " +
+                                        printable_utf8(text));
         }
     }
 }
@@ -49,7 +50,8 @@ PlistNode build_node(const Json& value) {
     case Json::value_t::array: {
         PlistNode array(plist_new_array());
         for (const auto& item : value) {
-            plist_array_append_item(static_cast<plist_t>(array.get()), static_cast<plist_t>(build_node(item).release()));
+            plist_array_append_item(static_cast<plist_t>(array.get()),
+                                    static_cast<plist_t>(build_node(item).release()));
         }
         return array;
     }

@@ -25,7 +25,7 @@ constexpr auto kBootoutTimeLimit = std::chrono::seconds(5);
 // Gone means nothing is there. Any other failure to look (a permission error, say)
 // proves nothing and must not remove the user's agent.
 bool bundle_exists(const std::string& bundle) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(bundle.c_str(), &st) == 0) {
         return true;
     }
@@ -71,7 +71,8 @@ void FolderChecker::check_app_bundle_alive() {
 
 void FolderChecker::self_remove_launch_agent() {
     try {
-        run_command({"launchctl", "bootout", launchctl_service_target(build::kAgentLabel)}, kBootoutTimeLimit);
+        run_command({"launchctl", "bootout", launchctl_service_target(build::kAgentLabel)},
+                    kBootoutTimeLimit);
     } catch (const std::exception&) {
         // launchctl missing or failing: the agent file goes all the same.
     }

@@ -23,7 +23,9 @@ bool is_packaged_executable(const std::string& executable) {
            bundle.ends_with(".app");
 }
 
-std::string project_root() { return build::kProjectRoot; }
+std::string project_root() {
+    return build::kProjectRoot;
+}
 
 std::string helper_path_for(const std::string& executable) {
     if (is_packaged_executable(executable)) {

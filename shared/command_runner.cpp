@@ -18,7 +18,7 @@ namespace sorvane {
 namespace {
 
 class Pipe {
-public:
+  public:
     Pipe() {
         if (::pipe2(fds_, O_CLOEXEC) != 0) {
             throw std::runtime_error(errno_message(errno));
@@ -35,7 +35,7 @@ public:
     void close_read() { close_fd(fds_[0]); }
     void close_write() { close_fd(fds_[1]); }
 
-private:
+  private:
     static void close_fd(int& fd) {
         if (fd >= 0) {
             ::close(fd);

@@ -14,8 +14,12 @@ std::string launch_agent_plist_path_for(const std::string& home, const std::stri
     return join_path(launch_agents_dir_for(home), label + ".plist");
 }
 
-std::string launchctl_domain_target() { return "gui/" + std::to_string(::getuid()); }
+std::string launchctl_domain_target() {
+    return "gui/" + std::to_string(::getuid());
+}
 
-std::string launchctl_service_target(const std::string& label) { return launchctl_domain_target() + "/" + label; }
+std::string launchctl_service_target(const std::string& label) {
+    return launchctl_domain_target() + "/" + label;
+}
 
 } // namespace sorvane

@@ -15,7 +15,9 @@ struct PlistDeleter {
     void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
 };
 
-plist_t item(plist_t dict, const char* key) { return plist_dict_get_item(dict, key); }
+plist_t item(plist_t dict, const char* key) {
+    return plist_dict_get_item(dict, key);
+}
 
 std::optional<std::string> string_value(plist_t node) {
     if (node == nullptr || plist_get_node_type(node) != PLIST_STRING) {
@@ -84,7 +86,8 @@ std::optional<JobDefinition> read_job_definition(const std::string& path, std::s
         return std::nullopt;
     }
     job.program = string_value(item(raw, "Program")).value_or("");
-    if (plist_t args = item(raw, "ProgramArguments"); args != nullptr && plist_get_node_type(args) == PLIST_ARRAY) {
+    if (plist_t args = item(raw, "ProgramArguments");
+        args != nullptr && plist_get_node_type(args) == PLIST_ARRAY) {
         for (uint32_t i = 0; i < plist_array_get_size(args); ++i) {
             auto argument = string_value(plist_array_get_item(args, i));
             if (!argument) {
@@ -109,7 +112,8 @@ std::optional<JobDefinition> read_job_definition(const std::string& path, std::s
     job.standard_out_path = string_value(item(raw, "StandardOutPath")).value_or("");
     job.standard_error_path = string_value(item(raw, "StandardErrorPath")).value_or("");
     job.working_directory = string_value(item(raw, "WorkingDirectory")).value_or("");
-    if (plist_t env = item(raw, "EnvironmentVariables"); env != nullptr && plist_get_node_type(env) == PLIST_DICT) {
+    if (plist_t env = item(raw, "EnvironmentVariables");
+        env != nullptr && plist_get_node_type(env) == PLIST_DICT) {
         plist_dict_iter iter = nullptr;
         plist_dict_new_iter(env, &iter);
         for (;;) {

@@ -10,10 +10,10 @@
 namespace sorvane::launchd {
 
 enum class KeepAliveRule {
-    Never,           // absent or false
-    Always,          // true
-    AfterFailure,    // {SuccessfulExit: false}: after a non-zero exit or a death by signal
-    AfterSuccess,    // {SuccessfulExit: true}: after exit status 0
+    Never,        // absent or false
+    Always,       // true
+    AfterFailure, // {SuccessfulExit: false}: after a non-zero exit or a death by signal
+    AfterSuccess, // {SuccessfulExit: true}: after exit status 0
 };
 
 struct JobDefinition {

@@ -5,8 +5,8 @@
 #include "shared/paths.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -82,7 +82,9 @@ std::optional<JobStatus> read_job_status(const std::string& dir) {
     return status;
 }
 
-void remove_job_status(const std::string& dir) { ::unlink(join_path(dir, "status").c_str()); }
+void remove_job_status(const std::string& dir) {
+    ::unlink(join_path(dir, "status").c_str());
+}
 
 int try_lock_registration(const std::string& dir) {
     std::error_code ec;

@@ -78,7 +78,7 @@ void redirect(int target, const std::string& path) {
 }
 
 class Supervisor {
-public:
+  public:
     Supervisor(const JobDefinition& job, std::string dir, const std::string& home)
         : job_(job), dir_(std::move(dir)), args_(job.program_arguments), env_(job_environment(job, home)) {
         status_.label = job.label;
@@ -119,7 +119,7 @@ public:
                 last_state_check = now;
                 // The home (a test's temporary home, say) is gone: nobody can reach
                 // this job any more.
-                struct stat st{};
+                struct stat st {};
                 if (::stat(dir_.c_str(), &st) != 0) {
                     stop_and_exit();
                 }
@@ -132,7 +132,7 @@ public:
         }
     }
 
-private:
+  private:
     void start_job() {
         auto argv = c_strings(args_);
         auto envp = c_strings(env_);
@@ -165,9 +165,11 @@ private:
         }
         redirect(1, job_.standard_out_path);
         redirect(2, job_.standard_error_path);
-        const std::string& workdir = job_.working_directory.empty() ? std::string("/") : job_.working_directory;
+        const std::string& workdir =
+            job_.working_directory.empty() ? std::string("/") : job_.working_directory;
         if (::chdir(workdir.c_str()) != 0) {
-            dprintf(2, "launchd: cannot enter working directory %s: %s\n", workdir.c_str(), std::strerror(errno));
+            dprintf(2, "launchd: cannot enter working directory %s: %s\n", workdir.c_str(),
+                    std::strerror(errno));
             ::_exit(kSpawnFailureStatus);
         }
         ::close_range(3, ~0U, 0);
@@ -212,14 +214,22 @@ private:
         const bool succeeded = WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0;
         bool again = false;
         switch (job_.keep_alive) {
-        case KeepAliveRule::Always: again = true; break;
-        case KeepAliveRule::AfterFailure: again = !succeeded; break;
-        case KeepAliveRule::AfterSuccess: again = succeeded; break;
-        case KeepAliveRule::Never: break;
+        case KeepAliveRule::Always:
+            again = true;
+            break;
+        case KeepAliveRule::AfterFailure:
+            again = !succeeded;
+            break;
+        case KeepAliveRule::AfterSuccess:
+            again = succeeded;
+            break;
+        case KeepAliveRule::Never:
+            break;
         }
         if (again) {
             restart_pending_ = true;
-            next_start_ = std::max(SteadyClock::now(), last_start_ + std::chrono::seconds(job_.throttle_interval));
+            next_start_ =
+                std::max(SteadyClock::now(), last_start_ + std::chrono::seconds(job_.throttle_interval));
         }
     }
 

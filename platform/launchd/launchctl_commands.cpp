@@ -38,7 +38,7 @@ bool wait_for(const std::function<bool()>& condition, std::chrono::milliseconds 
 
 // launchd refuses property lists that someone else could have changed.
 bool has_safe_owner(const std::string& plist, std::string* detail) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(plist.c_str(), &st) != 0) {
         *detail = "cannot read " + plist;
         return false;
@@ -99,7 +99,9 @@ Outcome unload_job(const std::string& label, const std::string& home) {
 }
 
 // "gui/<uid>" of this user; anything else is a domain the stand-in does not serve.
-bool is_own_domain(const std::string& domain) { return domain == launchctl_domain_target(); }
+bool is_own_domain(const std::string& domain) {
+    return domain == launchctl_domain_target();
+}
 
 int bootstrap(const std::vector<std::string>& args, const std::string& home, std::ostream& err) {
     if (args.size() != 3) {
@@ -185,13 +187,14 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
-int list(const std::vector<std::string>& args, const std::string& home, std::ostream& out, std::ostream& err) {
+int list(const std::vector<std::string>& args, const std::string& home, std::ostream& out,
+         std::ostream& err) {
     if (args.size() == 1) {
         out << "PID\tStatus\tLabel\n";
         for (const auto& dir : registered_job_dirs(home)) {
             if (const auto status = read_job_status(dir)) {
-                out << (status->pid > 0 ? std::to_string(status->pid) : "-") << "\t" << status->last_exit_status
-                    << "\t" << status->label << "\n";
+                out << (status->pid > 0 ? std::to_string(status->pid) : "-") << "\t"
+                    << status->last_exit_status << "\t" << status->label << "\n";
             }
         }
         return 0;

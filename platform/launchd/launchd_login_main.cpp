@@ -5,4 +5,6 @@
 
 #include <iostream>
 
-int main() { return sorvane::launchd::run_login(sorvane::home_directory(), std::cout, std::cerr); }
+int main() {
+    return sorvane::launchd::run_login(sorvane::home_directory(), std::cout, std::cerr);
+}

@@ -13,7 +13,7 @@ namespace sorvane {
 namespace {
 
 class AgentCliTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         macos_ = home_.make_dir("Applications/Sorvane.app/Contents/MacOS");
         test::write_text(macos_ + "/Sorvane-Helper", "");
@@ -23,7 +23,8 @@ protected:
         out_.str("");
         return run_agent_cli(args, out_, [this] {
             ++managers_built_;
-            return std::make_unique<LaunchAgentManager>(home_.path(), macos_ + "/sorvane-agent", manager_out_);
+            return std::make_unique<LaunchAgentManager>(home_.path(), macos_ + "/sorvane-agent",
+                                                        manager_out_);
         });
     }
 
@@ -69,8 +70,11 @@ TEST_F(AgentCliTest, StatusPrintsSixLines) {
                           "  설치됨: True\n"
                           "  실행중: False\n"
                           "  설정에서 활성화: True\n"
-                          "  plist 경로: " + plist_path() + "\n"
-                          "  스크립트 경로: " + macos_ + "/Sorvane-Helper\n");
+                          "  plist 경로: " +
+                              plist_path() +
+                              "\n"
+                              "  스크립트 경로: " +
+                              macos_ + "/Sorvane-Helper\n");
 }
 
 TEST_F(AgentCliTest, UnknownWordIsPrintedBackInLowerCase) {
@@ -99,7 +103,8 @@ TEST(AgentProgram, RunsAsACommand) {
     EXPECT_EQ(usage.exit_code, 0);
     EXPECT_EQ(usage.out, "사용법: sorvane-agent [install|uninstall|status|restart]\n");
 
-    const auto unknown = test::run_process({test::built_program("sorvane-agent"), "Bogus"}, with_home(home.path()));
+    const auto unknown =
+        test::run_process({test::built_program("sorvane-agent"), "Bogus"}, with_home(home.path()));
     EXPECT_EQ(unknown.exit_code, 1);
     EXPECT_EQ(unknown.out, "알 수 없는 명령: bogus\n");
 

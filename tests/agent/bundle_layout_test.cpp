@@ -44,7 +44,8 @@ TEST(BundleLayout, DevelopmentBuildUsesTheProjectRoot) {
 
 TEST(BundleLayout, BundlePathIsLexicalEvenForAGoneBundle) {
     EXPECT_EQ(bundle_path_of("/nowhere/Gone.app/Contents/MacOS/Sorvane-Helper"), "/nowhere/Gone.app");
-    EXPECT_EQ(bundle_path_of("/Users/kim/.Trash/Sorvane.app/Contents/MacOS/Sorvane-Helper"), "/Users/kim/.Trash/Sorvane.app");
+    EXPECT_EQ(bundle_path_of("/Users/kim/.Trash/Sorvane.app/Contents/MacOS/Sorvane-Helper"),
+              "/Users/kim/.Trash/Sorvane.app");
 }
 
 } // namespace

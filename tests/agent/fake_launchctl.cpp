@@ -25,30 +25,41 @@ exit 0
     ::setenv("PATH", (dir_.path() + ":" + previous_path_).c_str(), 1);
 }
 
-FakeLaunchctl::~FakeLaunchctl() { ::setenv("PATH", previous_path_.c_str(), 1); }
+FakeLaunchctl::~FakeLaunchctl() {
+    ::setenv("PATH", previous_path_.c_str(), 1);
+}
 
-void FakeLaunchctl::answer(const std::string& subcommand, int status, const std::string& err, const std::string& out) {
+void FakeLaunchctl::answer(const std::string& subcommand, int status, const std::string& err,
+                           const std::string& out) {
     write_text(dir_.path() + "/" + subcommand + ".status", std::to_string(status));
     write_text(dir_.path() + "/" + subcommand + ".err", err);
     write_text(dir_.path() + "/" + subcommand + ".out", out);
 }
 
-void FakeLaunchctl::hang(const std::string& subcommand) { write_text(dir_.path() + "/" + subcommand + ".hang", ""); }
+void FakeLaunchctl::hang(const std::string& subcommand) {
+    write_text(dir_.path() + "/" + subcommand + ".hang", "");
+}
 
-std::vector<std::string> FakeLaunchctl::calls() const { return split_lines(read_text(dir_.path() + "/calls")); }
+std::vector<std::string> FakeLaunchctl::calls() const {
+    return split_lines(read_text(dir_.path() + "/calls"));
+}
 
 int FakeLaunchctl::hung_pid(const std::string& subcommand) const {
     const std::string text = read_text(dir_.path() + "/" + subcommand + ".pid");
     return text.empty() ? 0 : std::stoi(text);
 }
 
-void FakeLaunchctl::clear_calls() { ::unlink((dir_.path() + "/calls").c_str()); }
+void FakeLaunchctl::clear_calls() {
+    ::unlink((dir_.path() + "/calls").c_str());
+}
 
 NoLaunchctl::NoLaunchctl() {
     previous_path_ = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     ::setenv("PATH", "/usr/bin:/bin", 1);
 }
 
-NoLaunchctl::~NoLaunchctl() { ::setenv("PATH", previous_path_.c_str(), 1); }
+NoLaunchctl::~NoLaunchctl() {
+    ::setenv("PATH", previous_path_.c_str(), 1);
+}
 
 } // namespace sorvane::test

@@ -18,10 +18,11 @@
 namespace sorvane {
 
 class LaunchAgentManagerTestAccess {
-public:
+  public:
     static std::string domain_target(const LaunchAgentManager& m) { return m.get_domain_target(); }
     static std::string service_target(const LaunchAgentManager& m) { return m.get_service_target(); }
-    static LaunchctlResult run(const LaunchAgentManager& m, const std::vector<std::string>& args, int timeout) {
+    static LaunchctlResult run(const LaunchAgentManager& m, const std::vector<std::string>& args,
+                               int timeout) {
         return m.run_launchctl(args, timeout);
     }
 };
@@ -36,7 +37,7 @@ const std::string kLabel = build::kAgentLabel;
 const std::string kUid = std::to_string(::getuid());
 
 class ManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         macos_ = home_.make_dir("Applications/Sorvane.app/Contents/MacOS");
         helper_ = macos_ + "/Sorvane-Helper";
@@ -131,7 +132,8 @@ TEST_F(ManagerTest, InstallFallsBackToLoadAndConfirmsItWithList) {
     fake_.answer("bootstrap", 5, "Bootstrap failed: 5: Input/output error\n");
     const OperationResult result = manager().install_launch_agent();
     EXPECT_TRUE(result.success) << result.message;
-    EXPECT_EQ(fake_.calls(), (std::vector<std::string>{bootstrap_call(), "load " + plist_path(), "list " + kLabel}));
+    EXPECT_EQ(fake_.calls(),
+              (std::vector<std::string>{bootstrap_call(), "load " + plist_path(), "list " + kLabel}));
     EXPECT_TRUE(flag());
 }
 
@@ -144,8 +146,9 @@ TEST_F(ManagerTest, LoadThatExitsZeroWithoutRegisteringIsAFailure) {
         const OperationResult result =
             restart ? manager().restart_launch_agent() : manager().install_launch_agent();
         EXPECT_FALSE(result.success);
-        EXPECT_EQ(result.message, std::string(restart ? "Launch Agent 재시작 실패: " : "Launch Agent 로드 실패: ") +
-                                      "Load failed: 5: Input/output error\n");
+        EXPECT_EQ(result.message,
+                  std::string(restart ? "Launch Agent 재시작 실패: " : "Launch Agent 로드 실패: ") +
+                      "Load failed: 5: Input/output error\n");
     }
     EXPECT_TRUE(test::exists(plist_path()));
     EXPECT_FALSE(flag());
@@ -195,7 +198,8 @@ TEST_F(ManagerTest, UninstallThatCannotDeleteReportsTheError) {
     std::filesystem::create_directories(plist_path() + "/blocker");
     const OperationResult result = manager().uninstall_launch_agent();
     EXPECT_FALSE(result.success);
-    EXPECT_TRUE(result.message.starts_with("Launch Agent 제거 실패: [Errno 21] Is a directory: '" + plist_path()))
+    EXPECT_TRUE(
+        result.message.starts_with("Launch Agent 제거 실패: [Errno 21] Is a directory: '" + plist_path()))
         << result.message;
 }
 
@@ -258,7 +262,8 @@ TEST_F(ManagerTest, HangingListMeansNotRunning) {
 }
 
 TEST_F(ManagerTest, LegacyAgentIsRemovedOnceAtConstruction) {
-    const std::string legacy = home_.make_dir("Library/LaunchAgents") + "/" + build::kLegacyAgentLabel + ".plist";
+    const std::string legacy =
+        home_.make_dir("Library/LaunchAgents") + "/" + build::kLegacyAgentLabel + ".plist";
     write_text(legacy, "<plist/>");
     manager();
     EXPECT_EQ(fake_.calls(), (std::vector<std::string>{"bootout gui/" + kUid + "/" + build::kLegacyAgentLabel,
@@ -274,7 +279,8 @@ TEST_F(ManagerTest, LegacyAgentIsRemovedOnceAtConstruction) {
 }
 
 TEST_F(ManagerTest, LegacyFileGoesEvenWithoutLaunchctl) {
-    const std::string legacy = home_.make_dir("Library/LaunchAgents") + "/" + build::kLegacyAgentLabel + ".plist";
+    const std::string legacy =
+        home_.make_dir("Library/LaunchAgents") + "/" + build::kLegacyAgentLabel + ".plist";
     write_text(legacy, "<plist/>");
     test::NoLaunchctl no_launchctl;
     manager();
@@ -288,7 +294,7 @@ TEST_F(ManagerTest, UncreatableLaunchAgentsFolderReachesTheCaller) {
 }
 
 class ManagerLogsTest : public ManagerTest {
-protected:
+  protected:
     void write_lines(const std::string& path, int count) {
         std::string text;
         for (int i = 1; i <= count; ++i) {

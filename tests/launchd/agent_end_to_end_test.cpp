@@ -21,8 +21,11 @@ TEST_F(AgentEndToEnd, InstallRenameRestartAndUninstall) {
     const auto status = agent("status");
     EXPECT_EQ(status.exit_code, 0);
     EXPECT_EQ(status.out, "Launch Agent 상태:\n  설치됨: True\n  실행중: True\n  설정에서 활성화: True\n"
-                          "  plist 경로: " + plist_path() + "\n"
-                          "  스크립트 경로: " + bundle_ + "/Contents/MacOS/Sorvane-Helper\n");
+                          "  plist 경로: " +
+                              plist_path() +
+                              "\n"
+                              "  스크립트 경로: " +
+                              bundle_ + "/Contents/MacOS/Sorvane-Helper\n");
 
     // The helper reads its folders once; a restart brings the new list.
     const std::string second_folder = home_.make_dir("Second");
@@ -43,7 +46,8 @@ TEST_F(AgentEndToEnd, InstallRenameRestartAndUninstall) {
     EXPECT_FALSE(entry_exists(plist_path()));
     EXPECT_FALSE(config_->is_launch_agent_enabled());
     EXPECT_EQ(launchctl(home_.path(), {"list", kLabel}).exit_code, 113);
-    EXPECT_NE(read_text(home_.config_dir() + "/launch_agent_out.log").find("Sorvane Helper 시작됨"), std::string::npos);
+    EXPECT_NE(read_text(home_.config_dir() + "/launch_agent_out.log").find("Sorvane Helper 시작됨"),
+              std::string::npos);
 }
 
 TEST_F(AgentEndToEnd, KilledHelperComesBackAndACleanExitStaysDown) {
@@ -86,8 +90,9 @@ TEST_F(SelfRemoval, LaunchctlThatNeverAnswersIsGivenUpAfterFiveSeconds) {
     write_text(fake.path() + "/launchctl", "#!/bin/sh\nexec sleep 600\n");
     ::chmod((fake.path() + "/launchctl").c_str(), 0755);
     const auto started = std::chrono::steady_clock::now();
-    const auto run = run_process({trashed_helper()},
-                                 ProcessOptions{{"HOME=" + home_.path(), "PATH=" + fake.path() + ":/usr/bin:/bin"}, "", "", 30s});
+    const auto run = run_process(
+        {trashed_helper()},
+        ProcessOptions{{"HOME=" + home_.path(), "PATH=" + fake.path() + ":/usr/bin:/bin"}, "", "", 30s});
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_GE(took, 4500ms);

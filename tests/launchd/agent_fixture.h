@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 inline const std::string kLabel = build::kAgentLabel;
 
 class AgentEndToEnd : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const std::string built_bundle = std::string(std::getenv("SORVANE_BUILD_DIR")) + "/Sorvane.app";
         home_.make_dir("Applications");
@@ -44,8 +44,9 @@ protected:
     // Drops an NFD-named file into the folder and waits for its NFC rename.
     bool renamed_in(const std::string& folder, const std::string& name) {
         write_text(folder + "/" + nfd(name), "내용");
-        return wait_until([&] { return entry_exists(folder + "/" + nfc(name)) && !entry_exists(folder + "/" + nfd(name)); },
-                          20s);
+        return wait_until(
+            [&] { return entry_exists(folder + "/" + nfc(name)) && !entry_exists(folder + "/" + nfd(name)); },
+            20s);
     }
 
     std::vector<std::string> messages() const { return log_messages(read_text(home_.log_path())); }
@@ -61,7 +62,7 @@ protected:
 };
 
 class SelfRemoval : public AgentEndToEnd {
-protected:
+  protected:
     // A copy of the bundle in ~/.Trash and an agent file that points at it.
     std::string trashed_helper() {
         home_.make_dir(".Trash");

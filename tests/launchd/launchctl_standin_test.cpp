@@ -16,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 
 class StandinTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         for (const auto& label : labels_) {
             launchctl(home_.path(), {"bootout", gui_service(label)});
@@ -126,7 +126,8 @@ TEST_F(StandinTest, SuccessfulExitStaysDownAndDeathBySignalComesBack) {
     EXPECT_EQ(listed_pid(listed.out), 0);
     EXPECT_EQ(listed_exit_status(listed.out), 0);
 
-    job("test.killed", "exec sleep 600", {{"KeepAlive", {{"SuccessfulExit", false}}}, {"ThrottleInterval", 1}});
+    job("test.killed", "exec sleep 600",
+        {{"KeepAlive", {{"SuccessfulExit", false}}}, {"ThrottleInterval", 1}});
     ASSERT_EQ(run({"bootstrap", gui_domain(), home_.path() + "/jobs/test.killed.plist"}).exit_code, 0);
     const int first = pid_of("test.killed");
     ASSERT_GT(first, 0);
@@ -140,8 +141,9 @@ TEST_F(StandinTest, JobRunsWithItsOwnFolderOutputAndEnvironment) {
     const std::string logs = home_.make_dir("logs");
     const std::string work = home_.make_dir("work");
     const std::string plist =
-        job("test.env", "pwd; echo \"HOME=$HOME\"; echo \"PATH=$PATH\"; echo \"FOO=$FOO\"; "
-                        "echo \"LEAK=$SORVANE_BUILD_DIR\"; echo oops >&2",
+        job("test.env",
+            "pwd; echo \"HOME=$HOME\"; echo \"PATH=$PATH\"; echo \"FOO=$FOO\"; "
+            "echo \"LEAK=$SORVANE_BUILD_DIR\"; echo oops >&2",
             {{"StandardOutPath", logs + "/out.log"},
              {"StandardErrorPath", logs + "/err.log"},
              {"WorkingDirectory", work},
@@ -169,8 +171,9 @@ TEST_F(StandinTest, WithoutRunAtLoadTheJobIsLoadedButNotStarted) {
 TEST_F(StandinTest, BootoutKillsAJobThatIgnoresTermAndItsChildren) {
     const std::string child_file = home_.path() + "/child";
     const std::string plist = job("test.stubborn",
-                                  "trap '' TERM; sleep 600 & echo $! > '" + child_file + "'; "
-                                  "while :; do sleep 1; done",
+                                  "trap '' TERM; sleep 600 & echo $! > '" + child_file +
+                                      "'; "
+                                      "while :; do sleep 1; done",
                                   {{"ExitTimeOut", 1}});
     ASSERT_EQ(run({"bootstrap", gui_domain(), plist}).exit_code, 0);
     const int pid = pid_of("test.stubborn");

@@ -25,8 +25,12 @@ ProcessResult launchctl(const std::string& home, const std::vector<std::string>&
     return run_process(argv, ProcessOptions{standin_env(home), "", "", std::chrono::seconds(40)});
 }
 
-std::string gui_domain() { return "gui/" + std::to_string(::getuid()); }
-std::string gui_service(const std::string& label) { return gui_domain() + "/" + label; }
+std::string gui_domain() {
+    return "gui/" + std::to_string(::getuid());
+}
+std::string gui_service(const std::string& label) {
+    return gui_domain() + "/" + label;
+}
 
 namespace {
 int listed_number(const std::string& output, const std::string& key) {
@@ -36,8 +40,12 @@ int listed_number(const std::string& output, const std::string& key) {
 }
 } // namespace
 
-int listed_pid(const std::string& list_output) { return listed_number(list_output, "PID"); }
-int listed_exit_status(const std::string& list_output) { return listed_number(list_output, "LastExitStatus"); }
+int listed_pid(const std::string& list_output) {
+    return listed_number(list_output, "PID");
+}
+int listed_exit_status(const std::string& list_output) {
+    return listed_number(list_output, "LastExitStatus");
+}
 
 bool process_alive(int pid) {
     if (pid <= 0) {
