@@ -34,7 +34,7 @@ std::string helper_path_for(const std::string& executable) {
     return join_path(join_path(project_root(), "dist"), kHelperName);
 }
 
-std::string resource_base_for(const std::string& executable) {
+std::string resource_base_for_executable(const std::string& executable) {
     if (is_packaged_executable(executable)) {
         return join_path(join_path(bundle_path_of(executable), "Contents"), "Resources");
     }

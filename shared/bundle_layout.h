@@ -26,7 +26,7 @@ std::string project_root();
 std::string helper_path_for(const std::string& executable);
 
 // Resources base: <bundle>/Contents/Resources when packaged, else the project root.
-std::string resource_base_for(const std::string& executable);
+std::string resource_base_for_executable(const std::string& executable);
 
 // Absolute path of the running program (symbolic links resolved).
 std::string running_executable_path();
