@@ -1,0 +1,110 @@
+// One entry's way to its NFC name: the stability test and the single rename.
+#include "helper/folder_checker.h"
+
+#include "shared/entry_rename.h"
+#include "shared/paths.h"
+#include "shared/unicode_names.h"
+
+#include <charconv>
+#include <sys/stat.h>
+
+namespace sorvane {
+namespace {
+
+double seconds_since_epoch(Clock::time_point when) {
+    return std::chrono::duration<double>(when.time_since_epoch()).count();
+}
+
+double mtime_of(const struct stat& st) {
+    return static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) * 1e-9;
+}
+
+// Seconds as the log shows them: shortest form, always with a fraction ("5.0", "1.5").
+std::string format_seconds(double seconds) {
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, seconds);
+    std::string text(buffer, ec == std::errc() ? end : buffer);
+    if (text.find_first_of(".en") == std::string::npos) {
+        text += ".0";
+    }
+    return text;
+}
+
+} // namespace
+
+bool FolderChecker::is_file_stable(const std::string& path, double min_age) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) {
+        return false;
+    }
+    if (seconds_since_epoch(now_()) - mtime_of(st) < min_age) {
+        return false;
+    }
+    std::optional<int64_t> previous;
+    {
+        std::lock_guard guard(lock_);
+        auto found = last_sizes_.find(path);
+        if (found != last_sizes_.end()) {
+            previous = found->second;
+        }
+        last_sizes_[path] = static_cast<int64_t>(st.st_size);
+    }
+    return previous && *previous == static_cast<int64_t>(st.st_size);
+}
+
+ConversionResult FolderChecker::convert_file_to_nfc(const std::string& path, bool require_stable,
+                                                    std::optional<double> initial_min_age) {
+    const std::string filename(base_name(path));
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) {
+        return {false, "파일이 존재하지 않음"};
+    }
+    if (initial_min_age) {
+        if (::stat(path.c_str(), &st) != 0) {
+            return {false, "파일 상태를 읽을 수 없음"};
+        }
+        if (seconds_since_epoch(now_()) - mtime_of(st) < *initial_min_age) {
+            return {false, "최근 수정된 파일 (다음 주기에 재시도, " + format_seconds(*initial_min_age) + "s 이내)"};
+        }
+    } else if (require_stable && !is_file_stable(path)) {
+        return {false, "아직 쓰기 중인 파일 (다음 주기에 재시도)"};
+    }
+
+    const std::string nfc_name = to_nfc(filename);
+    if (nfc_name == filename) {
+        return {false, "이미 NFC 형식"};
+    }
+    const std::string new_path = join_path(parent_path(path), nfc_name);
+    auto collision = [&] {
+        log_message("파일명 충돌로 변환 건너뜀: " + filename + " -> " + nfc_name);
+        return ConversionResult{false, "변환 대상 이름이 이미 존재함 (" + nfc_name + ")"};
+    };
+    if (has_real_name_collision(path, new_path)) {
+        return collision();
+    }
+    std::string error;
+    switch (rename_entry_no_replace(path, new_path, &error)) {
+    case RenameOutcome::TargetExists:
+        // Appeared between the test and the rename: still a clash, never a replacement.
+        return collision();
+    case RenameOutcome::Failed:
+        log_message("파일 변환 실패 " + filename + ": " + error);
+        return {false, error};
+    case RenameOutcome::Renamed:
+        break;
+    }
+    {
+        std::lock_guard guard(lock_);
+        last_sizes_.erase(path);
+        // Sizes recorded below a renamed folder follow it to its new path.
+        const std::string old_prefix = path + "/";
+        auto it = last_sizes_.lower_bound(old_prefix);
+        while (it != last_sizes_.end() && it->first.starts_with(old_prefix)) {
+            last_sizes_[new_path + it->first.substr(path.size())] = it->second;
+            it = last_sizes_.erase(it);
+        }
+    }
+    return {true, {}};
+}
+
+} // namespace sorvane

@@ -1,0 +1,161 @@
+#include "helper/folder_checker.h"
+
+#include "shared/entry_rename.h"
+#include "shared/log_writer.h"
+#include "shared/paths.h"
+
+#include <thread>
+
+namespace sorvane {
+
+FolderChecker::FolderChecker(const std::string& home, std::ostream& out)
+    : config_manager(home, &out), out_(out) {}
+
+void FolderChecker::print(const std::string& line) { out_ << (line + "\n") << std::flush; }
+
+void FolderChecker::log_message(const std::string& message) {
+    std::lock_guard guard(log_lock_);
+    std::string error;
+    // The path is looked up for every line: the configuration may point it elsewhere.
+    if (!append_log_line(config_manager.get_log_file_path(), message, now_(), &error)) {
+        print("로그 기록 실패: " + error);
+    }
+}
+
+void FolderChecker::show_notification(const std::string& title, const std::string& message) {
+    // The helper shows nothing itself: the application turns log lines into banners.
+    log_message("알림 이벤트: " + title + " - " + message);
+}
+
+FolderSnapshot FolderChecker::get_folder_state(const std::string& folder_path) {
+    const std::shared_ptr<const FolderSnapshot> previous = stored_state(folder_path);
+    std::string error;
+    FolderSnapshot snapshot = take_folder_snapshot(folder_path, &error, previous.get());
+    if (!error.empty()) {
+        log_message("폴더 상태 확인 실패: " + error);
+    }
+    return snapshot;
+}
+
+bool FolderChecker::has_real_name_collision(const std::string& source, const std::string& target) const {
+    return sorvane::has_real_name_collision(source, target);
+}
+
+std::shared_ptr<const FolderSnapshot> FolderChecker::stored_state(const std::string& folder_path) {
+    std::lock_guard guard(lock_);
+    auto found = folder_states_.find(folder_path);
+    return found != folder_states_.end() ? found->second : nullptr;
+}
+
+void FolderChecker::store_state(const std::string& folder_path, FolderSnapshot snapshot) {
+    snapshot.build_index();
+    auto shared = std::make_shared<const FolderSnapshot>(std::move(snapshot));
+    std::lock_guard guard(lock_);
+    folder_states_[folder_path] = std::move(shared);
+}
+
+bool FolderChecker::thread_should_continue(const std::string& folder_path, uint64_t generation) {
+    std::lock_guard guard(lock_);
+    auto found = checker_threads_.find(folder_path);
+    return running_ && found != checker_threads_.end() && found->second == generation;
+}
+
+void FolderChecker::start_folder_thread(const std::string& folder_path) {
+    uint64_t generation;
+    {
+        std::lock_guard guard(lock_);
+        generation = next_generation_++;
+        checker_threads_[folder_path] = generation;
+    }
+    std::thread([this, folder_path, generation] { run_folder_thread(folder_path, generation); }).detach();
+}
+
+void FolderChecker::check_folder(const std::string& folder_path) {
+    uint64_t generation = 0;
+    {
+        std::lock_guard guard(lock_);
+        auto found = checker_threads_.find(folder_path);
+        if (found != checker_threads_.end()) {
+            generation = found->second;
+        }
+    }
+    run_folder_thread(folder_path, generation);
+}
+
+void FolderChecker::run_folder_thread(const std::string& folder_path, uint64_t generation) {
+    log_message("폴더 체킹 시작: " + folder_path);
+    try {
+        run_initial_pass(folder_path);
+    } catch (const std::exception& e) {
+        log_message("체킹 오류 " + folder_path + ": " + e.what());
+    }
+    const auto pause = std::chrono::duration<double>(config_manager.get_check_interval());
+    while (thread_should_continue(folder_path, generation)) {
+        try {
+            check_folder_changes(folder_path);
+        } catch (const std::exception& e) {
+            log_message("체킹 오류 " + folder_path + ": " + e.what());
+        }
+        std::this_thread::sleep_for(pause);
+    }
+    log_message("폴더 체킹 종료: " + folder_path);
+}
+
+void FolderChecker::start_checking() {
+    {
+        std::lock_guard guard(lock_);
+        if (running_) {
+            return;
+        }
+        running_ = true;
+    }
+    // Read once: a running helper learns of list changes only through a restart.
+    const std::vector<std::string> folders = config_manager.get_checked_folders();
+    log_message("자동 체킹 시작 - " + std::to_string(folders.size()) + "개 폴더");
+    for (const auto& folder : folders) {
+        if (path_exists(folder)) {
+            start_folder_thread(folder);
+        } else {
+            log_message("폴더가 존재하지 않음: " + folder);
+        }
+    }
+}
+
+void FolderChecker::stop_checking() {
+    {
+        std::lock_guard guard(lock_);
+        running_ = false;
+        checker_threads_.clear();
+    }
+    log_message("자동 체킹 중지");
+}
+
+bool FolderChecker::add_folder(const std::string& folder_path) {
+    if (!config_manager.add_checked_folder(folder_path)) {
+        return false;
+    }
+    bool running;
+    {
+        std::lock_guard guard(lock_);
+        running = running_;
+    }
+    if (running && path_exists(folder_path)) {
+        start_folder_thread(folder_path);
+        log_message("새 폴더 체킹 시작: " + folder_path);
+    }
+    return true;
+}
+
+bool FolderChecker::remove_folder(const std::string& folder_path) {
+    if (!config_manager.remove_checked_folder(folder_path)) {
+        return false;
+    }
+    {
+        std::lock_guard guard(lock_);
+        checker_threads_.erase(folder_path);
+    }
+    log_message("폴더 체킹 중지: " + folder_path);
+    return true;
+}
+
+} // namespace sorvane

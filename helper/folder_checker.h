@@ -1,0 +1,92 @@
+// The helper's folder checker: one thread per watched folder polls the tree and
+// renames new Hangul NFD entries to NFC once they are stable, reporting every event
+// as a line of the central log.
+#pragma once
+
+#include "helper/folder_snapshot.h"
+#include "shared/config_manager.h"
+#include "shared/log_format.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+namespace sorvane {
+
+struct ConversionResult {
+    bool success = false;
+    std::string reason; // on failure; may be empty
+};
+
+class FolderChecker {
+public:
+    // `home` decides the configuration folder; `out` receives the lines the helper
+    // prints (the agent sends them to a file).
+    FolderChecker(const std::string& home, std::ostream& out);
+    FolderChecker(const FolderChecker&) = delete;
+    FolderChecker& operator=(const FolderChecker&) = delete;
+
+    void log_message(const std::string& message);
+    void show_notification(const std::string& title, const std::string& message);
+
+    FolderSnapshot get_folder_state(const std::string& folder_path);
+    bool has_real_name_collision(const std::string& source, const std::string& target) const;
+    bool is_file_stable(const std::string& path, double min_age = 1.5);
+    ConversionResult convert_file_to_nfc(const std::string& path, bool require_stable = true,
+                                         std::optional<double> initial_min_age = std::nullopt);
+
+    void check_folder_changes(const std::string& folder_path);
+    void check_folder(const std::string& folder_path);
+    void start_checking();
+    void stop_checking();
+    bool add_folder(const std::string& folder_path);
+    bool remove_folder(const std::string& folder_path);
+
+    // Ends the process (status 0) after removing the login agent when the application
+    // bundle around the executable is gone or lies in the Trash.
+    void check_app_bundle_alive();
+
+    ConfigManager config_manager;
+    // Path of the running executable as it was started; set by the program entry.
+    std::string executable_path;
+
+private:
+    struct PassResult {
+        std::vector<std::string> converted;
+        std::vector<std::string> failed;
+    };
+    void run_initial_pass(const std::string& folder_path);
+    std::shared_ptr<const FolderSnapshot> stored_state(const std::string& folder_path);
+    void store_state(const std::string& folder_path, FolderSnapshot snapshot);
+    bool thread_should_continue(const std::string& folder_path, uint64_t generation);
+    void start_folder_thread(const std::string& folder_path);
+    void run_folder_thread(const std::string& folder_path, uint64_t generation);
+    void self_remove_launch_agent();
+    void print(const std::string& line);
+
+    std::ostream& out_;
+    std::mutex lock_; // guards the members below
+    bool running_ = false;
+    std::map<std::string, uint64_t> checker_threads_; // folder path -> thread generation
+    uint64_t next_generation_ = 1;
+    std::unordered_map<std::string, std::shared_ptr<const FolderSnapshot>> folder_states_;
+    std::map<std::string, int64_t> last_sizes_;
+    std::set<std::string> missing_logged_;
+    // New entries that were still being written when first seen: their outcome is
+    // reported at the first poll that settles it, as if they were still new.
+    std::set<std::string> awaiting_report_;
+
+    std::mutex log_lock_; // serialises log writes (rotation included) of all threads
+    std::function<Clock::time_point()> now_ = [] { return Clock::now(); };
+
+    friend class FolderCheckerTestAccess;
+};
+
+} // namespace sorvane

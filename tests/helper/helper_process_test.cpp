@@ -1,0 +1,269 @@
+// Sorvane-Helper as a real process in a temporary HOME against real folders.
+#include "shared/config_manager.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/test_files.h"
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+namespace sorvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::entry_exists;
+using test::nfc;
+using test::nfd;
+using test::set_age;
+using test::write_text;
+
+class HelperProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        watched_ = home_.make_dir("Watched");
+        config_ = std::make_unique<ConfigManager>(home_.path());
+    }
+
+    void watch(const std::string& folder) { ASSERT_TRUE(config_->add_checked_folder(folder)); }
+
+    void start() {
+        helper_ = std::make_unique<test::BackgroundProcess>(
+            std::vector<std::string>{test::built_program("Sorvane-Helper")},
+            test::ProcessOptions{{"HOME=" + home_.path()}, home_.path(), "", 30s});
+    }
+
+    std::vector<std::string> messages() const { return test::log_messages(test::read_text(home_.log_path())); }
+
+    size_t count(const std::string& message) const {
+        auto all = messages();
+        return static_cast<size_t>(std::count(all.begin(), all.end(), message));
+    }
+
+    bool wait_for(const std::string& message, std::chrono::milliseconds timeout = 15s) const {
+        return test::wait_until([&] { return count(message) > 0; }, timeout);
+    }
+
+    bool any_message_starts_with(const std::string& prefix) const {
+        for (const auto& m : messages()) {
+            if (m.starts_with(prefix)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    test::TempHome home_;
+    std::string watched_;
+    std::unique_ptr<ConfigManager> config_;
+    std::unique_ptr<test::BackgroundProcess> helper_;
+};
+
+TEST_F(HelperProcess, InitialPassConvertsOldNamesAndLeavesRecentOnesToAPoll) {
+    const std::string old_name = nfd("오래된 문서.txt");
+    const std::string recent_name = nfd("방금 쓴 파일.txt");
+    write_text(watched_ + "/" + old_name, "old");
+    set_age(watched_ + "/" + old_name, 60);
+    write_text(watched_ + "/" + recent_name, "new");
+    watch(watched_);
+    start();
+
+    ASSERT_TRUE(wait_for("자동 변환 성공: " + old_name + " → " + nfc(old_name)));
+    EXPECT_TRUE(entry_exists(watched_ + "/" + nfc(old_name)));
+    EXPECT_EQ(count("초기 변환 실패: " + recent_name + " (최근 수정된 파일 (다음 주기에 재시도, 5.0s 이내))"), 1u);
+    EXPECT_EQ(count("알림 이벤트: 초기 NFC 변환 - 초기 스캔에서 1개 파일이 NFC 변환되었습니다. (1개 실패)"), 1u);
+
+    // The recent file is converted by a poll; it was in the stored state, so it is not "new".
+    ASSERT_TRUE(wait_for("자동 변환 성공: " + recent_name + " → " + nfc(recent_name)));
+    EXPECT_EQ(count("새 NFD 파일 감지: " + recent_name), 0u);
+    EXPECT_FALSE(any_message_starts_with("자동 변환 실패:"));
+
+    auto all = messages();
+    ASSERT_GE(all.size(), 4u);
+    EXPECT_EQ(all[0], "Sorvane Helper 프로세스 시작");
+    EXPECT_EQ(all[1], "자동 체킹 시작 - 1개 폴더");
+    EXPECT_EQ(all[2], "폴더 체킹 시작: " + watched_);
+    EXPECT_EQ(all[3], "초기 NFD 파일 변환 시도: " + old_name);
+}
+
+TEST_F(HelperProcess, NewFileWaitsForStabilityThenIsRenamed) {
+    watch(watched_);
+    start();
+    ASSERT_TRUE(wait_for("폴더 체킹 시작: " + watched_));
+    std::this_thread::sleep_for(300ms);
+    const std::string name = nfd("한글 문서.txt");
+    write_text(watched_ + "/" + name, "contents");
+
+    ASSERT_TRUE(wait_for("자동 변환 성공: " + name + " → " + nfc(name)));
+    EXPECT_EQ(test::read_text(watched_ + "/" + nfc(name)), "contents");
+    EXPECT_FALSE(entry_exists(watched_ + "/" + name));
+
+    auto all = messages();
+    auto at = [&](const std::string& m) { return std::find(all.begin(), all.end(), m) - all.begin(); };
+    const auto detected = at("새 NFD 파일 감지: " + name);
+    const auto waiting = at("대기 중 (쓰기 중인 파일): " + name + " — 다음 주기에 재시도");
+    const auto success = at("자동 변환 성공: " + name + " → " + nfc(name));
+    const auto event = at("알림 이벤트: 소르바네 변환 완료 - 1개 파일 이름을 변환했습니다");
+    EXPECT_LT(detected, waiting);
+    EXPECT_LT(waiting, success);
+    EXPECT_EQ(event, success + 1);
+}
+
+TEST_F(HelperProcess, GrowingFileIsNeverRenamedNorReportedAsFailed) {
+    watch(watched_);
+    start();
+    ASSERT_TRUE(wait_for("폴더 체킹 시작: " + watched_));
+    const std::string name = nfd("자라는 파일.bin");
+    const std::string path = watched_ + "/" + name;
+    std::string content;
+    for (int i = 0; i < 8; ++i) {
+        content += std::string(1000, 'x');
+        write_text(path, content);
+        set_age(path, 3); // old enough, but its size keeps changing
+        std::this_thread::sleep_for(1s);
+    }
+    EXPECT_TRUE(entry_exists(path));
+    EXPECT_FALSE(any_message_starts_with("자동 변환 성공:"));
+    EXPECT_FALSE(any_message_starts_with("자동 변환 실패:"));
+    EXPECT_GE(count("새 NFD 파일 감지: " + name), 2u);
+    EXPECT_GE(count("대기 중 (쓰기 중인 파일): " + name + " — 다음 주기에 재시도"), 2u);
+
+    // Once it stops growing it is converted.
+    ASSERT_TRUE(wait_for("자동 변환 성공: " + name + " → " + nfc(name)));
+}
+
+TEST_F(HelperProcess, NameClashKeepsBothFilesAndIsReportedOnce) {
+    watch(watched_);
+    start();
+    ASSERT_TRUE(wait_for("폴더 체킹 시작: " + watched_));
+    const std::string name = nfd("보고서.txt");
+    write_text(watched_ + "/" + nfc(name), "composed");
+    write_text(watched_ + "/" + name, "decomposed");
+
+    const std::string clash = "파일명 충돌로 변환 건너뜀: " + name + " -> " + nfc(name);
+    ASSERT_TRUE(test::wait_until([&] { return count(clash) >= 3; }, 15s));
+    EXPECT_EQ(count("자동 변환 실패: " + name + ": 변환 대상 이름이 이미 존재함 (" + nfc(name) + ")"), 1u);
+    EXPECT_EQ(count("알림 이벤트: 소르바네 변환 실패 - 1개 실패 / 예: " + name + ": 변환 대상 이름이 이미 존재함 (" +
+                    nfc(name) + ")"),
+              1u);
+    EXPECT_EQ(test::read_text(watched_ + "/" + nfc(name)), "composed");
+    EXPECT_EQ(test::read_text(watched_ + "/" + name), "decomposed");
+}
+
+TEST_F(HelperProcess, FolderWithNfdContentsIsConvertedWithoutFailures) {
+    const std::string folder = nfd("사진 모음");
+    const std::string inner = nfd("여름 휴가.jpg");
+    const std::string hidden_inner = nfd("숨은 파일.txt");
+    std::filesystem::create_directories(watched_ + "/" + folder + "/" + nfd("하위"));
+    std::filesystem::create_directories(watched_ + "/" + folder + "/.cache");
+    write_text(watched_ + "/" + folder + "/" + inner, "jpg");
+    write_text(watched_ + "/" + folder + "/.cache/" + hidden_inner, "x");
+    write_text(watched_ + "/" + folder + "/" + nfd("하위") + "/" + nfd("깊은.txt"), "x");
+    for (const auto& p : {folder + "/" + inner, folder + "/.cache/" + hidden_inner,
+                          folder + "/" + nfd("하위") + "/" + nfd("깊은.txt"), folder + "/" + nfd("하위"),
+                          folder + "/.cache", folder}) {
+        set_age(watched_ + "/" + p, 60);
+    }
+    watch(watched_);
+    start();
+
+    const std::string root = watched_ + "/" + nfc(folder);
+    ASSERT_TRUE(test::wait_until(
+        [&] {
+            return entry_exists(root + "/" + nfc(inner)) && entry_exists(root + "/.cache/" + nfc(hidden_inner)) &&
+                   entry_exists(root + "/" + nfc("하위") + "/" + nfc("깊은.txt"));
+        },
+        15s));
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_FALSE(any_message_starts_with("초기 변환 실패:"));
+    EXPECT_FALSE(any_message_starts_with("자동 변환 실패:"));
+    EXPECT_FALSE(any_message_starts_with("파일 변환 실패"));
+    // The whole tree went in the initial pass: folder first, then its contents.
+    auto all = messages();
+    const auto success = std::find_if(all.begin(), all.end(),
+                                      [](const std::string& m) { return m.starts_with("자동 변환 성공: "); });
+    ASSERT_NE(success, all.end());
+    EXPECT_TRUE(success->starts_with("자동 변환 성공: " + folder + " → " + nfc(folder) + ", ")) << *success;
+    EXPECT_NE(success->find(hidden_inner + " → "), std::string::npos);
+}
+
+TEST_F(HelperProcess, HiddenNamesLockFilesAndBundlesAreLeftAlone) {
+    const std::string hidden = "." + nfd("숨김");
+    const std::string lock = "~$" + nfd("문서.docx");
+    const std::string bundle = nfd("앱") + ".app";
+    const std::string in_bundle = nfd("내용.txt");
+    write_text(watched_ + "/" + hidden, "");
+    write_text(watched_ + "/" + lock, "");
+    std::filesystem::create_directories(watched_ + "/" + bundle);
+    write_text(watched_ + "/" + bundle + "/" + in_bundle, "");
+    write_text(watched_ + "/" + nfd("표시.txt"), "");
+    for (const auto& p : {hidden, lock, bundle + "/" + in_bundle, bundle, nfd("표시.txt")}) {
+        set_age(watched_ + "/" + p, 60);
+    }
+    watch(watched_);
+    start();
+    ASSERT_TRUE(wait_for("자동 변환 성공: " + nfd("표시.txt") + " → " + nfc("표시.txt")));
+    EXPECT_TRUE(entry_exists(watched_ + "/" + hidden));
+    EXPECT_TRUE(entry_exists(watched_ + "/" + lock));
+    EXPECT_TRUE(entry_exists(watched_ + "/" + bundle + "/" + in_bundle));
+}
+
+TEST_F(HelperProcess, MissingFolderIsReportedOnceAndRecovered) {
+    watch(watched_);
+    const std::string never = home_.path() + "/NotThere";
+    watch(never);
+    start();
+    ASSERT_TRUE(wait_for("폴더가 존재하지 않음: " + never));
+    ASSERT_TRUE(wait_for("폴더 체킹 시작: " + watched_));
+    EXPECT_EQ(count("자동 체킹 시작 - 2개 폴더"), 1u);
+
+    std::filesystem::remove_all(watched_);
+    ASSERT_TRUE(wait_for("⚠ MISSING_FOLDER: " + watched_));
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_EQ(count("⚠ MISSING_FOLDER: " + watched_), 1u);
+    EXPECT_EQ(count("⚠ MISSING_FOLDER: " + never), 0u);
+
+    std::filesystem::create_directories(watched_);
+    const std::string name = nfd("돌아온 파일.txt");
+    write_text(watched_ + "/" + name, "x");
+    set_age(watched_ + "/" + name, 60);
+    ASSERT_TRUE(wait_for("폴더 복구됨: " + watched_));
+    // Contents of a re-created folder count as new.
+    ASSERT_TRUE(wait_for("자동 변환 성공: " + name + " → " + nfc(name)));
+    EXPECT_EQ(count("새 NFD 파일 감지: " + name), 1u);
+}
+
+TEST_F(HelperProcess, InterruptAndTerminationEndWithStatusZero) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        watch(watched_);
+        start();
+        ASSERT_TRUE(wait_for("폴더 체킹 시작: " + watched_));
+        const auto before = std::chrono::steady_clock::now();
+        helper_->send_signal(signal);
+        test::ProcessResult result;
+        ASSERT_TRUE(helper_->wait(5s, &result)) << signal;
+        EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.out, "Sorvane Helper 시작됨\n실행 경로: " + test::built_program("Sorvane-Helper") +
+                                  "\n체킹 중지됨\n");
+        EXPECT_EQ(messages().back(), "자동 체킹 중지");
+        std::filesystem::remove(home_.log_path());
+    }
+}
+
+TEST_F(HelperProcess, UnreadableConfigurationWatchesNothing) {
+    write_text(home_.config_path(), "{ not json");
+    start();
+    ASSERT_TRUE(wait_for("자동 체킹 시작 - 0개 폴더"));
+    helper_->send_signal(SIGTERM);
+    test::ProcessResult result;
+    ASSERT_TRUE(helper_->wait(5s, &result));
+    EXPECT_NE(result.out.find("설정 로드 실패: "), std::string::npos);
+    EXPECT_EQ(test::read_text(home_.config_path()), "{ not json");
+}
+
+} // namespace
+} // namespace sorvane
