@@ -1,6 +1,7 @@
 #include "app/about_dialog.h"
 
 #include "app/branding.h"
+#include "app/dialog_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -132,7 +133,8 @@ AboutDialog::AboutDialog(const QString& icon_path, QWidget* parent) : QDialog(pa
     bottom_row->addWidget(close_button);
     layout->addLayout(bottom_row);
 
-    setFixedWidth(420);
+    fix_width_fit_height(*this, 420);
+    use_light_palette(*this);
 }
 
 } // namespace sorvane

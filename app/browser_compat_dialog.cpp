@@ -1,5 +1,7 @@
 #include "app/browser_compat_dialog.h"
 
+#include "app/dialog_style.h"
+
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +13,7 @@ namespace sorvane {
 
 QString browser_compat_body_html() {
     return QStringLiteral(
-        "<div style=\"font-size:13px; color:#0F172A; line-height:160%;\">"
+        "<div style=\"font-size:13px; color:#0F172A;\">"
 
         "<p><b style=\"color:#B91C1C;\">이건 이 앱의 문제도, 사용하시는 분의 문제도 아닙니다.</b> "
         "일부 브라우저와 메일 앱이 파일을 보낼 때 파일명을 다시 NFD로 바꿔 버리기 때문입니다.</p>"
@@ -47,8 +49,8 @@ QString browser_compat_body_html() {
 
         "<h4 style=\"color:#1D4ED8;\">i 위 대안이 불가할 때의 차선책</h4>"
         "<ul>"
-        "<li>파일명을 영문·숫자로만 바꾸기 (예: <span style=\"font-family:Menlo,Monaco,'DejaVu Sans Mono',"
-        "monospace; font-size:12px;\">meeting_notes_v2.docx</span>) — 어떤 경로로 보내도 깨지지 않습니다.</li>"
+        "<li>파일명을 영문·숫자로만 바꾸기 (예: <span style=\"font-family:Monaco,Menlo,'Noto Sans Mono CJK KR',"
+        "'DejaVu Sans Mono',monospace; font-size:12px;\">meeting_notes_v2.docx</span>) — 어떤 경로로 보내도 깨지지 않습니다.</li>"
         "<li>영문 이름의 zip 파일로 묶어 보내기 — 압축 파일 안의 이름은 어떤 프로그램도 건드리지 않습니다.</li>"
         "</ul>"
 
@@ -94,6 +96,8 @@ BrowserCompatDialog::BrowserCompatDialog(QWidget* parent) : QDialog(parent) {
     body = new QTextBrowser;
     body->setObjectName(QStringLiteral("compatBody"));
     body->setOpenExternalLinks(true);
+    // Line height belongs to each paragraph and list item, not to the block around them.
+    body->document()->setDefaultStyleSheet(QStringLiteral("p, li { line-height: 160%; }"));
     body->setHtml(browser_compat_body_html());
     layout->addWidget(body, 1);
 
@@ -105,6 +109,7 @@ BrowserCompatDialog::BrowserCompatDialog(QWidget* parent) : QDialog(parent) {
     connect(close_button, &QPushButton::clicked, this, &QDialog::close);
     bottom_row->addWidget(close_button);
     layout->addLayout(bottom_row);
+    use_light_palette(*this);
 }
 
 } // namespace sorvane

@@ -1,6 +1,7 @@
 #include "app/log_viewer_dialog.h"
 
 #include "app/branding.h"
+#include "app/bundled_fonts.h"
 #include "shared/file_io.h"
 #include "shared/system_error.h"
 
@@ -27,9 +28,7 @@ LogViewerDialog::LogViewerDialog(std::string log_path, QWidget* parent)
     log_text = new QPlainTextEdit;
     log_text->setObjectName(QStringLiteral("logText"));
     log_text->setReadOnly(true);
-    QFont font;
-    font.setFamilies({QStringLiteral("Monaco"), QStringLiteral("Menlo"), QStringLiteral("DejaVu Sans Mono")});
-    font.setStyleHint(QFont::Monospace);
+    QFont font = monospace_font();
     font.setPointSize(12);
     log_text->setFont(font);
     layout->addWidget(log_text);

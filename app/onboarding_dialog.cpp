@@ -1,8 +1,9 @@
 #include "app/onboarding_dialog.h"
 
 #include "app/branding.h"
+#include "app/bundled_fonts.h"
+#include "app/dialog_style.h"
 
-#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -51,13 +52,6 @@ QWidget* make_page(int left, int top, int right, int bottom, int spacing, QVBoxL
     layout->setContentsMargins(left, top, right, bottom);
     layout->setSpacing(spacing);
     return page;
-}
-
-QFont monospace_font() {
-    QFont font;
-    font.setFamilies({QStringLiteral("Monaco"), QStringLiteral("Menlo"), QStringLiteral("DejaVu Sans Mono")});
-    font.setStyleHint(QFont::Monospace);
-    return font;
 }
 
 QVBoxLayout* example_column(const QString& heading, const QString& name, const QString& name_style) {
@@ -124,6 +118,7 @@ OnboardingDialog::OnboardingDialog(const ConfigManager& config_manager, QWidget*
 
     _update_nav();
     next_btn->setFocus();
+    use_light_palette(*this);
 }
 
 QWidget* OnboardingDialog::_build_page_welcome() {

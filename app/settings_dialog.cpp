@@ -1,6 +1,7 @@
 #include "app/settings_dialog.h"
 
 #include "app/branding.h"
+#include "app/dialog_style.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -61,7 +62,8 @@ QString SettingsDialog::style_sheet() {
         "QPushButton#dangerBtn:pressed { background: #FEE2E2; }"
         "QPushButton#closeBtn { background: #FFFFFF; color: #0F172A; border: 1px solid #CBD5E1;"
         " border-radius: 9px; padding: 8px 16px; font-size: 13px; }"
-        "QPushButton#closeBtn:hover { background: #F1F5F9; border-color: #94A3B8; }");
+        "QPushButton#closeBtn:hover { background: #F1F5F9; border-color: #94A3B8; }") +
+           QString::fromLatin1(kLightMessageBoxRules);
 }
 
 SettingsDialog::SettingsDialog(const ConfigManager& config_manager, Callbacks callbacks, QWidget* parent)
@@ -123,8 +125,8 @@ SettingsDialog::SettingsDialog(const ConfigManager& config_manager, Callbacks ca
     bottom_row->addWidget(close_button);
     layout->addLayout(bottom_row);
 
-    // Fixed width; the height follows the wrapped texts when the dialog is shown.
-    setFixedWidth(420);
+    fix_width_fit_height(*this, 420);
+    use_light_palette(*this);
 }
 
 QHBoxLayout* SettingsDialog::_build_action_row(const QString& title, const QString& description,
