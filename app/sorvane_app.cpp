@@ -2,6 +2,7 @@
 
 #include "app/branding.h"
 #include "app/toggle_switch.h"
+#include "app/ui_thread_mailbox.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -23,6 +24,7 @@ SorvaneApp::SorvaneApp(AppContext app_context, QWidget* parent)
     // earlier release when it is built), then the update checker.
     config_manager = std::make_unique<ConfigManager>(context.home);
     watched_folders = config_manager->get_checked_folders();
+    update_checker = std::make_unique<UpdateChecker>(*config_manager, context.update_options);
     if (QCoreApplication::instance()) {
         color_scheme_monitor = new ColorSchemeMonitor(this);
     }
