@@ -39,7 +39,8 @@ SorvaneApp::SorvaneApp(AppContext app_context, QWidget* parent)
                 [this] { _refresh_palette(); });
     }
     _setup_log_watcher();
-    QTimer::singleShot(2000, this, [this] { _check_for_updates(); });
+    // A coarse timer may fire up to 5% early; the check waits two full seconds.
+    QTimer::singleShot(2000, Qt::PreciseTimer, this, [this] { _check_for_updates(); });
 }
 
 SorvaneApp::~SorvaneApp() = default;
