@@ -2,8 +2,8 @@
 # Measures sorvane-convert against convmv and against the floor (sorvane-convert-floor,
 # a minimal walk that renames the same entries with one no-replace rename each) on
 # generated trees. The three take turns on fresh copies of the same tree (each copy
-# is made outside the timed part), and /usr/bin/time records wall time, CPU time and
-# peak memory of every run.
+# is made outside the timed part, the order rotates every round), and /usr/bin/time
+# records wall time, CPU time and peak memory of every run.
 #
 #   bench/converter/convert_bench.sh [entries ...]      default: 10000 100000
 #   ROUNDS=5 (runs per program and size), TMPDIR picks where the trees live.
@@ -69,7 +69,7 @@ baseline_kb=$(cat "$work/time")
 
 for size in "${sizes[@]}"; do
   echo "== $size entries: generating the tree"
-  "$generator" "$work/tree-$size" "$size" 1 >/dev/null
+  "$generator" "$work/tree-$size" "$size" 1
 
   # Correctness first, outside the measurements: the converter's result is checked
   # against the source, and the floor must rename exactly the same entries.
@@ -83,10 +83,16 @@ for size in "${sizes[@]}"; do
   cmp -s "$work/converted.txt" "$work/floor.txt" || { echo "the floor renamed other entries" >&2; exit 1; }
 
   echo "== $size entries: $rounds rounds"
-  for ((round = 1; round <= rounds; round++)); do
-    run "$size" sorvane-convert "$bin/sorvane-convert" "$work/run"
-    run "$size" floor "$bin/sorvane-convert-floor" "$work/run"
-    run "$size" convmv convmv -f utf8 -t utf8 --nfc -r --notest "$work/run"
+  programs=(sorvane-convert floor convmv)
+  for ((round = 0; round < rounds; round++)); do
+    # The order rotates, so no program always follows the same one.
+    for ((i = 0; i < 3; i++)); do
+      case ${programs[(round + i) % 3]} in
+        sorvane-convert) run "$size" sorvane-convert "$bin/sorvane-convert" "$work/run" ;;
+        floor) run "$size" floor "$bin/sorvane-convert-floor" "$work/run" ;;
+        convmv) run "$size" convmv convmv -f utf8 -t utf8 --nfc -r --notest "$work/run" ;;
+      esac
+    done
   done
 done
 

@@ -1,0 +1,27 @@
+// What the main window is built on, handed to its constructor: the home folder of the
+// configuration, the folder of the resources, the agent's status, whether the system
+// offers a tray and where the update check asks. `from_system` gives the running
+// application's.
+#pragma once
+
+#include "app/agent_status_seam.h"
+#include "app/update/update_checker.h"
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+namespace sorvane {
+
+struct AppContext {
+    std::string home;      // the configuration lives below it
+    QString resource_base; // holds the folder "resources"
+    AgentStatusQuery agent_status;
+    std::function<bool()> tray_available;
+    UpdateCheckerOptions update_options; // the real feed unless a test says otherwise
+
+    static AppContext from_system();
+};
+
+} // namespace sorvane

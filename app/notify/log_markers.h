@@ -1,0 +1,18 @@
+// What one line of the central log asks the application to announce: a watched folder
+// gone missing, entries renamed, renames failed. Every other line announces nothing.
+#pragma once
+
+#include "app/notify/announcement.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sorvane {
+
+std::optional<Announcement> announcement_for_log_line(std::string_view line);
+
+// The folder's own name for a path; the path itself when it is only slashes.
+std::string folder_display_name(std::string_view path);
+
+} // namespace sorvane

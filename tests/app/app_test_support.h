@@ -1,0 +1,73 @@
+// Helpers for the application's widget tests: a main window on a test home with a
+// stand-in agent status, pixel colours, palettes.
+#pragma once
+
+#include "app/app_context.h"
+#include "app/sorvane_app.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QPalette>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace sorvane::test {
+
+// The agent status the window sees; tests change it between refreshes.
+struct StandInAgent {
+    LaunchAgentStatus status;
+    AgentStatusQuery query() {
+        return [this] { return status; };
+    }
+};
+
+// A context on `home` with the project's resources, the stand-in agent and the given
+// tray availability. Its update check asks a closed local port, never the network.
+AppContext test_context(const std::string& home, StandInAgent& agent, bool tray = false);
+
+// Answers the next modal widget of type Dialog: from a timer started before the call
+// that blocks, waits until such a widget is the active modal one and hands it to
+// `action`. When none comes within the limit the test fails and whatever modal widget
+// is open is closed, so the test does not hang.
+template <class Dialog>
+void when_modal(std::function<void(Dialog*)> action, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action, deadline = QDeadlineTimer(limit)] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(dialog);
+        } else if (deadline.hasExpired()) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no modal " << Dialog::staticMetaObject.className() << " appeared";
+            if (QWidget* open = QApplication::activeModalWidget()) {
+                open->close();
+            }
+        }
+    });
+    timer->start();
+}
+
+// A palette whose window text is lighter than its window (dark) or the reverse.
+QPalette scheme_palette(bool dark);
+
+// The colour of a pixel without its alpha.
+QString rgb_at(const QImage& image, int x, int y);
+
+// The colour of the first fully opaque pixel, or an empty text when there is none.
+QString first_opaque_rgb(const QImage& image);
+
+} // namespace sorvane::test

@@ -1,0 +1,227 @@
+// The real application under Xvfb with icewm (a window manager with a system tray), in
+// a temporary home: its window appears with the bundled font, its icon sits in the
+// tray, closing hides the window, a click on the icon brings it back, and it follows a
+// dark system palette; on a first start the introduction comes first. Screenshots land
+// in build/test-artifacts/ for review.
+#include "shared/config_manager.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/test_files.h"
+
+#include <QColor>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <sys/stat.h>
+
+namespace sorvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::BackgroundProcess;
+using test::ProcessOptions;
+using test::run_process;
+
+std::string build_dir() { return std::getenv("SORVANE_BUILD_DIR") ? std::getenv("SORVANE_BUILD_DIR") : "build"; }
+
+std::string artifacts_dir() {
+    const std::string dir = build_dir() + "/test-artifacts";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// An X display of its own with icewm running and its tray ready.
+class X11Session {
+public:
+    X11Session() {
+        for (int n = 140 + ::getpid() % 500; !xvfb_; ++n) {
+            if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+                continue;
+            }
+            display_ = ":" + std::to_string(n);
+            xvfb_.emplace(std::vector<std::string>{"/usr/bin/Xvfb", display_, "-screen", "0", "1280x900x24",
+                                                   "-nolisten", "tcp"});
+        }
+        const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
+        ready_ = test::wait_until([&] { return std::filesystem::exists(socket); }, 10s);
+        if (!ready_) {
+            return;
+        }
+        icewm_.emplace(std::vector<std::string>{"/usr/bin/icewm"}, options());
+        ready_ = test::wait_until([&] { return tree().find("\"SystemTray\"") != std::string::npos; }, 15s);
+    }
+
+    bool ready() const { return ready_; }
+    const std::string& display() const { return display_; }
+
+    ProcessOptions options(std::vector<std::string> extra = {}) const {
+        ProcessOptions o;
+        o.env = {"DISPLAY=" + display_};
+        o.env.insert(o.env.end(), extra.begin(), extra.end());
+        return o;
+    }
+    std::string run(const std::vector<std::string>& argv) const { return run_process(argv, options()).out; }
+    std::string tree() const { return run({"/usr/bin/xwininfo", "-root", "-tree"}); }
+
+    // The visible top-level window with this exact title.
+    std::string find_window(const std::string& title) const {
+        const std::string out = run({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+        return out.substr(0, out.find('\n'));
+    }
+
+    // The application's window docked in icewm's tray (X11 system tray protocol).
+    std::string find_tray_icon(const std::string& window_class) const {
+        const std::string text = tree();
+        const auto embedder = text.find("\"YXTrayEmbedder\"");
+        if (embedder == std::string::npos) {
+            return {};
+        }
+        const auto line_start = text.find("0x", text.find('\n', embedder));
+        const auto line_end = text.find('\n', line_start);
+        const std::string line = text.substr(line_start, line_end - line_start);
+        if (line.find("(\"" + window_class + "\"") == std::string::npos) {
+            return {};
+        }
+        return line.substr(0, line.find(' '));
+    }
+
+    QImage screenshot(const std::string& window, const std::string& name) const {
+        const std::string path = artifacts_dir() + "/" + name;
+        run({"/usr/bin/import", "-window", window, path});
+        return QImage(QString::fromStdString(path));
+    }
+
+private:
+    std::string display_;
+    std::optional<BackgroundProcess> xvfb_;
+    std::optional<BackgroundProcess> icewm_;
+    bool ready_ = false;
+};
+
+QString rgb(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)).name().toUpper(); }
+
+class DesktopE2E : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(session.ready()) << "Xvfb and icewm did not come up";
+        ConfigManager config(home.path());
+        config.set_onboarding_completed(true); // the introduction is not what this test looks at
+        ::mkdir(runtime_dir().c_str(), 0700);
+    }
+    std::string runtime_dir() const { return home.path() + "/run"; }
+
+    std::unique_ptr<BackgroundProcess> start_app(std::vector<std::string> extra_env = {}) {
+        extra_env.push_back("HOME=" + home.path());
+        extra_env.push_back("XDG_RUNTIME_DIR=" + runtime_dir());
+        extra_env.push_back("QT_QPA_PLATFORM=xcb");
+        return std::make_unique<BackgroundProcess>(
+            std::vector<std::string>{build_dir() + "/Sorvane.app/Contents/MacOS/Sorvane"},
+            session.options(extra_env));
+    }
+    std::string wait_for_window() {
+        std::string id;
+        test::wait_until([&] { return !(id = session.find_window("소르바네")).empty(); }, 20s);
+        return id;
+    }
+
+    X11Session session;
+    test::TempHome home;
+};
+
+TEST_F(DesktopE2E, WindowTrayCloseToTrayAndBothPalettes) {
+    auto app = start_app();
+    const std::string window = wait_for_window();
+    ASSERT_FALSE(window.empty()) << app->err();
+    EXPECT_NE(app->out().find("[font] 로드 OK: Pretendard-Regular.otf"), std::string::npos) << app->out();
+
+    std::string tray;
+    EXPECT_TRUE(test::wait_until([&] { return !(tray = session.find_tray_icon("Sorvane")).empty(); }, 10s))
+        << session.tree();
+
+    test::wait_until([] { return false; }, 700ms); // let the first paint settle
+    const QImage light = session.screenshot(window, "main-window-light.png");
+    ASSERT_FALSE(light.isNull());
+    EXPECT_EQ(light.size(), QSize(720, 680));
+    EXPECT_EQ(rgb(light, 4, 4), QStringLiteral("#F3F6F8"));
+
+    // Closing hides the window, keeps the process and records the one-time notice.
+    session.run({"/usr/bin/icesh", "-window", window, "close"});
+    EXPECT_TRUE(test::wait_until([&] { return session.find_window("소르바네").empty(); }, 10s));
+    EXPECT_TRUE(app->running());
+    EXPECT_TRUE(test::wait_until(
+        [&] { return ConfigManager(home.path()).get_flag("close_to_tray_notified"); }, 5s));
+
+    // A click on the tray icon shows it again.
+    ASSERT_FALSE(tray.empty());
+    session.run({"/usr/bin/xdotool", "mousemove", "--window", tray, "10", "10", "click", "1"});
+    EXPECT_TRUE(test::wait_until([&] { return !session.find_window("소르바네").empty(); }, 10s));
+    app.reset();
+
+    // The same application on a desktop with a dark palette.
+    const std::string config = home.path() + "/.config";
+    std::filesystem::create_directories(config);
+    test::write_text(config + "/kdeglobals", "[Colors:Window]\nBackgroundNormal=32,35,38\n"
+                                             "ForegroundNormal=234,236,238\n[Colors:View]\n"
+                                             "BackgroundNormal=27,30,32\nForegroundNormal=234,236,238\n"
+                                             "[Colors:Button]\nBackgroundNormal=41,44,48\n"
+                                             "ForegroundNormal=234,236,238\n");
+    auto dark_app = start_app({"XDG_CURRENT_DESKTOP=KDE", "KDE_SESSION_VERSION=5"});
+    const std::string dark_window = wait_for_window();
+    ASSERT_FALSE(dark_window.empty()) << dark_app->err();
+    test::wait_until([] { return false; }, 700ms);
+    const QImage dark = session.screenshot(dark_window, "main-window-dark.png");
+    ASSERT_FALSE(dark.isNull());
+    EXPECT_EQ(rgb(dark, 4, 4), QStringLiteral("#0F172A"));
+    session.screenshot("root", "desktop-with-tray.png");
+}
+
+TEST_F(DesktopE2E, ConfigurationFolderThatCannotBeMadeIsReportedNotACrash) {
+    // "Application Support" is a file, so the configuration folder cannot be created.
+    std::filesystem::remove_all(home.path() + "/Library");
+    std::filesystem::create_directories(home.path() + "/Library");
+    test::write_text(home.path() + "/Library/Application Support", "");
+    auto app = start_app();
+    const std::string box = wait_for_window();
+    ASSERT_FALSE(box.empty()) << app->err();
+    session.screenshot(box, "startup-failure.png");
+    session.run({"/usr/bin/xdotool", "key", "--window", box, "Return"});
+    test::ProcessResult result;
+    ASSERT_TRUE(app->wait(10s, &result));
+    EXPECT_EQ(result.exit_code, 1);
+}
+
+// The first start: the introduction comes before the main window, Return walks through
+// it, and finishing it is remembered. Closing it instead still opens the window.
+TEST_F(DesktopE2E, FirstStartShowsTheIntroductionBeforeTheWindow) {
+    ASSERT_TRUE(ConfigManager(home.path()).set_onboarding_completed(false));
+    auto app = start_app();
+    std::string intro;
+    ASSERT_TRUE(test::wait_until([&] { return !(intro = session.find_window("소르바네 시작하기.*")).empty(); }, 20s))
+        << app->err();
+    EXPECT_TRUE(session.find_window("소르바네").empty());
+    test::wait_until([] { return false; }, 700ms);
+    session.screenshot(intro, "onboarding-welcome.png");
+    session.run({"/usr/bin/xdotool", "key", "--window", intro, "Return"});
+    test::wait_until([] { return false; }, 700ms);
+    session.screenshot(intro, "onboarding-features.png");
+    session.run({"/usr/bin/xdotool", "key", "--window", intro, "Return"});
+    EXPECT_FALSE(wait_for_window().empty());
+    EXPECT_TRUE(session.find_window("소르바네 시작하기.*").empty());
+    EXPECT_TRUE(ConfigManager(home.path()).is_onboarding_completed());
+}
+
+TEST_F(DesktopE2E, ClosingTheIntroductionStillOpensTheWindow) {
+    ASSERT_TRUE(ConfigManager(home.path()).set_onboarding_completed(false));
+    auto app = start_app();
+    std::string intro;
+    ASSERT_TRUE(test::wait_until([&] { return !(intro = session.find_window("소르바네 시작하기.*")).empty(); }, 20s))
+        << app->err();
+    session.run({"/usr/bin/icesh", "-window", intro, "close"});
+    EXPECT_FALSE(wait_for_window().empty());
+    EXPECT_FALSE(ConfigManager(home.path()).is_onboarding_completed());
+}
+
+} // namespace
+} // namespace sorvane

@@ -1,0 +1,149 @@
+// The tray icon and the window's lifecycle: the icon from the resources, tooltips,
+// show/hide from the icon, close-to-tray with its one-time notice, and quitting.
+#include "app/sorvane_app.h"
+#include "app/tray_icon_image.h"
+#include "tests/app/app_test_support.h"
+#include "tests/support/temp_home.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace sorvane {
+namespace {
+
+const QString kResources = QStringLiteral(SORVANE_PROJECT_ROOT "/resources");
+
+class TrayTest : public testing::Test {
+protected:
+    // As in the application: a hidden or closed window alone never ends the process.
+    void SetUp() override { QApplication::setQuitOnLastWindowClosed(false); }
+
+    // Offscreen has no tray; the window is told there is one.
+    std::unique_ptr<SorvaneApp> make_window(bool tray = true) {
+        return std::make_unique<SorvaneApp>(test::test_context(home.path(), agent, tray));
+    }
+    bool notified_flag() const { return ConfigManager(home.path()).get_flag("close_to_tray_notified"); }
+
+    test::TempHome home;
+    test::StandInAgent agent;
+};
+
+TEST(TrayIconImage, PngsFirstThenTheSvgThenNothing) {
+    const QIcon from_pngs = build_tray_icon_from(kResources);
+    EXPECT_TRUE(from_pngs.isMask());
+    EXPECT_TRUE(from_pngs.availableSizes().contains(QSize(22, 22)));
+    EXPECT_TRUE(from_pngs.availableSizes().contains(QSize(66, 66)));
+
+    test::TempDir svg_only;
+    ASSERT_TRUE(QFile::copy(kResources + QStringLiteral("/menubar_icon.svg"),
+                            QString::fromStdString(svg_only.path()) + QStringLiteral("/menubar_icon.svg")));
+    const QIcon from_svg = build_tray_icon_from(QString::fromStdString(svg_only.path()));
+    EXPECT_TRUE(from_svg.isMask());
+    QList<QSize> sizes = from_svg.availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    EXPECT_EQ(sizes, (QList<QSize>{{22, 22}, {44, 44}, {66, 66}}));
+    // Drawn stretched over the whole square: the tile's left part is teal, its corner clear.
+    const QImage drawn = from_svg.pixmap(66, 66).toImage();
+    EXPECT_EQ(test::rgb_at(drawn, 10, 33), QStringLiteral("#0D9488"));
+    EXPECT_EQ(qAlpha(drawn.pixel(1, 1)), 0);
+
+    test::TempDir empty;
+    EXPECT_TRUE(build_tray_icon_from(QString::fromStdString(empty.path())).isNull());
+}
+
+TEST_F(TrayTest, TooltipFollowsTheConfigurationFlag) {
+    auto window = make_window();
+    ASSERT_NE(window->tray_icon, nullptr);
+    EXPECT_TRUE(window->tray_icon->isVisible());
+    EXPECT_TRUE(window->tray_icon->contextMenu() == nullptr);
+    EXPECT_EQ(window->tray_icon->toolTip(), QStringLiteral("소르바네 — 비활성"));
+    window->config_manager->set_launch_agent_enabled(true);
+    window->_refresh_tray_state();
+    EXPECT_EQ(window->tray_icon->toolTip(), QStringLiteral("소르바네 — 자동 변환 중"));
+}
+
+TEST_F(TrayTest, ClicksOnTheIconToggleTheWindowOtherButtonsDoNothing) {
+    auto window = make_window();
+    window->show();
+    window->_on_tray_activated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(window->isVisible());
+    window->_on_tray_activated(QSystemTrayIcon::Context);
+    window->_on_tray_activated(QSystemTrayIcon::MiddleClick);
+    EXPECT_FALSE(window->isVisible());
+    window->_on_tray_activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(window->isVisible());
+    window->_on_tray_activated(QSystemTrayIcon::Context);
+    EXPECT_TRUE(window->isVisible());
+
+    // A minimised window is restored, not hidden.
+    window->showMinimized();
+    ASSERT_TRUE(window->isMinimized());
+    window->_on_tray_activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+}
+
+TEST_F(TrayTest, CloseHidesAndWritesTheOneTimeFlag) {
+    auto window = make_window();
+    window->show();
+    ASSERT_FALSE(notified_flag());
+    EXPECT_FALSE(window->close()); // refused: the window is only hidden
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(notified_flag());
+
+    window->show();
+    EXPECT_FALSE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(notified_flag());
+    EXPECT_TRUE(window->tray_icon->isVisible());
+}
+
+TEST_F(TrayTest, TheNoticeTellsHowToReopenAndHowToQuit) {
+    const QStringList lines = SorvaneApp::close_to_tray_notice().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("아이콘")));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("소르바네 완전히 종료")));
+}
+
+TEST_F(TrayTest, QuitHidesTheIconAndEndsTheEventLoopWithTheWindowClosed) {
+    auto window = make_window();
+    window->show();
+    QTimer::singleShot(0, window.get(), [&] { window->_quit_application(); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QApplication::exit(99); });
+    watchdog.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(window->_user_quit_requested);
+    EXPECT_FALSE(window->tray_icon->isVisible());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(notified_flag()); // a quit is no close-to-tray
+}
+
+TEST_F(TrayTest, WithoutATrayClosingQuits) {
+    auto window = make_window(false);
+    EXPECT_EQ(window->tray_icon, nullptr);
+    window->show();
+    QTimer::singleShot(0, window.get(), [&] { EXPECT_TRUE(window->close()); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QApplication::exit(99); });
+    watchdog.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(TrayTest, SchemeChangeRebuildsTheTrayIcon) {
+    auto window = make_window();
+    const qint64 before = window->tray_icon->icon().cacheKey();
+    const QPalette saved = QApplication::palette();
+    QApplication::setPalette(test::scheme_palette(scheme_from_palette(saved) != ColorScheme::Dark));
+    EXPECT_NE(window->tray_icon->icon().cacheKey(), before);
+    QApplication::setPalette(saved);
+}
+
+} // namespace
+} // namespace sorvane

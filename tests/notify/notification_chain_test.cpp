@@ -1,0 +1,305 @@
+// The notification chain with its real routes: a desktop notification server on a
+// private session bus, recording `osascript` and sound player programs on the search
+// PATH, and the diagnostic lines in the central log.
+#include "app/notify/notification_chain.h"
+#include "platform/desktop_alert_sound.h"
+#include "platform/freedesktop_notifications.h"
+#include "platform/osascript_notifier.h"
+#include "tests/notify/qt_test_application.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/test_files.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <thread>
+
+namespace sorvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+[[maybe_unused]] ::testing::Environment* const qt_application =
+    ::testing::AddGlobalTestEnvironment(new test::QtTestApplication<QCoreApplication>);
+
+const char* const kServerName = "org.freedesktop.Notifications";
+const std::string kTitle = "소르바네 변환 완료";
+const std::string kMessage = "1개 파일 이름을 변환했습니다.";
+
+// A program that records each run's arguments in <folder>/<name>.calls/, one file per run.
+void write_recorder(const std::string& folder, const std::string& name) {
+    const std::string path = folder + "/" + name;
+    test::write_text(path, "#!/bin/sh\n"
+                           "dir=\"$(dirname \"$0\")/" +
+                               name +
+                               ".calls\"\n"
+                               "mkdir -p \"$dir\"\n"
+                               "f=$(mktemp \"$dir/run.XXXXXX\")\n"
+                               "printf '%s\\0' \"$@\" > \"$f\"\n"
+                               "mv \"$f\" \"$f.done\"\n");
+    ::chmod(path.c_str(), 0755);
+}
+
+// The arguments of each finished run of a recorder.
+std::vector<std::vector<std::string>> recorded_runs(const std::string& folder, const std::string& name) {
+    std::vector<std::vector<std::string>> runs;
+    const std::string dir = folder + "/" + name + ".calls";
+    if (!test::exists(dir)) {
+        return runs;
+    }
+    for (const auto& entry : test::list_names(dir)) {
+        if (!entry.ends_with(".done")) {
+            continue;
+        }
+        const std::string bytes = test::read_text(dir + "/" + entry);
+        std::vector<std::string> args;
+        size_t start = 0;
+        for (size_t end = bytes.find('\0'); end != std::string::npos; end = bytes.find('\0', start)) {
+            args.push_back(bytes.substr(start, end - start));
+            start = end + 1;
+        }
+        runs.push_back(args);
+    }
+    return runs;
+}
+
+bool server_registered() {
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(kServerName).value();
+}
+
+class NotificationChainTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "the test needs a session bus";
+        write_recorder(bin_.path(), "osascript");
+        write_recorder(bin_.path(), "record-sound");
+        sound_file_ = bin_.path() + "/message.oga";
+        test::write_text(sound_file_, "sound");
+        const char* path = std::getenv("PATH");
+        ::setenv("PATH", (bin_.path() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+        config_ = std::make_unique<ConfigManager>(home_.path());
+    }
+
+    void start_server(const std::vector<std::string>& capabilities = {}) {
+        std::vector<std::string> argv{test::built_program("fake_notification_server"), server_record()};
+        argv.insert(argv.end(), capabilities.begin(), capabilities.end());
+        server_ = std::make_unique<test::BackgroundProcess>(argv);
+        ASSERT_TRUE(test::wait_until(server_registered, 10s)) << server_->err();
+    }
+
+    std::string server_record() const { return bin_.path() + "/server.jsonl"; }
+
+    std::vector<nlohmann::json> server_calls() const {
+        std::vector<nlohmann::json> calls;
+        for (const auto& line : test::split_lines(test::read_text(server_record()))) {
+            calls.push_back(nlohmann::json::parse(line));
+        }
+        return calls;
+    }
+
+    NotificationChain make_chain() {
+        NotificationChain::Routes routes{
+            std::make_unique<FreedesktopNotifications>("소르바네", QDBusConnection::sessionBus()),
+            [this](const Announcement& announcement) {
+                tray_seen_.push_back(announcement);
+                if (tray_throws_) {
+                    throw std::runtime_error("tray exploded");
+                }
+                return tray_result_;
+            },
+            std::make_unique<OsascriptNotifier>(),
+            std::make_unique<DesktopAlertSound>(
+                std::vector<std::string>{"no-such-player", "record-sound"},
+                std::vector<std::string>{bin_.path() + "/missing.oga", sound_file_}),
+        };
+        return NotificationChain(std::move(routes), *config_, NotifyDiagLog(home_.log_path()));
+    }
+
+    std::vector<std::string> diagnostics() const {
+        return test::log_messages(test::read_text(home_.log_path()));
+    }
+
+    size_t runs_of(const std::string& name) const { return recorded_runs(bin_.path(), name).size(); }
+
+    bool wait_for_runs(const std::string& name, size_t count) const {
+        return test::wait_until([&] { return runs_of(name) >= count; }, 10s);
+    }
+
+    // Detached programs are not waited for; give one that should not run the time to show up.
+    static void settle() { std::this_thread::sleep_for(500ms); }
+
+    test::TempHome home_;
+    test::TempDir bin_;
+    std::string sound_file_;
+    std::unique_ptr<ConfigManager> config_;
+    std::unique_ptr<test::BackgroundProcess> server_;
+    RouteResult tray_result_ = RouteResult::unavailable();
+    bool tray_throws_ = false;
+    std::vector<Announcement> tray_seen_;
+};
+
+TEST_F(NotificationChainTest, ServerShowsTheBannerAndNothingElseRuns) {
+    start_server();
+    auto chain = make_chain();
+    chain.notify(kTitle, "\"<b>&.txt\"를 찾을 수 없습니다.\n다시", NotificationKind::Warning, 7000);
+
+    const auto calls = server_calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0]["app_name"], "소르바네");
+    EXPECT_EQ(calls[0]["summary"], kTitle);
+    EXPECT_EQ(calls[0]["body"], "\"<b>&.txt\"를 찾을 수 없습니다.\n다시"); // the server reads no markup
+    EXPECT_EQ(calls[0]["hints"]["suppress-sound"], true);
+    EXPECT_EQ(calls[0]["expire_timeout"], -1);
+    EXPECT_EQ(diagnostics(), std::vector<std::string>{"[notify] native ok: " + kTitle});
+    EXPECT_TRUE(tray_seen_.empty());
+    ASSERT_TRUE(wait_for_runs("record-sound", 1));
+    EXPECT_EQ(recorded_runs(bin_.path(), "record-sound")[0], std::vector<std::string>{sound_file_});
+    settle();
+    EXPECT_EQ(runs_of("osascript"), 0u);
+}
+
+TEST_F(NotificationChainTest, BodyIsEscapedForServersThatReadMarkup) {
+    start_server({"body", "body-markup"});
+    auto chain = make_chain();
+    chain.notify("a<b>", "\"<i>x & y</i>\"를");
+    const auto calls = server_calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0]["summary"], "a<b>"); // a summary is plain text for every server
+    EXPECT_EQ(calls[0]["body"], "&quot;&lt;i&gt;x &amp; y&lt;/i&gt;&quot;를");
+}
+
+TEST_F(NotificationChainTest, WithoutServerTheScriptRouteGetsTheEscapedScript) {
+    auto chain = make_chain();
+    const std::string title = "제목 \"인용\" \\ 끝";
+    const std::string message = "a\\\"b\n둘째 줄";
+    chain.notify(title, message);
+
+    ASSERT_TRUE(wait_for_runs("osascript", 1));
+    const auto runs = recorded_runs(bin_.path(), "osascript");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0],
+              (std::vector<std::string>{"-e", "display notification \"a\\\\\\\"b\n둘째 줄\" with title "
+                                              "\"제목 \\\"인용\\\" \\\\ 끝\""}));
+    const auto lines = diagnostics();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].starts_with("[notify] native 경로 실패: org.freedesktop.DBus.Error.ServiceUnknown"))
+        << lines[0];
+    EXPECT_EQ(lines[1], "[notify] osascript fallback: " + title);
+    EXPECT_EQ(tray_seen_.size(), 1u);
+    EXPECT_TRUE(wait_for_runs("record-sound", 1));
+}
+
+TEST_F(NotificationChainTest, TrayRouteOutcomes) {
+    struct Case {
+        RouteResult tray;
+        bool throws;
+        std::string tray_line; // empty: none
+        bool script_runs;
+    };
+    const Case cases[] = {
+        {RouteResult::delivered(), false, "[notify] qt ok: " + kTitle, false},
+        {RouteResult::unavailable(), false, "", true},
+        {RouteResult::failed("no icon"), false, "[notify] qt 경로 실패: no icon", true},
+        {RouteResult::delivered(), true, "[notify] qt 경로 실패: tray exploded", true},
+    };
+    size_t scripts = 0;
+    for (const auto& c : cases) {
+        std::filesystem::remove(home_.log_path());
+        tray_result_ = c.tray;
+        tray_throws_ = c.throws;
+        tray_seen_.clear();
+        auto chain = make_chain();
+        chain.notify(kTitle, kMessage, NotificationKind::Error, 1234);
+
+        ASSERT_EQ(tray_seen_.size(), 1u);
+        EXPECT_EQ(tray_seen_[0], (Announcement{kTitle, kMessage, NotificationKind::Error, 1234, false}));
+        std::vector<std::string> expected;
+        if (!c.tray_line.empty()) {
+            expected.push_back(c.tray_line);
+        }
+        if (c.script_runs) {
+            expected.push_back("[notify] osascript fallback: " + kTitle);
+            ++scripts;
+        }
+        auto lines = diagnostics();
+        ASSERT_FALSE(lines.empty());
+        lines.erase(lines.begin()); // the native route's failure
+        EXPECT_EQ(lines, expected) << c.tray_line;
+    }
+    ASSERT_TRUE(wait_for_runs("osascript", scripts));
+    settle();
+    EXPECT_EQ(runs_of("osascript"), scripts);
+}
+
+TEST_F(NotificationChainTest, MissingScriptRunnerLosesTheNotification) {
+    test::TempDir empty;
+    ::setenv("PATH", empty.path().c_str(), 1);
+    auto chain = make_chain();
+    chain.notify(kTitle, kMessage);
+    const auto lines = diagnostics();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "[notify] 모든 경로 실패: [Errno 2] No such file or directory: 'osascript'");
+}
+
+TEST_F(NotificationChainTest, SoundOncePerNotificationAndNoneWhenSwitchedOff) {
+    start_server();
+    auto chain = make_chain();
+    EXPECT_TRUE(chain.sound_enabled());
+    chain.notify(kTitle, kMessage);
+    chain.notify(kTitle, kMessage);
+    ASSERT_TRUE(wait_for_runs("record-sound", 2));
+
+    ASSERT_TRUE(chain.set_sound_enabled(false));
+    EXPECT_FALSE(config_->load_config()["notification_sound"].get<bool>());
+    chain.notify(kTitle, kMessage);
+    EXPECT_EQ(server_calls().size(), 3u); // the banner still shows
+    settle();
+    EXPECT_EQ(runs_of("record-sound"), 2u);
+}
+
+TEST_F(NotificationChainTest, NoBusFailsTheNativeRoute) {
+    QDBusConnection broken =
+        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("broken"));
+    FreedesktopNotifications service(QStringLiteral("소르바네"), broken);
+    const RouteResult result = service.post(kTitle, kMessage);
+    EXPECT_EQ(result.status, RouteResult::Status::Failed);
+    EXPECT_TRUE(result.error.starts_with("no session bus: ")) << result.error;
+    QDBusConnection::disconnectFromBus(QStringLiteral("broken"));
+}
+
+class ScriptedService : public UserNotificationService {
+  public:
+    explicit ScriptedService(Authorization answer) : answer_(std::move(answer)) {}
+    Authorization request_authorization() override { return answer_; }
+    RouteResult post(const std::string&, const std::string&) override { return RouteResult::delivered(); }
+
+  private:
+    Authorization answer_;
+};
+
+TEST_F(NotificationChainTest, AuthorizationProblemsAreWrittenAndIgnored) {
+    make_chain().request_authorization(); // the desktop server needs no permission
+    EXPECT_TRUE(diagnostics().empty());
+
+    NotificationChain::Routes routes{
+        std::make_unique<ScriptedService>(
+            UserNotificationService::Authorization{"no presenter", "no framework"}),
+        {},
+        std::make_unique<OsascriptNotifier>(),
+        std::make_unique<DesktopAlertSound>(std::vector<std::string>{}, std::vector<std::string>{})};
+    NotificationChain chain(std::move(routes), *config_, NotifyDiagLog(home_.log_path()));
+    chain.request_authorization();
+    EXPECT_EQ(diagnostics(), (std::vector<std::string>{"[notify] delegate 연결 실패 (무시): no presenter",
+                                                       "[notify] 권한 요청 skip: no framework"}));
+}
+
+} // namespace
+} // namespace sorvane

@@ -1,0 +1,18 @@
+// Entry point of widget test executables: a fresh HOME as in every test, then one
+// QApplication for the whole process (the platform comes from QT_QPA_PLATFORM).
+#include "tests/support/temp_home.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    sorvane::test::TempHome home;
+    // Widget tests draw off screen unless told otherwise; this also lets CTest list the
+    // tests at build time without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
