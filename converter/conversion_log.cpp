@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-namespace sorvane {
+namespace sorvane::converter {
 
 std::string get_central_log_path() {
     const std::string home = home_directory();
@@ -26,13 +26,14 @@ void write_log(const std::string& message, Clock::time_point now) {
     }
 }
 
-void write_event_log(const std::vector<std::string>& converted_files, const std::vector<std::string>& failed_files,
-                     const std::string& target_path, Clock::time_point now) {
-    const std::string block = format_event_block(converted_files, failed_files, target_path, format_log_timestamp(now));
+void write_event_log(const ResultLines& converted_files, const ResultLines& failed_files, const std::string& target_path,
+                     Clock::time_point now) {
+    const EventBlock block(converted_files.size(), converted_files.joined(), failed_files.size(), failed_files.joined(),
+                           target_path, format_log_timestamp(now));
     std::string error;
-    if (!append_log_text(get_central_log_path(), block, &error)) {
+    if (!append_log_text(get_central_log_path(), block.pieces(), &error)) {
         throw LogWriteError(error);
     }
 }
 
-} // namespace sorvane
+} // namespace sorvane::converter

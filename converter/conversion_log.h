@@ -4,13 +4,13 @@
 // message box).
 #pragma once
 
+#include "converter/result_lines.h"
 #include "shared/log_format.h"
 
 #include <stdexcept>
 #include <string>
-#include <vector>
 
-namespace sorvane {
+namespace sorvane::converter {
 
 class LogWriteError : public std::runtime_error {
 public:
@@ -25,7 +25,7 @@ std::string get_central_log_path();
 void write_log(const std::string& message, Clock::time_point now = Clock::now());
 
 // The manual conversion event block, appended without rotation.
-void write_event_log(const std::vector<std::string>& converted_files, const std::vector<std::string>& failed_files,
-                     const std::string& target_path, Clock::time_point now = Clock::now());
+void write_event_log(const ResultLines& converted_files, const ResultLines& failed_files, const std::string& target_path,
+                     Clock::time_point now = Clock::now());
 
-} // namespace sorvane
+} // namespace sorvane::converter

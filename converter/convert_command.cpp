@@ -7,7 +7,7 @@
 
 #include <ostream>
 
-namespace sorvane {
+namespace sorvane::converter {
 namespace {
 
 void announce(size_t converted, size_t failed, std::ostream& out) {
@@ -48,4 +48,4 @@ int run_convert_command(const std::vector<std::string>& arguments, const std::st
     }
 }
 
-} // namespace sorvane
+} // namespace sorvane::converter

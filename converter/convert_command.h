@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace sorvane {
+namespace sorvane::converter {
 
 // Converts the folder named by the first argument, or `default_target` when there is
 // none (further arguments are ignored), logs the event block and prints the
@@ -15,4 +15,4 @@ namespace sorvane {
 int run_convert_command(const std::vector<std::string>& arguments, const std::string& default_target,
                         std::ostream& out, std::ostream& err);
 
-} // namespace sorvane
+} // namespace sorvane::converter

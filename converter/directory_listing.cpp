@@ -1,46 +1,49 @@
 #include "converter/directory_listing.h"
 
 #include <cerrno>
-#include <cstring>
 #include <dirent.h>
+#include <sys/types.h>
 
-namespace sorvane {
+namespace sorvane::converter {
+namespace {
+
+bool is_dot_or_dot_dot(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+} // namespace
 
 int DirectoryListing::read(int directory_fd) {
-    names_.clear();
-    entries_.clear();
-    alignas(dirent64) char buffer[32768];
+    records_.clear();
+    position_ = 0;
+    alignas(dirent64) char chunk[32768];
     for (;;) {
-        const ssize_t n = ::getdents64(directory_fd, buffer, sizeof buffer);
+        const ssize_t n = ::getdents64(directory_fd, chunk, sizeof chunk);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            const int error = errno;
-            names_.clear();
-            entries_.clear();
-            return error;
+            records_.clear();
+            return errno;
         }
         if (n == 0) {
             return 0;
         }
-        for (ssize_t position = 0; position < n;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(buffer + position);
-            position += entry->d_reclen;
-            const char* name = entry->d_name;
-            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
-                continue;
-            }
-            const size_t length = std::strlen(name);
-            if (names_.size() + length + 1 > UINT32_MAX) {
-                names_.clear();
-                entries_.clear();
-                return EOVERFLOW;
-            }
-            entries_.push_back({static_cast<uint32_t>(names_.size()), static_cast<uint16_t>(length), entry->d_type});
-            names_.insert(names_.end(), name, name + length + 1);
-        }
+        // Records are self-contained and 8-byte sized, so chunks can be joined.
+        records_.insert(records_.end(), chunk, chunk + n);
     }
 }
 
-} // namespace sorvane
+bool DirectoryListing::next(Entry* entry) {
+    while (position_ < records_.size()) {
+        const auto* record = reinterpret_cast<const dirent64*>(records_.data() + position_);
+        position_ += record->d_reclen;
+        if (!is_dot_or_dot_dot(record->d_name)) {
+            *entry = {record->d_name, record->d_type};
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace sorvane::converter

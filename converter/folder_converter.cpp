@@ -3,7 +3,7 @@
 #include "converter/conversion_log.h"
 #include "converter/directory_listing.h"
 #include "converter/name_rules.h"
-#include "converter/result_lines.h"
+#include "converter/result_line_texts.h"
 #include "shared/system_error.h"
 #include "shared/unicode_names.h"
 
@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace sorvane {
+namespace sorvane::converter {
 namespace {
 
 // Directories deeper than this below the current one give up their descriptors, so a
@@ -72,16 +72,14 @@ unsigned char type_at(int directory_fd, const char* name) {
     return S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
 }
 
-// One directory on the walk's stack.
+// One directory on the walk's stack. Slots are reused as the walk goes up and down,
+// so their buffers are allocated once per depth rather than once per directory.
 struct Frame {
     Descriptor fd; // closed while the directory is far above the current one
     DirectoryIdentity identity;
     DirectoryListing listing;
-    size_t next = 0;
     size_t path_length = 0; // length of the walk's path text for this directory
     std::string name;       // its name in the parent, after any rename
-
-    bool finished() const { return next == listing.size(); }
 };
 
 // One run over a tree with an explicit stack, so no tree is too deep for it. Every
@@ -112,36 +110,33 @@ public:
             return;
         }
         push(std::move(descriptor), identity_of(st), {});
-        while (!stack_.empty()) {
-            if (stack_.back().finished()) {
-                pop();
+        DirectoryListing::Entry entry{};
+        while (depth_ > 0) {
+            if (top().listing.next(&entry)) {
+                handle(entry);
             } else {
-                handle_next_entry();
+                pop();
             }
         }
     }
 
 private:
-    void handle_next_entry() {
-        Frame& frame = stack_.back();
-        const size_t index = frame.next++;
+    Frame& top() { return stack_[depth_ - 1]; }
+
+    void handle(const DirectoryListing::Entry& entry) {
         // The listing's buffer stays put when the stack grows, so the name stays valid.
-        const char* name = frame.listing.name(index);
-        const std::string_view name_view = frame.listing.name_view(index);
-        if (is_system_file(name_view)) {
+        const std::string_view name(entry.name);
+        if (is_system_file(name)) {
             return;
         }
-        unsigned char type = frame.listing.type(index);
-        if (type == DT_UNKNOWN) {
-            type = type_at(frame.fd.get(), name);
-        }
+        const unsigned char type = entry.type == DT_UNKNOWN ? type_at(top().fd.get(), entry.name) : entry.type;
         if (type == DT_LNK) {
             return;
         }
         if (type == DT_DIR) {
-            handle_directory(name, name_view);
+            handle_directory(entry.name, name);
         } else {
-            handle_file(name, name_view);
+            handle_file(entry.name, name);
         }
     }
 
@@ -151,7 +146,7 @@ private:
         }
         const std::string nfc = to_nfc(name_view);
         int error = 0;
-        switch (rename_entry_no_replace_at(stack_.back().fd.get(), name, nfc.c_str(), &error)) {
+        switch (rename_entry_no_replace_at(top().fd.get(), name, nfc.c_str(), &error)) {
         case RenameOutcome::Renamed:
             result_.converted_files.push_back(file_converted_line(name_view, nfc));
             break;
@@ -168,32 +163,34 @@ private:
         if (is_application_bundle_name(name_view)) {
             return;
         }
-        std::string current(name_view);
-        if (needs_nfc_conversion(name_view)) {
-            std::string nfc = to_nfc(name_view);
-            int error = 0;
-            switch (rename_entry_no_replace_at(stack_.back().fd.get(), name, nfc.c_str(), &error)) {
-            case RenameOutcome::Renamed:
-                result_.converted_files.push_back(directory_converted_line(name_view, nfc));
-                current = std::move(nfc);
-                break;
-            case RenameOutcome::TargetExists:
-                result_.failed_files.push_back(directory_collision_line(name_view, nfc));
-                return; // its subtree is not entered
-            case RenameOutcome::Failed:
-                // Still entered, under its old name.
-                result_.failed_files.push_back(directory_error_line(name_view, rename_error(error, name_view, nfc)));
-                break;
-            }
+        if (!needs_nfc_conversion(name_view)) {
+            enter(name_view);
+            return;
         }
-        enter(std::move(current));
+        const std::string nfc = to_nfc(name_view);
+        int error = 0;
+        switch (rename_entry_no_replace_at(top().fd.get(), name, nfc.c_str(), &error)) {
+        case RenameOutcome::Renamed:
+            result_.converted_files.push_back(directory_converted_line(name_view, nfc));
+            enter(nfc);
+            break;
+        case RenameOutcome::TargetExists:
+            result_.failed_files.push_back(directory_collision_line(name_view, nfc));
+            break; // its subtree is not entered
+        case RenameOutcome::Failed:
+            // Still entered, under its old name.
+            result_.failed_files.push_back(directory_error_line(name_view, rename_error(error, name_view, nfc)));
+            enter(name_view);
+            break;
+        }
     }
 
-    void enter(std::string name) {
-        int fd = open_child(name);
+    void enter(std::string_view name) {
+        const std::string name_text(name);
+        int fd = open_child(name_text);
         if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
             release_descriptors();
-            fd = open_child(name);
+            fd = open_child(name_text);
         }
         if (fd < 0) {
             const int error = errno;
@@ -211,43 +208,46 @@ private:
         if (!visited_.insert(identity_of(st)).second) {
             return;
         }
-        push(std::move(descriptor), identity_of(st), std::move(name));
+        push(std::move(descriptor), identity_of(st), name);
     }
 
-    int open_child(const std::string& name) const {
-        return ::openat(stack_.back().fd.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int open_child(const std::string& name) {
+        return ::openat(top().fd.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
 
-    void push(Descriptor fd, DirectoryIdentity identity, std::string name) {
-        Frame frame;
+    void push(Descriptor fd, DirectoryIdentity identity, std::string_view name) {
+        if (depth_ == stack_.size()) {
+            stack_.emplace_back();
+        }
+        Frame& frame = stack_[depth_];
         if (const int error = frame.listing.read(fd.get()); error != 0) {
-            report_listing_failure(error, stack_.empty() ? path_ : child_path(name));
+            report_listing_failure(error, depth_ == 0 ? path_ : child_path(name));
             return;
         }
-        if (!stack_.empty()) {
+        if (depth_ > 0) {
             if (path_.back() != '/') {
                 path_ += '/';
             }
             path_ += name;
         }
-        if (stack_.size() >= kOpenDirectoryWindow) {
-            stack_[stack_.size() - kOpenDirectoryWindow].fd.reset();
+        if (depth_ >= kOpenDirectoryWindow) {
+            stack_[depth_ - kOpenDirectoryWindow].fd.reset();
         }
         frame.fd = std::move(fd);
         frame.identity = identity;
         frame.path_length = path_.size();
-        frame.name = std::move(name);
-        stack_.push_back(std::move(frame));
+        frame.name.assign(name);
+        ++depth_;
     }
 
     void pop() {
-        const Descriptor child = std::move(stack_.back().fd);
-        stack_.pop_back();
-        if (stack_.empty()) {
+        const Descriptor child = std::move(top().fd);
+        --depth_;
+        if (depth_ == 0) {
             return;
         }
-        path_.resize(stack_.back().path_length);
-        if (!stack_.back().fd && !stack_.back().finished()) {
+        path_.resize(top().path_length);
+        if (!top().fd && !top().listing.finished()) {
             reopen_top(child.get());
         }
     }
@@ -257,15 +257,15 @@ private:
     // changed meanwhile (it was moved or replaced) is not reached again: the rest of
     // it is left alone.
     void reopen_top(int child_fd) {
-        const size_t top = stack_.size() - 1;
+        const size_t last = depth_ - 1;
         if (child_fd >= 0) {
             Descriptor parent(::openat(child_fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            if (parent && has_identity(parent.get(), stack_[top].identity)) {
-                stack_[top].fd = std::move(parent);
+            if (parent && has_identity(parent.get(), stack_[last].identity)) {
+                stack_[last].fd = std::move(parent);
                 return;
             }
         }
-        size_t first = top;
+        size_t first = last;
         while (first > 0 && !stack_[first - 1].fd) {
             --first;
         }
@@ -278,7 +278,7 @@ private:
             }
             ++first;
         }
-        for (size_t k = first; k <= top; ++k) {
+        for (size_t k = first; k <= last; ++k) {
             const int base = opened ? opened.get() : stack_[k - 1].fd.get();
             Descriptor next(::openat(base, stack_[k].name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!next || !has_identity(next.get(), stack_[k].identity)) {
@@ -287,18 +287,18 @@ private:
             }
             opened = std::move(next);
         }
-        stack_[top].fd = std::move(opened);
+        stack_[last].fd = std::move(opened);
     }
 
     void abandon_from(size_t index) {
-        for (size_t k = index; k < stack_.size(); ++k) {
-            stack_[k].next = stack_[k].listing.size();
+        for (size_t k = index; k < depth_; ++k) {
+            stack_[k].listing.skip_rest();
         }
     }
 
     // The process ran out of descriptors: give back all but the current directory's.
     void release_descriptors() {
-        for (size_t k = 0; k + 1 < stack_.size(); ++k) {
+        for (size_t k = 0; k + 1 < depth_; ++k) {
             stack_[k].fd.reset();
         }
     }
@@ -325,6 +325,7 @@ private:
     std::string top_path_;
     std::string path_; // the current directory's path text
     std::vector<Frame> stack_;
+    size_t depth_ = 0; // frames in use
 };
 
 } // namespace
@@ -340,4 +341,4 @@ ConversionResult convert_to_nfc(const std::string& directory) {
     return result;
 }
 
-} // namespace sorvane
+} // namespace sorvane::converter

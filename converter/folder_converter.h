@@ -6,12 +6,13 @@
 // has_real_name_collision (the collision rule) lives with the no-replace rename.
 #include "shared/entry_rename.h"
 
+#include "converter/result_lines.h"
+
 #include <cstdint>
 #include <string>
 #include <unordered_set>
-#include <vector>
 
-namespace sorvane {
+namespace sorvane::converter {
 
 // A directory's identity: device and file number, so that two volumes inside one tree
 // whose roots share a file number are still told apart.
@@ -32,8 +33,8 @@ struct DirectoryIdentityHash {
 using VisitedDirectories = std::unordered_set<DirectoryIdentity, DirectoryIdentityHash>;
 
 struct ConversionResult {
-    std::vector<std::string> converted_files;
-    std::vector<std::string> failed_files;
+    ResultLines converted_files;
+    ResultLines failed_files;
 };
 
 // Converts every entry below `directory` (never the directory itself), appending to
@@ -46,4 +47,4 @@ struct ConversionResult {
 void convert_to_nfc(const std::string& directory, ConversionResult& result, VisitedDirectories& visited);
 ConversionResult convert_to_nfc(const std::string& directory);
 
-} // namespace sorvane
+} // namespace sorvane::converter

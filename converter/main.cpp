@@ -27,5 +27,5 @@ std::string executable_directory() {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return sorvane::run_convert_command(arguments, executable_directory(), std::cout, std::cerr);
+    return sorvane::converter::run_convert_command(arguments, executable_directory(), std::cout, std::cerr);
 }

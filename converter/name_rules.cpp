@@ -2,7 +2,7 @@
 
 #include "shared/unicode_names.h"
 
-namespace sorvane {
+namespace sorvane::converter {
 
 bool is_system_file(std::string_view name) {
     if (name == ".DS_Store" || name == ".localized") {
@@ -22,4 +22,4 @@ bool needs_nfc_conversion(std::string_view name) {
 
 bool is_application_bundle_name(std::string_view name) { return name.ends_with(".app"); }
 
-} // namespace sorvane
+} // namespace sorvane::converter

@@ -1,10 +1,11 @@
 // The converter's own rules for entry names: which names it leaves alone and which
-// need a new spelling. They differ on purpose from the background helper's rules.
+// need a new spelling. They differ on purpose from the background helper's rules
+// (sorvane::is_system_file, sorvane::is_hangul_nfd), hence their own namespace.
 #pragma once
 
 #include <string_view>
 
-namespace sorvane {
+namespace sorvane::converter {
 
 // Names the converter neither renames nor, for a directory, enters: hidden names,
 // Python sources and byte code, and office lock files ("~$...").
@@ -19,4 +20,4 @@ bool needs_nfc_conversion(std::string_view name);
 // (compared case-sensitively).
 bool is_application_bundle_name(std::string_view name);
 
-} // namespace sorvane
+} // namespace sorvane::converter

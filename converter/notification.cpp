@@ -1,9 +1,9 @@
 #include "converter/notification.h"
 
-namespace sorvane {
+namespace sorvane::converter {
 
 void show_notification(std::string_view title, std::string_view message, std::ostream& out) {
     out << "[notification] " << title << ": " << message << '\n';
 }
 
-} // namespace sorvane
+} // namespace sorvane::converter

@@ -5,9 +5,9 @@
 #include <iostream>
 #include <string_view>
 
-namespace sorvane {
+namespace sorvane::converter {
 
 // Prints "[notification] {title}: {message}".
 void show_notification(std::string_view title, std::string_view message, std::ostream& out = std::cout);
 
-} // namespace sorvane
+} // namespace sorvane::converter

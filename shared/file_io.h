@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorvane {
 
@@ -15,5 +16,9 @@ bool write_file_synced(const std::string& path, std::string_view bytes, std::str
 
 // Writes all bytes to an open descriptor, retrying short writes and EINTR.
 bool write_all(int fd, std::string_view bytes);
+
+// The pieces one after another, with one vectored write when it takes them all (so
+// an append of them is as atomic as an append of one buffer).
+bool write_all(int fd, const std::vector<std::string_view>& pieces);
 
 } // namespace sorvane

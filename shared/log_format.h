@@ -23,4 +23,25 @@ std::string format_log_line(std::string_view timestamp, std::string_view message
 std::string format_event_block(const std::vector<std::string>& converted, const std::vector<std::string>& failed,
                                std::string_view target_path, std::string_view timestamp);
 
+// The same block as pieces for one vectored write. The item lists come already
+// joined with ", " and are used in place, so a block of a hundred thousand items is
+// never copied (only when its bytes are not all UTF-8). The joined texts must outlive
+// the block.
+class EventBlock {
+public:
+    EventBlock(size_t converted_count, std::string_view converted_joined, size_t failed_count,
+               std::string_view failed_joined, std::string_view target_path, std::string_view timestamp);
+    EventBlock(const EventBlock&) = delete;
+    EventBlock& operator=(const EventBlock&) = delete;
+
+    const std::vector<std::string_view>& pieces() const { return pieces_; }
+    std::string text() const;
+
+private:
+    std::string head_;
+    std::string converted_escaped_;
+    std::string failed_escaped_;
+    std::vector<std::string_view> pieces_;
+};
+
 } // namespace sorvane

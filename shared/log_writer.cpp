@@ -11,6 +11,10 @@
 namespace sorvane {
 
 bool append_log_text(const std::string& path, std::string_view text, std::string* error) {
+    return append_log_text(path, std::vector<std::string_view>{text}, error);
+}
+
+bool append_log_text(const std::string& path, const std::vector<std::string_view>& pieces, std::string* error) {
     LogGuard guard(path, LogGuard::Mode::Append);
     if (!guard.locked()) {
         if (error) {
@@ -18,7 +22,7 @@ bool append_log_text(const std::string& path, std::string_view text, std::string
         }
         return false;
     }
-    if (!write_all(guard.fd(), text)) {
+    if (!write_all(guard.fd(), pieces)) {
         if (error) {
             *error = errno_message(errno, path);
         }

@@ -6,12 +6,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorvane {
 
 // Appends the bytes with one write to the file (created when missing). Returns false
 // with `error` set on failure.
 bool append_log_text(const std::string& path, std::string_view text, std::string* error);
+// The same for text in pieces (one vectored write).
+bool append_log_text(const std::string& path, const std::vector<std::string_view>& pieces, std::string* error);
 
 // Rotation first, then one time-stamped line: the sequence the helper and the
 // converter use for each message.

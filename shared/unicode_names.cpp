@@ -45,16 +45,15 @@ std::string normalize(const icu::Normalizer2* normalizer, std::string_view name)
 }
 
 bool normalized(const icu::Normalizer2* normalizer, std::string_view name) {
-    if (is_ascii(name)) {
+    if (is_ascii(name) || normalizer == nullptr) {
         return true;
-    }
-    if (normalizer == nullptr || !is_valid_utf8(name)) {
-        return true; // undecodable names are treated as already final
     }
     UErrorCode status = U_ZERO_ERROR;
     const bool result = normalizer->isNormalizedUTF8(
         icu::StringPiece(name.data(), static_cast<int32_t>(name.size())), status);
-    return U_SUCCESS(status) ? result : true;
+    // Undecodable names are treated as already final. Checked only for names ICU
+    // would change, so most names are scanned once.
+    return U_FAILURE(status) || result || !is_valid_utf8(name);
 }
 
 bool is_hangul_code_point(UChar32 c) {

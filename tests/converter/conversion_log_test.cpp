@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sorvane {
+namespace sorvane::converter {
 namespace {
 
 class ConversionLogTest : public ::testing::Test {
@@ -42,6 +42,22 @@ TEST_F(ConversionLogTest, LinesRotateFirstEventBlocksDoNot) {
     EXPECT_EQ(test::log_messages(text), std::vector<std::string>{"next"});
 }
 
+// The block is written in pieces; what lands in the file is the block's one text,
+// with bytes that are not UTF-8 escaped.
+TEST_F(ConversionLogTest, EventBlockIsTheBlockTextWithBytesEscaped) {
+    const ResultLines converted = {"a\xff → b", "c → d"};
+    const ResultLines failed = {"e: [Errno 13] Permission denied: '/t/\xfe'"};
+    write_event_log(converted, failed, "/t/\xfe", now_);
+    const std::string stamp = format_log_timestamp(now_);
+    EXPECT_EQ(test::read_text(home_.log_path()),
+              format_event_block({"a\xff → b", "c → d"}, {"e: [Errno 13] Permission denied: '/t/\xfe'"}, "/t/\xfe",
+                                 stamp));
+    EXPECT_EQ(test::read_text(home_.log_path()),
+              "\n=== 수동 변환 이벤트 ===\n시간: " + stamp +
+                  "\n대상 폴더: /t/\\xFE\n성공: 2개\n실패: 1개\n변환된 파일: a\\xFF → b, c → d\n"
+                  "실패한 파일: e: [Errno 13] Permission denied: '/t/\\xFE'\n========================\n\n");
+}
+
 TEST_F(ConversionLogTest, FailuresReachTheCaller) {
     test::write_text(home_.path() + "/Library", "a file where a folder belongs");
     EXPECT_THROW(get_central_log_path(), LogWriteError);
@@ -50,4 +66,4 @@ TEST_F(ConversionLogTest, FailuresReachTheCaller) {
 }
 
 } // namespace
-} // namespace sorvane
+} // namespace sorvane::converter

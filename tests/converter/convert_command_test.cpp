@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <regex>
 
-namespace sorvane {
+namespace sorvane::converter {
 namespace {
 
 using test::nfd;
@@ -182,4 +182,4 @@ TEST_F(ConvertCommandTest, UnwritableLogEndsWithStatusOneAndTheError) {
 }
 
 } // namespace
-} // namespace sorvane
+} // namespace sorvane::converter

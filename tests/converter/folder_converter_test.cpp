@@ -18,7 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace sorvane {
+namespace sorvane::converter {
 namespace {
 
 using test::nfd;
@@ -204,8 +204,8 @@ TEST_F(FolderConverterTest, TreesGiveTheirLinesAndNames) {
         test::make_dirs(root);
         c.build(root);
         const ConversionResult result = convert_to_nfc(root);
-        EXPECT_EQ(sorted(result.converted_files), sorted(c.converted));
-        EXPECT_EQ(sorted(result.failed_files), sorted(c.failed));
+        EXPECT_EQ(sorted(result.converted_files.to_vector()), sorted(c.converted));
+        EXPECT_EQ(sorted(result.failed_files.to_vector()), sorted(c.failed));
         EXPECT_EQ(tree_snapshot(root), sorted(c.tree_after));
     }
     EXPECT_EQ(tree_snapshot(outside_.path()), std::vector<std::string>{nfd("밖.txt") + "=o"});
@@ -225,7 +225,7 @@ TEST_F(FolderConverterTest, DirectoryLineComesFirstAndItsSubtreeStaysTogether) {
     write_text(root + "/" + nfd("다") + "/" + nfd("넷"), "");
     write_text(root + "/" + nfd("다섯"), "");
 
-    const auto lines = convert_to_nfc(root).converted_files;
+    const auto lines = convert_to_nfc(root).converted_files.to_vector();
     ASSERT_EQ(lines.size(), 8u);
     const auto at = [&](const std::string& line) {
         return static_cast<size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
@@ -277,7 +277,7 @@ TEST_F(FolderConverterTest, ListsAndVisitedSetAreSharedAcrossCalls) {
     write_text(root + "/sub/" + nfd("셋"), ""); // a second walk of sub would rename it
     convert_to_nfc(root, result, visited);
 
-    EXPECT_EQ(result.converted_files,
+    EXPECT_EQ(result.converted_files.to_vector(),
               (std::vector<std::string>{"earlier", nfd("하나") + " → 하나", nfd("둘") + " → 둘"}));
     EXPECT_TRUE(test::entry_exists(root + "/sub/" + nfd("셋")));
 }
@@ -347,4 +347,4 @@ TEST_F(FolderConverterTest, VeryDeepTreeIsConvertedCompletely) {
 }
 
 } // namespace
-} // namespace sorvane
+} // namespace sorvane::converter

@@ -14,7 +14,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
-namespace sorvane {
+namespace sorvane::converter {
 namespace {
 
 using test::nfd;
@@ -70,7 +70,7 @@ TEST_F(MountedTreesTest, VolumesWhoseRootsShareAFileNumberAreBothWalked) {
     write_text(root_ + "/b/" + nfd("둘째.txt"), "2");
 
     const ConversionResult result = convert_to_nfc(root_);
-    auto converted = result.converted_files;
+    auto converted = result.converted_files.to_vector();
     std::sort(converted.begin(), converted.end());
     EXPECT_EQ(converted, (std::vector<std::string>{nfd("둘째.txt") + " → 둘째.txt", nfd("첫째.txt") + " → 첫째.txt"}));
     EXPECT_EQ(test::tree_snapshot(root_), (std::vector<std::string>{"a/", "a/첫째.txt=1", "b/", "b/둘째.txt=2"}));
@@ -82,7 +82,7 @@ TEST_F(MountedTreesTest, DirectoryReachableTwiceIsWalkedOnce) {
     bind(root_ + "/real", root_ + "/alias");
 
     const ConversionResult result = convert_to_nfc(root_);
-    EXPECT_EQ(result.converted_files, std::vector<std::string>{nfd("사진.jpg") + " → 사진.jpg"});
+    EXPECT_EQ(result.converted_files.to_vector(), std::vector<std::string>{nfd("사진.jpg") + " → 사진.jpg"});
     EXPECT_TRUE(result.failed_files.empty());
     EXPECT_EQ(test::list_names(root_ + "/alias"), std::vector<std::string>{"사진.jpg"});
 }
@@ -99,7 +99,7 @@ TEST_F(MountedTreesTest, FailedRenamesGiveErrorLinesAndTheDirectoryIsStillEntere
     const ConversionResult result = convert_to_nfc(ro);
     EXPECT_TRUE(result.converted_files.empty());
     const std::string folder = ro + "/" + nfd("폴더");
-    EXPECT_EQ(result.failed_files,
+    EXPECT_EQ(result.failed_files.to_vector(),
               (std::vector<std::string>{
                   nfd("폴더") + " (폴더): [Errno 30] Read-only file system: '" + folder + "' -> '" + ro + "/폴더'",
                   nfd("안.txt") + ": [Errno 30] Read-only file system: '" + folder + "/" + nfd("안.txt") + "' -> '" +
@@ -107,4 +107,4 @@ TEST_F(MountedTreesTest, FailedRenamesGiveErrorLinesAndTheDirectoryIsStillEntere
 }
 
 } // namespace
-} // namespace sorvane
+} // namespace sorvane::converter

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sorvane {
+namespace sorvane::converter {
 namespace {
 
 using test::nfd;
@@ -55,4 +55,4 @@ TEST(NameRulesTest, ApplicationBundleNamesAreCaseSensitive) {
 }
 
 } // namespace
-} // namespace sorvane
+} // namespace sorvane::converter
