@@ -35,11 +35,13 @@ std::string lexical_absolute(const std::string& path) {
 }
 
 bool is_directory(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string quoted_reason(const std::string& path, const char* tail) { return "'" + path + "'" + tail; }
+std::string quoted_reason(const std::string& path, const char* tail) {
+    return "'" + path + "'" + tail;
+}
 
 } // namespace
 

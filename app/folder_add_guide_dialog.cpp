@@ -13,8 +13,10 @@ namespace sorvane {
 QString FolderAddGuideDialog::body_html() {
     const QStringList pieces = {
         QStringLiteral("• 추가한 폴더는 <b>하위 파일·폴더까지 재귀적으로</b> 검사·변환됩니다."),
-        QStringLiteral("• 용량이 매우 큰 폴더(수만 개 이상)는 초기 스캔 시 잠깐 시스템에 부담을 줄 수 있습니다."),
-        QStringLiteral("• Excel·Word·PowerPoint 임시파일(~$로 시작)과 숨김파일(.으로 시작)은 자동으로 제외됩니다."),
+        QStringLiteral(
+            "• 용량이 매우 큰 폴더(수만 개 이상)는 초기 스캔 시 잠깐 시스템에 부담을 줄 수 있습니다."),
+        QStringLiteral(
+            "• Excel·Word·PowerPoint 임시파일(~$로 시작)과 숨김파일(.으로 시작)은 자동으로 제외됩니다."),
         QStringLiteral("• 파일이 쓰기 중이면 다음 폴링 주기에 안전하게 재시도합니다."),
         QString(),
         QStringLiteral("<b>다음 경로는 안전을 위해 차단됩니다:</b>"),
@@ -79,6 +81,8 @@ FolderAddGuideDialog::FolderAddGuideDialog(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
 }
 
-bool FolderAddGuideDialog::dont_show_again() const { return dont_show_again_->isChecked(); }
+bool FolderAddGuideDialog::dont_show_again() const {
+    return dont_show_again_->isChecked();
+}
 
 } // namespace sorvane

@@ -31,7 +31,7 @@ int list_folder(const std::string& path, FolderListing& listing) {
         bool is_link = entry->d_type == DT_LNK;
         bool is_dir = entry->d_type == DT_DIR;
         if (entry->d_type == DT_UNKNOWN) {
-            struct stat st{};
+            struct stat st {};
             if (::lstat(full.c_str(), &st) == 0) {
                 is_link = S_ISLNK(st.st_mode);
                 is_dir = S_ISDIR(st.st_mode);
@@ -39,7 +39,7 @@ int list_folder(const std::string& path, FolderListing& listing) {
         }
         if (is_link) {
             // Listed as what it points at, as a folder walk does; never entered.
-            struct stat st{};
+            struct stat st {};
             is_dir = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
         }
         (is_dir ? listing.dirs : listing.files).push_back({name, is_link});
@@ -47,13 +47,19 @@ int list_folder(const std::string& path, FolderListing& listing) {
     return 0;
 }
 
-bool is_hidden_or_lock(const std::string& name) { return name.starts_with(".") || name.starts_with("~$"); }
+bool is_hidden_or_lock(const std::string& name) {
+    return name.starts_with(".") || name.starts_with("~$");
+}
 
-bool differs_from_nfc(const std::string& name) { return to_nfc(name) != name; }
+bool differs_from_nfc(const std::string& name) {
+    return to_nfc(name) != name;
+}
 
 } // namespace
 
-bool is_bundle_name(const std::string& name) { return name.ends_with(".app"); }
+bool is_bundle_name(const std::string& name) {
+    return name.ends_with(".app");
+}
 
 void walk_top_down(const std::string& root, const FolderVisitor& visit, const ListingErrorHandler& on_error) {
     std::vector<std::string> pending{root};

@@ -9,8 +9,8 @@ LaunchAgentWorker::LaunchAgentWorker(LaunchAgentManager* manager, bool install_a
 
 void LaunchAgentWorker::run() {
     try {
-        const OperationResult result =
-            install ? launch_agent_manager->install_launch_agent() : launch_agent_manager->uninstall_launch_agent();
+        const OperationResult result = install ? launch_agent_manager->install_launch_agent()
+                                               : launch_agent_manager->uninstall_launch_agent();
         emit finished(install, result.success, QString::fromStdString(result.message));
     } catch (const std::exception& error) {
         emit finished(install, false, QString::fromLocal8Bit(error.what()));

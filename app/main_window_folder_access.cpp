@@ -39,12 +39,13 @@ void SorvaneApp::trigger_permission_request(const std::string& folder_path) {
     dialog.exec();
 
     if (!*ok) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("권한 필요"),
-                        QStringLiteral("선택한 폴더에 접근하려면 권한이 필요합니다.\n\n"
-                                       "시스템 설정 > 개인정보 보호 및 보안 > 파일 및 폴더에서\n"
-                                       "%1에 권한을 부여해주세요.\n\n폴더: %2")
-                            .arg(QString::fromUtf8(branding::kAppNameKo), QString::fromStdString(folder_path)),
-                        QMessageBox::Ok, this);
+        QMessageBox box(
+            QMessageBox::Warning, QStringLiteral("권한 필요"),
+            QStringLiteral("선택한 폴더에 접근하려면 권한이 필요합니다.\n\n"
+                           "시스템 설정 > 개인정보 보호 및 보안 > 파일 및 폴더에서\n"
+                           "%1에 권한을 부여해주세요.\n\n폴더: %2")
+                .arg(QString::fromUtf8(branding::kAppNameKo), QString::fromStdString(folder_path)),
+            QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }

@@ -36,11 +36,13 @@ void show_box(QWidget* parent, QMessageBox::Icon icon, const QString& title, con
 }
 
 bool is_directory(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string local_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string local_path(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 } // namespace
 
@@ -119,7 +121,8 @@ void SorvaneApp::_show_folder_context_menu(const QPoint& pos) {
 void SorvaneApp::open_selected_folder_in_finder() {
     const std::optional<std::string> selected = _current_folder_path();
     if (!selected) {
-        show_box(this, QMessageBox::Warning, QStringLiteral("경고"), QStringLiteral("열 폴더를 먼저 선택해주세요."));
+        show_box(this, QMessageBox::Warning, QStringLiteral("경고"),
+                 QStringLiteral("열 폴더를 먼저 선택해주세요."));
         return;
     }
     if (!is_directory(*selected)) {
@@ -185,7 +188,8 @@ void SorvaneApp::add_folder() {
     trigger_permission_request(folder);
 
     if (!config_manager->add_checked_folder(folder)) {
-        show_box(this, QMessageBox::Critical, QStringLiteral("오류"), QStringLiteral("폴더 추가에 실패했습니다."));
+        show_box(this, QMessageBox::Critical, QStringLiteral("오류"),
+                 QStringLiteral("폴더 추가에 실패했습니다."));
         return;
     }
     watched_folders = config_manager->get_checked_folders();
@@ -217,7 +221,8 @@ void SorvaneApp::add_folder() {
 void SorvaneApp::remove_folder() {
     const std::optional<std::string> selected = _current_folder_path();
     if (!selected || watched_folders.empty()) {
-        show_box(this, QMessageBox::Warning, QStringLiteral("경고"), QStringLiteral("제거할 폴더를 선택해주세요."));
+        show_box(this, QMessageBox::Warning, QStringLiteral("경고"),
+                 QStringLiteral("제거할 폴더를 선택해주세요."));
         return;
     }
     if (_refuse_while_switching()) {
@@ -235,7 +240,8 @@ void SorvaneApp::remove_folder() {
         return;
     }
     if (!config_manager->remove_checked_folder(*selected)) {
-        show_box(this, QMessageBox::Critical, QStringLiteral("오류"), QStringLiteral("폴더 제거에 실패했습니다."));
+        show_box(this, QMessageBox::Critical, QStringLiteral("오류"),
+                 QStringLiteral("폴더 제거에 실패했습니다."));
         return;
     }
     watched_folders = config_manager->get_checked_folders();

@@ -99,7 +99,8 @@ void SorvaneApp::toggle_auto_checking(int /*state*/) {
 
 std::optional<SorvaneApp::EnableError> SorvaneApp::_validate_enable() {
     if (watched_folders.empty()) {
-        return EnableError{QStringLiteral("empty"), QStringLiteral("자동 변환을 켜려면 먼저 폴더를 추가해주세요.")};
+        return EnableError{QStringLiteral("empty"),
+                           QStringLiteral("자동 변환을 켜려면 먼저 폴더를 추가해주세요.")};
     }
     const std::string helper_path = launch_agent_manager->get_helper_path();
     if (path_exists(helper_path)) {
@@ -113,8 +114,9 @@ std::optional<SorvaneApp::EnableError> SorvaneApp::_validate_enable() {
                                           "정식 앱에서만 동작합니다.\n\n필요 경로: %1")
                                .arg(shown)};
     }
-    return EnableError{QStringLiteral("helper"),
-                       QStringLiteral("Helper 파일을 찾을 수 없습니다.\n\n%1\n\n앱을 다시 설치해주세요.").arg(shown)};
+    return EnableError{
+        QStringLiteral("helper"),
+        QStringLiteral("Helper 파일을 찾을 수 없습니다.\n\n%1\n\n앱을 다시 설치해주세요.").arg(shown)};
 }
 
 void SorvaneApp::_enter_busy_ui(bool install) {
@@ -126,7 +128,8 @@ void SorvaneApp::_enter_busy_ui(bool install) {
     launch_agent_status_label->setText(
         QStringLiteral("⏳ 자동 변환을 %1 중입니다. macOS 권한 알림이 뜨면 그냥 두셔도 됩니다…")
             .arg(install ? QStringLiteral("켜는") : QStringLiteral("끄는")));
-    launch_agent_status_label->setStyleSheet(QStringLiteral("color: #1E40AF; font-size: 13px; font-weight: 600;"));
+    launch_agent_status_label->setStyleSheet(
+        QStringLiteral("color: #1E40AF; font-size: 13px; font-weight: 600;"));
 }
 
 void SorvaneApp::_exit_busy_ui() {
@@ -162,13 +165,15 @@ void SorvaneApp::_on_launch_agent_finished(bool install, bool success, const QSt
                                 "자동으로 호환 가능한 형태로 바뀝니다."));
     } else if (install) {
         set_auto_switch_checked(false);
-        show_box(this, QMessageBox::Critical, QStringLiteral("활성화 실패"),
-                 QStringLiteral("자동 변환을 켜지 못했습니다.\n\n원인: %1\n\n잠시 후 다시 시도하시거나, "
-                                "시스템 설정 > 일반 > 로그인 항목에서\n기존 등록을 제거한 뒤 다시 시도해주세요.")
-                     .arg(message));
+        show_box(
+            this, QMessageBox::Critical, QStringLiteral("활성화 실패"),
+            QStringLiteral("자동 변환을 켜지 못했습니다.\n\n원인: %1\n\n잠시 후 다시 시도하시거나, "
+                           "시스템 설정 > 일반 > 로그인 항목에서\n기존 등록을 제거한 뒤 다시 시도해주세요.")
+                .arg(message));
     } else if (success) {
         set_auto_switch_checked(false);
-        show_box(this, QMessageBox::Information, QStringLiteral("알림"), QStringLiteral("자동 변환이 꺼졌습니다."));
+        show_box(this, QMessageBox::Information, QStringLiteral("알림"),
+                 QStringLiteral("자동 변환이 꺼졌습니다."));
     } else {
         set_auto_switch_checked(true);
         show_box(this, QMessageBox::Critical, QStringLiteral("오류"),
@@ -182,11 +187,12 @@ void SorvaneApp::_handle_launch_agent_failure(const QString& message) {
     config_manager->set_launch_agent_enabled(false);
     set_auto_switch_checked(false);
     launch_agent_manager->uninstall_launch_agent();
-    show_box(this, QMessageBox::Warning, QStringLiteral("자동 변환 중단"),
-             QStringLiteral("자동 변환을 다시 시작하지 못했습니다.\n안전을 위해 자동 변환을 꺼두었습니다.\n\n"
-                            "원인: %1\n\n토글을 다시 켜주세요. 반복되면 시스템 설정 > 일반 > 로그인 항목에서\n"
-                            "기존 등록을 제거한 뒤 재시도해주세요.")
-                 .arg(message));
+    show_box(
+        this, QMessageBox::Warning, QStringLiteral("자동 변환 중단"),
+        QStringLiteral("자동 변환을 다시 시작하지 못했습니다.\n안전을 위해 자동 변환을 꺼두었습니다.\n\n"
+                       "원인: %1\n\n토글을 다시 켜주세요. 반복되면 시스템 설정 > 일반 > 로그인 항목에서\n"
+                       "기존 등록을 제거한 뒤 재시도해주세요.")
+            .arg(message));
 }
 
 void SorvaneApp::_wait_for_launch_agent_job() {

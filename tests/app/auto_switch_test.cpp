@@ -5,9 +5,10 @@
 #include "agent/launch_agent_manager.h"
 #include "app/sorvane_app.h"
 #include "app/toggle_switch.h"
-#include "tests/app/app_test_support.h"
 #include "shared/build_settings.h"
+#include "tests/app/app_test_support.h"
 #include "tests/app/modal_script.h"
+#include "tests/app/script_on_path.h"
 #include "tests/launchd/standin_fixture.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
@@ -32,31 +33,17 @@ using test::write_text;
 const std::string kLabel = build::kAgentLabel;
 const QString kOnTitle = QStringLiteral("활성화 완료");
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
-// A launchctl put first on the search path for one test.
-class LaunchctlOnPath {
-public:
-    explicit LaunchctlOnPath(const std::string& script) {
-        const std::string program = dir_.path() + "/launchctl";
-        write_text(program, "#!/bin/sh\n" + script);
-        ::chmod(program.c_str(), 0755);
-        previous_ = std::getenv("PATH");
-        ::setenv("PATH", (dir_.path() + ":" + previous_).c_str(), 1);
-    }
-    ~LaunchctlOnPath() { ::setenv("PATH", previous_.c_str(), 1); }
-
-private:
-    test::TempDir dir_;
-    std::string previous_;
-};
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 class AutoSwitchTest : public testing::Test {
 protected:
     void SetUp() override {
         previous_path_ = std::getenv("PATH");
         ::setenv("PATH", (test::standin_dir() + ":" + previous_path_).c_str(), 1);
-        bundle_program_ = std::string(std::getenv("SORVANE_BUILD_DIR")) + "/Sorvane.app/Contents/MacOS/Sorvane";
+        bundle_program_ =
+            std::string(std::getenv("SORVANE_BUILD_DIR")) + "/Sorvane.app/Contents/MacOS/Sorvane";
     }
     void TearDown() override {
         window_.reset();
@@ -105,9 +92,12 @@ protected:
 
     bool renamed_in(const std::string& folder, const std::string& name) {
         write_text(folder + "/" + nfd(name), "내용");
-        return test::wait_until([&] {
-            return test::entry_exists(folder + "/" + nfc(name)) && !test::entry_exists(folder + "/" + nfd(name));
-        }, 20s);
+        return test::wait_until(
+            [&] {
+                return test::entry_exists(folder + "/" + nfc(name)) &&
+                       !test::entry_exists(folder + "/" + nfd(name));
+            },
+            20s);
     }
 
     test::TempHome home;
@@ -193,8 +183,9 @@ TEST_F(AutoSwitchTest, OnRunsTheHelperThatConvertsAndOffStopsIt) {
     ASSERT_TRUE(on.wait_finished(90s));
     ASSERT_EQ(on.titles(), QStringList{kOnTitle});
     EXPECT_EQ(on.boxes()[0].icon, QMessageBox::Information);
-    EXPECT_EQ(on.boxes()[0].text, QStringLiteral("자동 변환이 켜졌습니다.\n\n등록된 폴더 안에 한글 파일이 새로 생기면\n"
-                                                 "자동으로 호환 가능한 형태로 바뀝니다."));
+    EXPECT_EQ(on.boxes()[0].text,
+              QStringLiteral("자동 변환이 켜졌습니다.\n\n등록된 폴더 안에 한글 파일이 새로 생기면\n"
+                             "자동으로 호환 가능한 형태로 바뀝니다."));
     EXPECT_TRUE(window.auto_checker_switch->isChecked());
     EXPECT_TRUE(window.auto_checker_switch->isEnabled());
     EXPECT_EQ(window.auto_switch_label->text(), QStringLiteral("ON"));
@@ -222,20 +213,22 @@ TEST_F(AutoSwitchTest, OnRunsTheHelperThatConvertsAndOffStopsIt) {
 
 TEST_F(AutoSwitchTest, FailedRegistrationLeavesTheSwitchOffAndSaysWhy) {
     watched("작업");
-    LaunchctlOnPath failing("case \"$1\" in\n"
-                            "  bootstrap) echo 'Bootstrap failed: 5: Input/output error' >&2; exit 5;;\n"
-                            "  load) echo 'Load failed: 5: Input/output error' >&2; exit 1;;\n"
-                            "  *) echo 'Could not find service' >&2; exit 113;;\n"
-                            "esac\n");
+    test::ScriptOnPath failing("launchctl",
+                               "case \"$1\" in\n"
+                               "  bootstrap) echo 'Bootstrap failed: 5: Input/output error' >&2; exit 5;;\n"
+                               "  load) echo 'Load failed: 5: Input/output error' >&2; exit 1;;\n"
+                               "  *) echo 'Could not find service' >&2; exit 113;;\n"
+                               "esac\n");
     SorvaneApp& window = open_window();
     test::ModalScript script;
     click_switch_and_wait(window, script);
     ASSERT_EQ(script.titles(), QStringList{QStringLiteral("활성화 실패")});
     EXPECT_EQ(script.boxes()[0].icon, QMessageBox::Critical);
     EXPECT_EQ(script.boxes()[0].text,
-              QStringLiteral("자동 변환을 켜지 못했습니다.\n\n원인: Launch Agent 로드 실패: Load failed: 5: "
-                             "Input/output error\n\n\n잠시 후 다시 시도하시거나, 시스템 설정 > 일반 > 로그인 항목에서\n"
-                             "기존 등록을 제거한 뒤 다시 시도해주세요."));
+              QStringLiteral(
+                  "자동 변환을 켜지 못했습니다.\n\n원인: Launch Agent 로드 실패: Load failed: 5: "
+                  "Input/output error\n\n\n잠시 후 다시 시도하시거나, 시스템 설정 > 일반 > 로그인 항목에서\n"
+                  "기존 등록을 제거한 뒤 다시 시도해주세요."));
     EXPECT_FALSE(window.auto_checker_switch->isChecked());
     EXPECT_FALSE(config().is_launch_agent_enabled());
     EXPECT_EQ(window.auto_switch_label->text(), QStringLiteral("OFF"));
@@ -248,7 +241,8 @@ TEST_F(AutoSwitchTest, FailedRegistrationLeavesTheSwitchOffAndSaysWhy) {
 TEST_F(AutoSwitchTest, ChangesWhileTheJobRunsAreUndoneOrRefused) {
     watched("작업");
     // Every launchctl run takes a moment, as on a busy Mac.
-    LaunchctlOnPath slow("sleep 0.4\nexec \"" + test::standin_dir() + "/launchctl\" \"$@\"\n");
+    test::ScriptOnPath slow("launchctl",
+                            "sleep 0.4\nexec \"" + test::standin_dir() + "/launchctl\" \"$@\"\n");
     SorvaneApp& window = open_window();
     test::ModalScript script;
     script.press().press();
@@ -262,7 +256,8 @@ TEST_F(AutoSwitchTest, ChangesWhileTheJobRunsAreUndoneOrRefused) {
     window.add_folder();
     ASSERT_FALSE(script.boxes().empty());
     EXPECT_EQ(script.boxes()[0].title, QStringLiteral("안내"));
-    EXPECT_EQ(script.boxes()[0].text, QStringLiteral("자동 변환을 켜는 중입니다.\n끝난 뒤에 다시 시도해주세요."));
+    EXPECT_EQ(script.boxes()[0].text,
+              QStringLiteral("자동 변환을 켜는 중입니다.\n끝난 뒤에 다시 시도해주세요."));
 
     ASSERT_TRUE(script.wait_finished(90s));
     EXPECT_EQ(script.titles(), (QStringList{QStringLiteral("안내"), kOnTitle}));
@@ -312,7 +307,8 @@ TEST_F(AutoSwitchTest, AddingAFolderWhileOnRestartsTheHelperOnTheNewList) {
     ASSERT_EQ(script.titles(), QStringList{QStringLiteral("성공")});
     EXPECT_EQ(script.boxes()[0].text,
               QStringLiteral("자동 변환 폴더가 추가되었습니다.\n\n") + q(added) +
-                  QStringLiteral("\n\n기존 NFD 파일 1개가 감지되었습니다. 백그라운드에서 순차적으로 NFC로 변환됩니다."));
+                  QStringLiteral(
+                      "\n\n기존 NFD 파일 1개가 감지되었습니다. 백그라운드에서 순차적으로 NFC로 변환됩니다."));
     int second = 0;
     ASSERT_TRUE(test::wait_until([&] { return (second = helper_pid()) > 0 && second != first; }, 15s));
     EXPECT_FALSE(test::process_alive(first));
@@ -327,16 +323,16 @@ TEST_F(AutoSwitchTest, FailedRestartAfterAnAddSwitchesConversionOff) {
     const std::string added = home.make_dir("추가");
     SorvaneApp& window = open_window();
     {
-        LaunchctlOnPath failing("echo \"$1 failed: 5: Input/output error\" >&2\nexit 5\n");
+        test::ScriptOnPath failing("launchctl", "echo \"$1 failed: 5: Input/output error\" >&2\nexit 5\n");
         test::ModalScript script;
         script.choose_folder(q(added)).press().press();
         window.add_folder();
         ASSERT_TRUE(script.wait_finished());
         ASSERT_EQ(script.titles(), (QStringList{QStringLiteral("자동 변환 중단"), QStringLiteral("성공")}));
         EXPECT_EQ(script.boxes()[0].icon, QMessageBox::Warning);
-        EXPECT_TRUE(script.boxes()[0].text.startsWith(
-            QStringLiteral("자동 변환을 다시 시작하지 못했습니다.\n안전을 위해 자동 변환을 꺼두었습니다.\n\n원인: "
-                           "Launch Agent 재시작 실패: load failed: 5")))
+        EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral(
+            "자동 변환을 다시 시작하지 못했습니다.\n안전을 위해 자동 변환을 꺼두었습니다.\n\n원인: "
+            "Launch Agent 재시작 실패: load failed: 5")))
             << script.boxes()[0].text.toStdString();
         EXPECT_EQ(script.boxes()[1].text, QStringLiteral("자동 변환 폴더가 추가되었습니다.\n\n") + q(added));
     }

@@ -7,6 +7,7 @@
 #include "tests/app/access_rights.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app/modal_script.h"
+#include "tests/app/script_on_path.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
@@ -32,7 +33,9 @@ namespace {
 using test::nfd;
 using test::write_text;
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 class FolderListTest : public testing::Test {
 protected:
@@ -52,7 +55,8 @@ protected:
     }
     ConfigManager config() const { return ConfigManager(home.path()); }
     FolderListItemWidget* row_widget(SorvaneApp& window, int row) {
-        return qobject_cast<FolderListItemWidget*>(window.folder_list->itemWidget(window.folder_list->item(row)));
+        return qobject_cast<FolderListItemWidget*>(
+            window.folder_list->itemWidget(window.folder_list->item(row)));
     }
     void skip_guide() { config().set_flag("folder_add_guide_notified", true); }
 
@@ -78,7 +82,8 @@ TEST_F(FolderListTest, ListHeightScrollingAndWheelFollowTheFolderCount) {
         SCOPED_TRACE(c.folders);
         test::TempHome case_home;
         for (int i = 0; i < c.folders; ++i) {
-            ASSERT_TRUE(ConfigManager(case_home.path()).add_checked_folder(case_home.make_dir("f" + std::to_string(i))));
+            ASSERT_TRUE(ConfigManager(case_home.path())
+                            .add_checked_folder(case_home.make_dir("f" + std::to_string(i))));
         }
         SorvaneApp window(test::test_context(case_home.path(), agent));
         window.show();
@@ -92,8 +97,8 @@ TEST_F(FolderListTest, ListHeightScrollingAndWheelFollowTheFolderCount) {
         // A wheel turn over a list that cannot scroll is left for the widgets around it.
         QWidget* viewport = window.folder_list->viewport();
         const QPointF at(20, 20);
-        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &wheel);
         EXPECT_EQ(wheel.isAccepted(), c.wheel_taken);
         EXPECT_EQ(window.folder_list->verticalScrollBar()->value() > 0, c.wheel_taken);
@@ -143,13 +148,17 @@ TEST_F(FolderListTest, FolderThatDisappearedShowsAsMissingUntilItReturns) {
     FolderListItemWidget* row = row_widget(*window, 0);
     EXPECT_TRUE(row->is_missing());
     EXPECT_TRUE(row->path_label()->text().startsWith(QStringLiteral("⚠ 찾을 수 없음 · ")));
-    EXPECT_EQ(row->name_label()->styleSheet(),
-              QStringLiteral("color: #B91C1C; font-size: 13px; font-weight: 600; text-decoration: line-through;"));
+    EXPECT_EQ(
+        row->name_label()->styleSheet(),
+        QStringLiteral("color: #B91C1C; font-size: 13px; font-weight: 600; text-decoration: line-through;"));
     EXPECT_EQ(row->path_label()->styleSheet(), QStringLiteral("color: #B91C1C; font-size: 11px;"));
-    EXPECT_EQ(row->toolTip(), QStringLiteral("이 폴더를 찾을 수 없습니다. 이름이 바뀌었거나 이동·삭제됐을 수 있어요.\n"
-                                             "우클릭 → '자동 변환 목록에서 제거' 후 재등록하세요."));
-    EXPECT_TRUE(window->folder_list->item(0)->data(Qt::AccessibleTextRole).toString().contains(
-        QStringLiteral("찾을 수 없음")));
+    EXPECT_EQ(row->toolTip(),
+              QStringLiteral("이 폴더를 찾을 수 없습니다. 이름이 바뀌었거나 이동·삭제됐을 수 있어요.\n"
+                             "우클릭 → '자동 변환 목록에서 제거' 후 재등록하세요."));
+    EXPECT_TRUE(window->folder_list->item(0)
+                    ->data(Qt::AccessibleTextRole)
+                    .toString()
+                    .contains(QStringLiteral("찾을 수 없음")));
 
     std::filesystem::rename(moved, folder);
     window->update_folder_display();
@@ -259,7 +268,8 @@ TEST_F(FolderListTest, AddingReportsExistingNamesThatAreNotNfc) {
     EXPECT_EQ(script.boxes()[0].title, QStringLiteral("성공"));
     EXPECT_EQ(script.boxes()[0].text,
               QStringLiteral("자동 변환 폴더가 추가되었습니다.\n\n") + q(with_nfd) +
-                  QStringLiteral("\n\n기존 NFD 파일 2개 감지. 자동 변환 토글을 켜면 백그라운드에서 NFC로 바뀝니다."));
+                  QStringLiteral(
+                      "\n\n기존 NFD 파일 2개 감지. 자동 변환 토글을 켜면 백그라운드에서 NFC로 바뀝니다."));
     EXPECT_EQ(script.boxes()[1].text, QStringLiteral("자동 변환 폴더가 추가되었습니다.\n\n") + q(plain));
     EXPECT_EQ(config().get_checked_folders(), (std::vector<std::string>{with_nfd, plain}));
     EXPECT_EQ(window->folder_list->count(), 2);
@@ -281,10 +291,12 @@ TEST_F(FolderListTest, AddingRefusesDangerousPathsAndIgnoresListedOnes) {
     window->add_folder(); // resolves to the listed folder: stored once
     ASSERT_TRUE(script.wait_finished());
     ASSERT_EQ(script.titles(), (QStringList{QStringLiteral("차단된 경로"), QStringLiteral("성공")}));
-    EXPECT_EQ(script.boxes()[0].text,
-              QStringLiteral("이 경로는 안전을 위해 자동 변환 폴더로 추가할 수 없습니다.\n\n'") + q(library) +
-                  QStringLiteral("'은(는) 앱 데이터 또는 클라우드 데이터가 저장된 경로입니다.\n변환 시 다른 앱이 손상될 수 "
-                                 "있습니다."));
+    EXPECT_EQ(
+        script.boxes()[0].text,
+        QStringLiteral("이 경로는 안전을 위해 자동 변환 폴더로 추가할 수 없습니다.\n\n'") + q(library) +
+            QStringLiteral(
+                "'은(는) 앱 데이터 또는 클라우드 데이터가 저장된 경로입니다.\n변환 시 다른 앱이 손상될 수 "
+                "있습니다."));
     EXPECT_EQ(config().get_checked_folders(), std::vector<std::string>{listed});
     EXPECT_EQ(window->folder_list->count(), 1);
 }
@@ -305,10 +317,12 @@ TEST_F(FolderListTest, RefusedAccessIsExplainedAndTheFolderStillAdded) {
     ASSERT_TRUE(script.wait_finished());
     ASSERT_EQ(script.titles(), (QStringList{QStringLiteral("권한 필요"), QStringLiteral("성공")}));
     EXPECT_EQ(script.boxes()[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(script.boxes()[0].text,
-              QStringLiteral("선택한 폴더에 접근하려면 권한이 필요합니다.\n\n시스템 설정 > 개인정보 보호 및 보안 > 파일 및 "
-                             "폴더에서\n소르바네에 권한을 부여해주세요.\n\n폴더: ") +
-                  q(folder));
+    EXPECT_EQ(
+        script.boxes()[0].text,
+        QStringLiteral(
+            "선택한 폴더에 접근하려면 권한이 필요합니다.\n\n시스템 설정 > 개인정보 보호 및 보안 > 파일 및 "
+            "폴더에서\n소르바네에 권한을 부여해주세요.\n\n폴더: ") +
+            q(folder));
     EXPECT_EQ(config().get_checked_folders(), std::vector<std::string>{folder});
 }
 
@@ -335,21 +349,10 @@ TEST_F(FolderListTest, RemovingAsksFirst) {
 }
 
 // A stand-in for the desktop's opener that notes what it was asked to open.
-class RecordingOpener {
+class RecordingOpener : public test::ScriptOnPath {
 public:
-    RecordingOpener() {
-        const std::string script = dir_.path() + "/xdg-open";
-        write_text(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + dir_.path() + "/opened\"\n");
-        ::chmod(script.c_str(), 0755);
-        previous_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-        ::setenv("PATH", (dir_.path() + ":" + previous_).c_str(), 1);
-    }
-    ~RecordingOpener() { ::setenv("PATH", previous_.c_str(), 1); }
-    std::string opened() const { return test::read_text(dir_.path() + "/opened"); }
-
-private:
-    test::TempDir dir_;
-    std::string previous_;
+    RecordingOpener() : ScriptOnPath("xdg-open", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/opened\"\n") {}
+    std::string opened() const { return test::read_text(dir() + "/opened"); }
 };
 
 TEST_F(FolderListTest, OpeningShowsTheFolderOrSaysWhyNot) {
@@ -361,7 +364,8 @@ TEST_F(FolderListTest, OpeningShowsTheFolderOrSaysWhyNot) {
         RecordingOpener opener;
         window->folder_list->setCurrentRow(0);
         window->open_selected_folder_in_finder();
-        EXPECT_TRUE(test::wait_until([&] { return opener.opened() == folder + "\n"; }, std::chrono::seconds(5)))
+        EXPECT_TRUE(
+            test::wait_until([&] { return opener.opened() == folder + "\n"; }, std::chrono::seconds(5)))
             << opener.opened();
     }
 

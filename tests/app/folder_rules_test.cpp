@@ -21,7 +21,8 @@ using test::nfd;
 using test::write_text;
 
 const char* kSystemRoot = "은(는) 시스템 핵심 경로입니다.";
-const char* kLibrary = "은(는) 앱 데이터 또는 클라우드 데이터가 저장된 경로입니다.\n변환 시 다른 앱이 손상될 수 있습니다.";
+const char* kLibrary =
+    "은(는) 앱 데이터 또는 클라우드 데이터가 저장된 경로입니다.\n변환 시 다른 앱이 손상될 수 있습니다.";
 const char* kInsideApplications = "Applications 폴더 내부는 앱 번들이 손상될 수 있습니다.";
 const char* kBundle = "'.app' 번들 내부를 변환하면 코드 서명이 깨져 앱이 실행되지 않습니다.";
 const char* kVolumes = "마운트 포인트 루트는 선택할 수 없습니다.";
@@ -119,19 +120,19 @@ TEST_F(FolderWalkTest, CountsNamesThatAreNotNfcOutsideBundlesAndLinks) {
     make(nfd("문서"));
     file(nfd("문서") + "/" + nfd("보고서.txt"));
     file(nfc("이미 조합.txt"));
-    file(nfd("café.txt")); // not Hangul, still not NFC
-    file(nfd("한") + "글 부분.txt");   // partly decomposed
-    file("." + nfd("숨김.txt"));      // hidden file: left out
-    file("~$" + nfd("엑셀.xlsx"));    // Office lock file: left out
+    file(nfd("café.txt"));           // not Hangul, still not NFC
+    file(nfd("한") + "글 부분.txt"); // partly decomposed
+    file("." + nfd("숨김.txt"));     // hidden file: left out
+    file("~$" + nfd("엑셀.xlsx"));   // Office lock file: left out
     file(".DS_Store");
-    make("." + nfd("숨김폴더"));      // hidden folder: not counted, still entered
+    make("." + nfd("숨김폴더")); // hidden folder: not counted, still entered
     file("." + nfd("숨김폴더") + "/" + nfd("안쪽.txt"));
-    make("Tool.app/" + nfd("내부"));  // bundle: neither counted nor entered
+    make("Tool.app/" + nfd("내부")); // bundle: neither counted nor entered
     make(nfd("번들.app"));
     make(nfd("대상"));
     file(nfd("대상") + "/" + nfd("링크 너머.txt"));
     std::filesystem::create_directory_symlink(root() + "/" + nfd("대상"), root() + "/" + nfd("링크"));
-    file(std::string("bad-\xff-") + nfd("이름"));  // not UTF-8: never counted
+    file(std::string("bad-\xff-") + nfd("이름")); // not UTF-8: never counted
 
     const std::vector<std::string> expected = [&] {
         std::vector<std::string> names = {nfd("문서"),

@@ -7,8 +7,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTest>
 #include <QProgressDialog>
+#include <QTest>
 #include <QThread>
 
 namespace sorvane::test {
@@ -22,7 +22,9 @@ ModalScript::ModalScript() : previous_(newest_) {
     timer_.start();
 }
 
-ModalScript::~ModalScript() { newest_ = previous_; }
+ModalScript::~ModalScript() {
+    newest_ = previous_;
+}
 
 ModalScript& ModalScript::then(Step step) {
     steps_.push_back(std::move(step));
@@ -137,7 +139,9 @@ void ModalScript::poll() {
 
 bool ModalScript::wait_finished(std::chrono::milliseconds timeout) {
     return pump_until(
-        [this] { return finished() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget(); },
+        [this] {
+            return finished() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+        },
         timeout);
 }
 

@@ -1,8 +1,8 @@
 // Answers the modal dialogs and pop-up menus a flow opens, one step per dialog in
 // order, the way a user would: pressing a message box button, picking a folder in the
-// chooser, accepting or cancelling a dialog, choosing a menu entry. Busy dialogs that close by themselves are only noted. Every
-// message box seen is recorded for the test to look at. When several scripts exist,
-// only the newest one answers.
+// chooser, accepting or cancelling a dialog, choosing a menu entry. Busy dialogs that close by themselves are
+// only noted. Every message box seen is recorded for the test to look at. When several scripts exist, only
+// the newest one answers.
 #pragma once
 
 #include <QMessageBox>
