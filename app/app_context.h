@@ -1,10 +1,11 @@
 // What the main window is built on, handed to its constructor: the home folder of the
 // configuration, the folder of the resources, the running program, the login agent's
-// manager and status, and whether the system offers a tray. `from_system` gives the
-// running application's.
+// manager and status, whether the system offers a tray and where the update check
+// asks. `from_system` gives the running application's.
 #pragma once
 
 #include "agent/launch_agent_status.h"
+#include "app/update/update_checker.h"
 
 #include <QString>
 
@@ -30,6 +31,7 @@ struct AppContext {
     // The agent's status record; empty: the manager's own answer.
     AgentStatusQuery agent_status;
     std::function<bool()> tray_available;
+    UpdateCheckerOptions update_options; // the real feed unless a test says otherwise
 
     static AppContext from_system();
 };

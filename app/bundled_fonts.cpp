@@ -54,4 +54,12 @@ QStringList application_font_families() {
             QStringLiteral("Helvetica Neue")};
 }
 
+QFont monospace_font() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Monaco"), QStringLiteral("Menlo"), QStringLiteral("Noto Sans Mono CJK KR"),
+                      QStringLiteral("DejaVu Sans Mono")});
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
 } // namespace sorvane

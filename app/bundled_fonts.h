@@ -1,6 +1,7 @@
 // Registers the application's own font files with the font database.
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -17,5 +18,9 @@ QStringList _load_bundled_fonts();
 
 // The application font's family list, first available wins.
 QStringList application_font_families();
+
+// A fixed-width font for log lines and file names: Monaco where it exists, then
+// fixed-width families that also draw Hangul.
+QFont monospace_font();
 
 } // namespace sorvane

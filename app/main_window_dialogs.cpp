@@ -1,7 +1,13 @@
 // The browser notice banner and the secondary dialogs opened from the main window.
 #include "app/sorvane_app.h"
 
+#include "app/about_dialog.h"
+#include "app/browser_compat_dialog.h"
 #include "app/clickable_frame.h"
+#include "app/log_viewer_dialog.h"
+#include "app/resource_paths.h"
+#include "app/settings_dialog.h"
+#include "shared/log_writer.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -39,12 +45,35 @@ QFrame* SorvaneApp::_build_browser_warning_row() {
     return banner;
 }
 
+// Each dialog is made anew for every opening and lives only while it is shown.
 void SorvaneApp::_show_browser_compat_dialog() {
-    // The browser compatibility dialog, modal over this window, comes here.
+    BrowserCompatDialog dialog(this);
+    dialog.exec();
 }
 
 void SorvaneApp::show_settings_dialog() {
-    // The settings dialog (sound, log viewer, about, quit) comes here.
+    SettingsDialog::Callbacks callbacks;
+    callbacks.show_log = [this] { show_log_viewer(); };
+    callbacks.show_about = [this] { show_about(); };
+    callbacks.quit = [this] { _quit_application(); };
+    callbacks.sound_toggled = [this](bool checked) { _store_sound_setting(checked); };
+    SettingsDialog dialog(*config_manager, std::move(callbacks), this);
+    dialog.exec();
+}
+
+void SorvaneApp::show_log_viewer() {
+    LogViewerDialog dialog(central_log_path_for(context.home), this);
+    dialog.exec();
+}
+
+void SorvaneApp::show_about() {
+    AboutDialog dialog(icon_path_in(context.resource_base), this);
+    dialog.exec();
+}
+
+void SorvaneApp::_store_sound_setting(bool checked) {
+    // The same member the notification chain reads before every sound.
+    config_manager->set_flag("notification_sound", checked);
 }
 
 } // namespace sorvane

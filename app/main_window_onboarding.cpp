@@ -1,10 +1,14 @@
 // Reopening the first-run introduction from the header.
 #include "app/sorvane_app.h"
 
+#include "app/onboarding_dialog.h"
+
 namespace sorvane {
 
 void SorvaneApp::_reopen_onboarding() {
-    // The onboarding dialog, with this window as parent, comes here.
+    // A new dialog each time, so it always starts on its first page.
+    OnboardingDialog dialog(*config_manager, this);
+    dialog.exec();
 }
 
 } // namespace sorvane

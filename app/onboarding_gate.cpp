@@ -1,12 +1,15 @@
 #include "app/onboarding_gate.h"
 
+#include "app/onboarding_dialog.h"
+
 namespace sorvane {
 
-void ensure_onboarding(const ConfigManager& config, QWidget* /*parent*/) {
+void ensure_onboarding(const ConfigManager& config, QWidget* parent) {
     if (config.is_onboarding_completed()) {
         return;
     }
-    // The onboarding dialog, shown modally with `parent`, comes here.
+    OnboardingDialog dialog(config, parent);
+    dialog.exec();
 }
 
 } // namespace sorvane

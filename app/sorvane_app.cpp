@@ -3,6 +3,7 @@
 #include "agent/launch_agent_manager.h"
 #include "app/branding.h"
 #include "app/toggle_switch.h"
+#include "app/ui_thread_mailbox.h"
 #include "platform/folder_opener.h"
 #include "shared/bundle_layout.h"
 
@@ -34,6 +35,7 @@ SorvaneApp::SorvaneApp(AppContext app_context, QWidget* parent)
     }
     folder_opener = make_folder_opener();
     watched_folders = config_manager->get_checked_folders();
+    update_checker = std::make_unique<UpdateChecker>(*config_manager, context.update_options);
     if (QCoreApplication::instance()) {
         color_scheme_monitor = new ColorSchemeMonitor(this);
     }

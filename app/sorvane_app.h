@@ -35,6 +35,7 @@ class FolderOpener;
 class LaunchAgentManager;
 class LaunchAgentWorker;
 class ToggleSwitch;
+class UiThreadMailbox;
 class WheelPassThrough;
 
 class SorvaneApp : public QMainWindow {
@@ -120,12 +121,17 @@ public:
     QFrame* _build_browser_warning_row();
     void _show_browser_compat_dialog();
     void show_settings_dialog();
+    void show_log_viewer();
+    void show_about();
+    // The settings dialog's sound switch: saves notification_sound at once.
+    void _store_sound_setting(bool checked);
 
     // Onboarding (main_window_onboarding.cpp)
     void _reopen_onboarding();
 
     // Update check (main_window_updates.cpp)
     void _check_for_updates();
+    void _notify_update(const Json& feed_record);
 
     // The one-time close notice shown in the tray, two lines.
     static QString close_to_tray_notice();
@@ -133,6 +139,7 @@ public:
     // State the window owns.
     AppContext context;
     std::unique_ptr<ConfigManager> config_manager;
+    std::unique_ptr<UpdateChecker> update_checker;
     std::vector<std::string> watched_folders; // cached list, as stored
     std::unique_ptr<LaunchAgentManager> launch_agent_manager;
     bool _launch_agent_busy = false;
@@ -144,6 +151,7 @@ public:
     QSystemTrayIcon* tray_icon = nullptr;
     bool _user_quit_requested = false;
     ColorSchemeMonitor* color_scheme_monitor = nullptr;
+    std::unique_ptr<UiThreadMailbox> _update_mailbox; // the update check posts its notice here
 
     // Widgets that other areas address by name.
     QPushButton* onboarding_button = nullptr;

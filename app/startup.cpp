@@ -11,7 +11,10 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include <system_error>
 
@@ -24,6 +27,12 @@ void configure_application(QApplication& app) {
     app.setOrganizationDomain(QString::fromUtf8(branding::kOrganizationDomain));
     app.setApplicationVersion(QString::fromUtf8(branding::kAppVersion));
     install_widget_accessibility();
+    // Every text is Korean, so the toolkit's own buttons (Yes, No, OK) are too.
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Korean, QLocale::SouthKorea), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator);
+    }
 
     _load_bundled_fonts();
     QFont font;

@@ -7,8 +7,8 @@ packages=(
   libicu-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcurl4-openssl-dev libplist-dev
-  qt6-base-dev qt6-svg-dev libgl-dev
-  xvfb xauth icewm imagemagick fonts-noto-cjk x11-utils xdotool
+  qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
+  xvfb xauth icewm imagemagick fonts-noto-cjk fonts-noto-color-emoji x11-utils xdotool
   dbus at-spi2-core
   hyperfine convmv time procps python3 openssl
 )

@@ -8,6 +8,7 @@ AppContext test_context(const std::string& home, StandInAgent& agent, bool tray)
     context.resource_base = QStringLiteral(SORVANE_PROJECT_ROOT);
     context.agent_status = agent.query();
     context.tray_available = [tray] { return tray; };
+    context.update_options.feed_url = "https://127.0.0.1:1/sorvane/latest.json";
     return context;
 }
 

@@ -1,7 +1,8 @@
 // The real application under Xvfb with icewm (a window manager with a system tray), in
 // a temporary home: its window appears with the bundled font, its icon sits in the
 // tray, closing hides the window, a click on the icon brings it back, and it follows a
-// dark system palette. Screenshots land in build/test-artifacts/ for review.
+// dark system palette; on a first start the introduction comes first. Screenshots land
+// in build/test-artifacts/ for review.
 #include "shared/config_manager.h"
 #include "tests/app/x11_session.h"
 #include "tests/support/process_runner.h"
@@ -115,6 +116,37 @@ TEST_F(DesktopE2E, ConfigurationFolderThatCannotBeMadeIsReportedNotACrash) {
     test::ProcessResult result;
     ASSERT_TRUE(app->wait(10s, &result));
     EXPECT_EQ(result.exit_code, 1);
+}
+
+// The first start: the introduction comes before the main window, Return walks through
+// it, and finishing it is remembered. Closing it instead still opens the window.
+TEST_F(DesktopE2E, FirstStartShowsTheIntroductionBeforeTheWindow) {
+    ASSERT_TRUE(ConfigManager(home.path()).set_onboarding_completed(false));
+    auto app = start_app();
+    std::string intro;
+    ASSERT_TRUE(test::wait_until([&] { return !(intro = session.find_window("소르바네 시작하기.*")).empty(); }, 20s))
+        << app->err();
+    EXPECT_TRUE(session.find_window("소르바네").empty());
+    test::wait_until([] { return false; }, 700ms);
+    session.screenshot(intro, "onboarding-welcome.png");
+    session.run({"/usr/bin/xdotool", "key", "--window", intro, "Return"});
+    test::wait_until([] { return false; }, 700ms);
+    session.screenshot(intro, "onboarding-features.png");
+    session.run({"/usr/bin/xdotool", "key", "--window", intro, "Return"});
+    EXPECT_FALSE(wait_for_window().empty());
+    EXPECT_TRUE(session.find_window("소르바네 시작하기.*").empty());
+    EXPECT_TRUE(ConfigManager(home.path()).is_onboarding_completed());
+}
+
+TEST_F(DesktopE2E, ClosingTheIntroductionStillOpensTheWindow) {
+    ASSERT_TRUE(ConfigManager(home.path()).set_onboarding_completed(false));
+    auto app = start_app();
+    std::string intro;
+    ASSERT_TRUE(test::wait_until([&] { return !(intro = session.find_window("소르바네 시작하기.*")).empty(); }, 20s))
+        << app->err();
+    session.run({"/usr/bin/icesh", "-window", intro, "close"});
+    EXPECT_FALSE(wait_for_window().empty());
+    EXPECT_FALSE(ConfigManager(home.path()).is_onboarding_completed());
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -74,6 +76,10 @@ TEST(Startup, ConfiguresTheApplicationObject) {
     EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
     EXPECT_EQ(QApplication::font().pixelSize(), 13);
     EXPECT_EQ(QApplication::font().families(), application_font_families());
+    // The toolkit's own buttons speak Korean too.
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("예(&Y)"));
 }
 
 TEST(Branding, VersionLabelAndCopyright) {

@@ -1,0 +1,55 @@
+// Shared looks of the secondary dialogs: a fixed light palette for those drawn in
+// fixed light colours, and a fixed width whose height follows the wrapped texts.
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QLayout>
+#include <QPalette>
+#include <QStyle>
+
+namespace sorvane {
+
+// The style's light palette on the dialog and on every widget in it (call it once the
+// dialog is built), so that what the style sheet does not paint (check box marks,
+// scroll bars) stays light under a dark scheme. Set on each widget: a palette does not
+// pass from a widget that a style sheet paints on to its children.
+inline void use_light_palette(QWidget& root) {
+    const QPalette light = QApplication::style()->standardPalette();
+    QPalette palette;
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = static_cast<QPalette::ColorGroup>(group);
+            const auto r = static_cast<QPalette::ColorRole>(role);
+            palette.setColor(g, r, light.color(g, r));
+        }
+    }
+    root.setPalette(palette);
+    for (QWidget* child : root.findChildren<QWidget*>()) {
+        child->setPalette(palette);
+    }
+}
+
+// Message boxes over a light dialog are windows of their own and take neither its
+// palette nor the dialog rules for buttons: these rules keep them light as well.
+inline const char* const kLightMessageBoxRules =
+    "QMessageBox QLabel { color: #0F172A; }"
+    "QMessageBox QPushButton { background: #FFFFFF; color: #0F172A; border: 1px solid #CBD5E1;"
+    " border-radius: 9px; padding: 6px 14px; font-size: 13px; min-width: 56px; }"
+    "QMessageBox QPushButton:hover { background: #F1F5F9; border-color: #94A3B8; }";
+
+// A window does not by itself take the height its word-wrapped labels need at a fixed
+// width; this measures it once the style sheet's fonts are known.
+inline void fix_width_fit_height(QDialog& dialog, int width) {
+    dialog.ensurePolished();
+    dialog.setFixedWidth(width);
+    if (QLayout* layout = dialog.layout()) {
+        layout->activate();
+        const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                       : layout->totalMinimumSize().height();
+        dialog.setMinimumHeight(height);
+        dialog.resize(width, height);
+    }
+}
+
+} // namespace sorvane

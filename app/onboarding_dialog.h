@@ -1,0 +1,39 @@
+// The first-run introduction: what goes wrong with Hangul names between macOS and
+// Windows, and the three ways the application helps. Two pages, one at a time.
+#pragma once
+
+#include "shared/config_manager.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QWidget;
+
+namespace sorvane {
+
+class OnboardingDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit OnboardingDialog(const ConfigManager& config_manager, QWidget* parent = nullptr);
+
+    QWidget* _build_page_welcome();
+    QWidget* _build_page_features();
+    void _update_nav();
+    void _on_next();
+    void _on_back();
+    // Records that onboarding is done, then closes with acceptance. Any other way of
+    // closing leaves the record alone, so the introduction comes again at next start.
+    void _finish();
+
+    QStackedWidget* stack = nullptr;
+    QPushButton* back_btn = nullptr;
+    QLabel* page_label = nullptr;
+    QPushButton* next_btn = nullptr;
+
+private:
+    const ConfigManager& config_manager;
+};
+
+} // namespace sorvane

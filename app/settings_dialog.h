@@ -1,0 +1,47 @@
+// The settings dialog that stands in for an application menu: the notification-sound
+// switch, the way to the log viewer and the about dialog, and quitting the application.
+#pragma once
+
+#include "shared/config_manager.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QCheckBox;
+class QHBoxLayout;
+
+namespace sorvane {
+
+class SettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    struct Callbacks {
+        std::function<void()> show_log;
+        std::function<void()> show_about;
+        std::function<void()> quit;
+        std::function<void(bool)> sound_toggled; // saves the setting at once
+    };
+
+    // Reads the sound setting once, here; every change goes straight to `sound_toggled`.
+    SettingsDialog(const ConfigManager& config_manager, Callbacks callbacks, QWidget* parent = nullptr);
+
+    QHBoxLayout* _build_action_row(const QString& title, const QString& description, const QString& action_text,
+                                   void (SettingsDialog::*handler)());
+    // Each closes this dialog first, so it is gone before the next one opens.
+    void _handle_show_log();
+    void _handle_show_about();
+    // Asks first; only a Yes closes the dialog and quits.
+    void _handle_quit();
+
+    QCheckBox* sound_toggle = nullptr;
+
+    static QString style_sheet();
+
+private:
+    const ConfigManager& _config_manager;
+    Callbacks _callbacks;
+};
+
+} // namespace sorvane

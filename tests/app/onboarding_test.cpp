@@ -1,0 +1,140 @@
+// The first-run introduction: its two pages and navigation, finishing versus closing,
+// the start-up gate and reopening it from the header.
+#include "app/onboarding_dialog.h"
+#include "app/onboarding_gate.h"
+#include "tests/app/app_test_support.h"
+#include "tests/support/temp_home.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace sorvane {
+namespace {
+
+using test::when_modal;
+
+class OnboardingTest : public testing::Test {
+protected:
+    bool completed() const { return ConfigManager(home.path()).is_onboarding_completed(); }
+
+    test::TempHome home;
+    ConfigManager config{home.path()};
+    test::StandInAgent agent;
+};
+
+struct NavState {
+    int index;
+    const char* counter;
+    bool back_enabled;
+    const char* next_text;
+};
+
+void expect_nav(const OnboardingDialog& dialog, const NavState& state) {
+    EXPECT_EQ(dialog.stack->currentIndex(), state.index);
+    EXPECT_EQ(dialog.page_label->text(), QString::fromUtf8(state.counter));
+    EXPECT_EQ(dialog.back_btn->isEnabled(), state.back_enabled);
+    EXPECT_EQ(dialog.next_btn->text(), QString::fromUtf8(state.next_text));
+}
+
+const NavState kWelcome{0, "1 / 2", false, "다음"};
+const NavState kFeatures{1, "2 / 2", true, "시작하기"};
+
+TEST_F(OnboardingTest, TwoPagesWithBackAndForward) {
+    OnboardingDialog dialog(config);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("소르바네 시작하기"));
+    EXPECT_EQ(dialog.minimumSize(), QSize(620, 540));
+    EXPECT_EQ(dialog.maximumSize(), QSize(620, 540));
+    EXPECT_TRUE(dialog.isModal());
+    EXPECT_TRUE(dialog.next_btn->isDefault());
+    ASSERT_EQ(dialog.stack->count(), 2);
+    expect_nav(dialog, kWelcome);
+
+    dialog._on_back(); // nothing before the first page
+    expect_nav(dialog, kWelcome);
+    dialog.next_btn->click();
+    expect_nav(dialog, kFeatures);
+    dialog.back_btn->click();
+    expect_nav(dialog, kWelcome);
+    dialog.next_btn->click();
+    EXPECT_FALSE(completed());
+}
+
+TEST_F(OnboardingTest, FinishingRecordsItClosingDoesNot) {
+    {
+        OnboardingDialog dialog(config);
+        dialog.show();
+        dialog.reject(); // the window's close button or Escape, on page 1
+        EXPECT_FALSE(completed());
+    }
+    OnboardingDialog dialog(config);
+    dialog.show();
+    dialog.next_btn->click();
+    EXPECT_FALSE(completed());
+    dialog.next_btn->click();
+    EXPECT_TRUE(completed());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(OnboardingTest, GateShowsTheDialogUntilFinished) {
+    bool shown = false;
+    when_modal<OnboardingDialog>([&](OnboardingDialog* dialog) {
+        shown = true;
+        EXPECT_EQ(dialog->parentWidget(), nullptr);
+        dialog->close();
+    });
+    ensure_onboarding(config);
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(completed());
+
+    // Return presses the forward button: two presses finish it.
+    when_modal<OnboardingDialog>([](OnboardingDialog* dialog) {
+        QTest::keyClick(dialog, Qt::Key_Return);
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    ensure_onboarding(config);
+    EXPECT_TRUE(completed());
+
+    // Finished: no dialog at all (a modal one would be closed by this timer).
+    bool shown_again = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown_again = true;
+            modal->close();
+        }
+    });
+    ensure_onboarding(config);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown_again);
+}
+
+TEST_F(OnboardingTest, HeaderButtonReopensItOnTheFirstPage) {
+    ASSERT_TRUE(config.set_onboarding_completed(true));
+    SorvaneApp window(test::test_context(home.path(), agent));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        bool shown = false;
+        when_modal<OnboardingDialog>([&](OnboardingDialog* dialog) {
+            shown = true;
+            EXPECT_EQ(dialog->parentWidget(), &window);
+            expect_nav(*dialog, kWelcome);
+            dialog->next_btn->click(); // left on page 2
+            dialog->close();
+        });
+        window.onboarding_button->click();
+        EXPECT_TRUE(shown);
+    }
+    // Finishing again keeps the record.
+    when_modal<OnboardingDialog>([](OnboardingDialog* dialog) {
+        dialog->next_btn->click();
+        dialog->next_btn->click();
+    });
+    window._reopen_onboarding();
+    EXPECT_TRUE(completed());
+}
+
+} // namespace
+} // namespace sorvane
