@@ -1,6 +1,7 @@
 #include "app/app_context.h"
 
 #include "app/resource_paths.h"
+#include "shared/bundle_layout.h"
 #include "shared/paths.h"
 
 #include <QSystemTrayIcon>
@@ -11,7 +12,7 @@ AppContext AppContext::from_system() {
     AppContext context;
     context.home = home_directory();
     context.resource_base = resource_base_path();
-    context.agent_status = unwired_agent_status;
+    context.executable_path = running_executable_path();
     context.tray_available = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     return context;
 }

@@ -134,6 +134,8 @@ QFrame* SorvaneApp::_build_status_and_folders_card() {
     actions->addWidget(open_finder_button);
     actions->addStretch(1);
     launch_agent_status_label = plain_label(QString(), "statusText");
+    // The busy text is longer than the room beside the buttons: it wraps, never clips.
+    launch_agent_status_label->setWordWrap(true);
     actions->addWidget(launch_agent_status_label);
     card_layout->addLayout(actions);
     return card;

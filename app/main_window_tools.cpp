@@ -75,4 +75,8 @@ void SorvaneApp::check_nfd_files() {
     // Picking a target, the scan, its report and the offer to convert come here.
 }
 
+void SorvaneApp::_manual_convert_path(const QString& /*folder_path*/) {
+    // The watched folder's conversion from its context menu comes here.
+}
+
 } // namespace sorvane

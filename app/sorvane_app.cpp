@@ -1,12 +1,16 @@
 #include "app/sorvane_app.h"
 
+#include "agent/launch_agent_manager.h"
 #include "app/branding.h"
 #include "app/toggle_switch.h"
 #include "app/ui_thread_mailbox.h"
+#include "platform/folder_opener.h"
+#include "shared/bundle_layout.h"
 
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -14,8 +18,8 @@ namespace sorvane {
 
 SorvaneApp::SorvaneApp(AppContext app_context, QWidget* parent)
     : QMainWindow(parent), context(std::move(app_context)) {
-    if (!context.agent_status) {
-        context.agent_status = unwired_agent_status;
+    if (context.executable_path.empty()) {
+        context.executable_path = running_executable_path();
     }
     if (!context.tray_available) {
         context.tray_available = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
@@ -23,6 +27,13 @@ SorvaneApp::SorvaneApp(AppContext app_context, QWidget* parent)
     // The configuration store first, then the agent (its manager removes an agent of an
     // earlier release when it is built), then the update checker.
     config_manager = std::make_unique<ConfigManager>(context.home);
+    launch_agent_manager = context.launch_agent_manager
+                               ? context.launch_agent_manager(context.home)
+                               : std::make_unique<LaunchAgentManager>(context.home, context.executable_path);
+    if (!context.agent_status) {
+        context.agent_status = [this] { return launch_agent_manager->get_launch_agent_status(); };
+    }
+    folder_opener = make_folder_opener();
     watched_folders = config_manager->get_checked_folders();
     update_checker = std::make_unique<UpdateChecker>(*config_manager, context.update_options);
     if (QCoreApplication::instance()) {
@@ -43,7 +54,14 @@ SorvaneApp::SorvaneApp(AppContext app_context, QWidget* parent)
     QTimer::singleShot(2000, Qt::PreciseTimer, this, [this] { _check_for_updates(); });
 }
 
-SorvaneApp::~SorvaneApp() = default;
+SorvaneApp::~SorvaneApp() {
+    // Threads are children of the window; none may be destroyed while it still runs a
+    // job that uses the agent manager.
+    for (QThread* thread : findChildren<QThread*>()) {
+        thread->quit();
+        thread->wait();
+    }
+}
 
 void SorvaneApp::initUI() {
     setWindowTitle(QString::fromUtf8(branding::kAppNameKo));

@@ -10,12 +10,14 @@
 #include "shared/config_manager.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QSystemTrayIcon>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,12 +26,17 @@ class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QThread;
 class QWidget;
 
 namespace sorvane {
 
+class FolderOpener;
+class LaunchAgentManager;
+class LaunchAgentWorker;
 class ToggleSwitch;
 class UiThreadMailbox;
+class WheelPassThrough;
 
 class SorvaneApp : public QMainWindow {
     Q_OBJECT
@@ -48,6 +55,18 @@ public:
     void sync_launch_agent_state();
     void update_launch_agent_status();
     void toggle_auto_checking(int state);
+    // Why the switch cannot be turned on: kind "empty", "dev_mode" or "helper", and the text.
+    struct EnableError {
+        QString kind;
+        QString message;
+    };
+    std::optional<EnableError> _validate_enable();
+    void _enter_busy_ui(bool install);
+    void _exit_busy_ui();
+    void _run_launch_agent_async(bool install);
+    void _on_launch_agent_finished(bool install, bool success, const QString& message);
+    void _handle_launch_agent_failure(const QString& message);
+    void _wait_for_launch_agent_job();
 
     // Watched folder list (main_window_folders.cpp)
     void on_folder_selection_changed();
@@ -56,6 +75,14 @@ public:
     void _show_folder_context_menu(const QPoint& pos);
     void add_folder();
     void remove_folder();
+    std::optional<std::string> _current_folder_path() const;
+    bool _show_folder_add_guide_if_needed();
+    // Tells the user to wait while the switch's job runs; true when it did.
+    bool _refuse_while_switching();
+
+    // Folder access warm-up (main_window_folder_access.cpp)
+    void trigger_permission_request(const std::string& folder_path);
+    std::vector<std::string> check_existing_nfd_files(const std::string& folder_path) const;
 
     // Manual tools (main_window_tools.cpp)
     QFrame* _build_tools_row();
@@ -63,6 +90,8 @@ public:
                              const std::function<void()>& action);
     void manual_convert_folder();
     void check_nfd_files();
+    // "지금 수동 변환" of a watched folder's context menu: confirm, convert, report.
+    void _manual_convert_path(const QString& folder_path);
 
     // Log watcher and notifications (main_window_notifications.cpp)
     void _request_notification_authorization();
@@ -112,7 +141,13 @@ public:
     std::unique_ptr<ConfigManager> config_manager;
     std::unique_ptr<UpdateChecker> update_checker;
     std::vector<std::string> watched_folders; // cached list, as stored
+    std::unique_ptr<LaunchAgentManager> launch_agent_manager;
     bool _launch_agent_busy = false;
+    bool _launch_agent_busy_installing = false; // the direction of the running job
+    QPointer<QThread> _launch_agent_thread;
+    QPointer<LaunchAgentWorker> _launch_agent_worker;
+    std::unique_ptr<FolderOpener> folder_opener;
+    WheelPassThrough* folder_wheel_filter = nullptr;
     QSystemTrayIcon* tray_icon = nullptr;
     bool _user_quit_requested = false;
     ColorSchemeMonitor* color_scheme_monitor = nullptr;

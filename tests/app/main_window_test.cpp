@@ -114,6 +114,7 @@ TEST_F(MainWindowTest, EmptyListShowsTheEmptyStateAndDisablesFolderButtons) {
 
 TEST_F(MainWindowTest, SwitchStartsFromTheConfigurationWithoutRunningItsHandler) {
     ConfigManager(home.path()).set_launch_agent_enabled(true);
+    agent.status.installed = true; // otherwise the start-up reconciliation turns the flag off
     auto window = make_window();
     EXPECT_TRUE(window->auto_checker_switch->isChecked());
     window->set_auto_switch_checked(false);
@@ -145,7 +146,7 @@ TEST_F(MainWindowTest, HeroTextsFollowTheAgentNotTheSwitch) {
         SCOPED_TRACE(testing::Message() << c.installed << c.running << c.folders);
         test::TempHome case_home;
         ConfigManager config(case_home.path());
-        config.set_launch_agent_enabled(true); // the switch shows on in every case
+        config.set_launch_agent_enabled(true); // the switch shows on wherever the agent is installed
         for (int i = 0; i < c.folders; ++i) {
             ASSERT_TRUE(config.add_checked_folder(case_home.make_dir("f" + std::to_string(added++))));
         }
@@ -154,7 +155,7 @@ TEST_F(MainWindowTest, HeroTextsFollowTheAgentNotTheSwitch) {
         SorvaneApp window(test::test_context(case_home.path(), agent));
         EXPECT_EQ(window.hero_title->text(), c.title);
         EXPECT_EQ(window.hero_desc->text(), c.desc);
-        EXPECT_TRUE(window.auto_checker_switch->isChecked());
+        EXPECT_EQ(window.auto_checker_switch->isChecked(), c.installed);
     }
 }
 

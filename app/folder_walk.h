@@ -1,0 +1,51 @@
+// Top-down walks of a watched folder along the route the helper's snapshot takes:
+// folders whose names end in ".app" are not entered, nor are symbolic links to
+// folders. Used when a folder is added: the access warm-up and the count of names
+// that are not NFC.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sorvane {
+
+struct ListedEntry {
+    std::string name;
+    bool is_link = false; // a symbolic link (listed by what it points at, never entered)
+};
+
+// One folder as the walk reaches it. The visitor may remove entries of `dirs`; only the
+// remaining ones that are not links are entered.
+struct FolderListing {
+    std::string path;
+    std::vector<ListedEntry> dirs;
+    std::vector<ListedEntry> files;
+};
+
+// Returns false to end the walk.
+using FolderVisitor = std::function<bool(FolderListing&)>;
+// Called with the folder and the errno of a listing that failed; returns false to end
+// the walk, true to skip that folder and go on.
+using ListingErrorHandler = std::function<bool(const std::string& path, int error)>;
+
+// Depth-first and top-down, without recursion, so that deep trees cannot exhaust the
+// stack; entries in listing order.
+void walk_top_down(const std::string& root, const FolderVisitor& visit, const ListingErrorHandler& on_error);
+
+// True when the name ends in ".app" (an application bundle).
+bool is_bundle_name(const std::string& name);
+
+enum class WarmUpEnd { completed, time_limit, access_refused };
+
+// Lists every folder once, ending early after `limit` (tested between folders) or at
+// the first folder whose listing is refused for lack of permission.
+WarmUpEnd warm_up_folder_access(const std::string& folder, std::chrono::steady_clock::duration limit);
+
+// Full paths of the entries whose names are not NFC, leaving out hidden entries, Office
+// lock files ("~$...") and the names ".DS_Store" and "nfc_conversion_log.txt". Hidden
+// folders are still entered. Folders that cannot be listed are skipped.
+std::vector<std::string> find_non_nfc_entries(const std::string& folder);
+
+} // namespace sorvane

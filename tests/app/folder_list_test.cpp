@@ -1,0 +1,427 @@
+// The watched folder list in the window, with automatic conversion off: rows, sizes and
+// wheel handling, missing folders, the buttons, the context menu, opening a folder, the
+// one-time guide, and adding (with the access warm-up) and removing folders.
+#include "app/folder_add_guide_dialog.h"
+#include "app/folder_list_item_widget.h"
+#include "app/sorvane_app.h"
+#include "tests/app/access_rights.h"
+#include "tests/app/app_test_support.h"
+#include "tests/app/modal_script.h"
+#include "tests/app/script_on_path.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/test_files.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace sorvane {
+namespace {
+
+using test::nfd;
+using test::write_text;
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+class FolderListTest : public testing::Test {
+protected:
+    std::unique_ptr<SorvaneApp> make_window() {
+        auto window = std::make_unique<SorvaneApp>(test::test_context(home.path(), agent));
+        window->show();
+        QApplication::processEvents(); // lays out the list's rows
+        return window;
+    }
+    std::string add_folders(int count) {
+        std::string last;
+        for (int i = 0; i < count; ++i) {
+            last = home.make_dir("폴더" + std::to_string(i));
+            EXPECT_TRUE(config().add_checked_folder(last));
+        }
+        return last;
+    }
+    ConfigManager config() const { return ConfigManager(home.path()); }
+    FolderListItemWidget* row_widget(SorvaneApp& window, int row) {
+        return qobject_cast<FolderListItemWidget*>(
+            window.folder_list->itemWidget(window.folder_list->item(row)));
+    }
+    void skip_guide() { config().set_flag("folder_add_guide_notified", true); }
+
+    test::TempHome home;
+    test::StandInAgent agent;
+};
+
+TEST_F(FolderListTest, ListHeightScrollingAndWheelFollowTheFolderCount) {
+    struct Case {
+        int folders;
+        int height;
+        bool list_visible;
+        Qt::ScrollBarPolicy policy;
+        bool wheel_taken;
+    };
+    const Case cases[] = {
+        {0, 80, false, Qt::ScrollBarAlwaysOff, false},
+        {1, 80, true, Qt::ScrollBarAlwaysOff, false},
+        {2, 140, true, Qt::ScrollBarAlwaysOff, false},
+        {3, 140, true, Qt::ScrollBarAsNeeded, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folders);
+        test::TempHome case_home;
+        for (int i = 0; i < c.folders; ++i) {
+            ASSERT_TRUE(ConfigManager(case_home.path())
+                            .add_checked_folder(case_home.make_dir("f" + std::to_string(i))));
+        }
+        SorvaneApp window(test::test_context(case_home.path(), agent));
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(window.folder_list->height(), c.height);
+        EXPECT_EQ(window.folder_list->isVisible(), c.list_visible);
+        EXPECT_EQ(window.empty_state_widget->isVisible(), !c.list_visible);
+        EXPECT_EQ(window.folder_list->verticalScrollBarPolicy(), c.policy);
+        EXPECT_EQ(window.folder_list->count(), c.folders);
+
+        // A wheel turn over a list that cannot scroll is left for the widgets around it.
+        QWidget* viewport = window.folder_list->viewport();
+        const QPointF at(20, 20);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        EXPECT_EQ(wheel.isAccepted(), c.wheel_taken);
+        EXPECT_EQ(window.folder_list->verticalScrollBar()->value() > 0, c.wheel_taken);
+    }
+}
+
+TEST_F(FolderListTest, RowsShowNameAndPathAndCarryThePath) {
+    const std::string folder = home.make_dir("문서/" + nfd("프로젝트 #1"));
+    ASSERT_TRUE(config().add_checked_folder(folder));
+    auto window = make_window();
+    QListWidgetItem* item = window->folder_list->item(0);
+    EXPECT_EQ(item->data(Qt::UserRole).toString(), q(folder));
+    EXPECT_EQ(item->sizeHint(), QSize(0, 60));
+    EXPECT_EQ(item->data(Qt::AccessibleTextRole).toString(), q(nfd("프로젝트 #1")));
+    EXPECT_EQ(item->data(Qt::AccessibleDescriptionRole).toString(), q(folder));
+
+    FolderListItemWidget* row = row_widget(*window, 0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->height(), FolderListItemWidget::FIXED_HEIGHT);
+    EXPECT_EQ(row->name_label()->objectName(), QStringLiteral("folderItemName"));
+    EXPECT_EQ(row->path_label()->objectName(), QStringLiteral("folderItemPath"));
+    EXPECT_EQ(row->name_label()->text(), q(nfd("프로젝트 #1")));
+    EXPECT_EQ(row->path_label()->toolTip(), q(folder));
+    EXPECT_EQ(row->accessibleDescription(), q(folder));
+    EXPECT_FALSE(row->is_missing());
+    EXPECT_EQ(row->icon_label()->size(), QSize(28, 28));
+
+    // Too narrow for the whole path: its middle gives way, both ends stay.
+    row->resize(220, FolderListItemWidget::FIXED_HEIGHT);
+    const QString shown = row->path_label()->text();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("/"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("#1"))) << shown.toStdString();
+    // Never squeezed below 80 pixels of text.
+    row->resize(10, FolderListItemWidget::FIXED_HEIGHT);
+    EXPECT_GE(row->path_label()->fontMetrics().horizontalAdvance(row->path_label()->text()), 40);
+
+    EXPECT_EQ(FolderListItemWidget::display_name(QStringLiteral("/")), QStringLiteral("/"));
+    EXPECT_EQ(FolderListItemWidget::display_name(QStringLiteral("/a/b/")), QStringLiteral("b"));
+}
+
+TEST_F(FolderListTest, FolderThatDisappearedShowsAsMissingUntilItReturns) {
+    const std::string folder = add_folders(1);
+    const std::string moved = folder + "-moved";
+    std::filesystem::rename(folder, moved);
+    auto window = make_window();
+    FolderListItemWidget* row = row_widget(*window, 0);
+    EXPECT_TRUE(row->is_missing());
+    EXPECT_TRUE(row->path_label()->text().startsWith(QStringLiteral("⚠ 찾을 수 없음 · ")));
+    EXPECT_EQ(
+        row->name_label()->styleSheet(),
+        QStringLiteral("color: #B91C1C; font-size: 13px; font-weight: 600; text-decoration: line-through;"));
+    EXPECT_EQ(row->path_label()->styleSheet(), QStringLiteral("color: #B91C1C; font-size: 11px;"));
+    EXPECT_EQ(row->toolTip(),
+              QStringLiteral("이 폴더를 찾을 수 없습니다. 이름이 바뀌었거나 이동·삭제됐을 수 있어요.\n"
+                             "우클릭 → '자동 변환 목록에서 제거' 후 재등록하세요."));
+    EXPECT_TRUE(window->folder_list->item(0)
+                    ->data(Qt::AccessibleTextRole)
+                    .toString()
+                    .contains(QStringLiteral("찾을 수 없음")));
+
+    std::filesystem::rename(moved, folder);
+    window->update_folder_display();
+    row = row_widget(*window, 0);
+    EXPECT_FALSE(row->is_missing());
+    EXPECT_EQ(row->path_label()->text().left(1), QStringLiteral("/"));
+    row->set_missing(true);
+    row->set_missing(false);
+    EXPECT_TRUE(row->name_label()->styleSheet().isEmpty());
+    EXPECT_TRUE(row->toolTip().isEmpty());
+}
+
+TEST_F(FolderListTest, FolderButtonsNeedASelectedRow) {
+    add_folders(2);
+    auto window = make_window();
+    EXPECT_FALSE(window->remove_folder_button->isEnabled());
+    EXPECT_FALSE(window->open_finder_button->isEnabled());
+    window->folder_list->setCurrentRow(1);
+    EXPECT_TRUE(window->remove_folder_button->isEnabled());
+    EXPECT_TRUE(window->open_finder_button->isEnabled());
+    window->update_folder_display();
+    EXPECT_FALSE(window->remove_folder_button->isEnabled());
+
+    test::ModalScript script;
+    script.press().press();
+    window->remove_folder();
+    window->open_selected_folder_in_finder();
+    EXPECT_EQ(script.titles(), (QStringList{QStringLiteral("경고"), QStringLiteral("경고")}));
+    EXPECT_EQ(script.boxes()[0].text, QStringLiteral("제거할 폴더를 선택해주세요."));
+    EXPECT_EQ(script.boxes()[1].text, QStringLiteral("열 폴더를 먼저 선택해주세요."));
+}
+
+TEST_F(FolderListTest, GuideComesFirstUntilPassedWithItsBoxTicked) {
+    const std::string folder = home.make_dir("새 폴더");
+    auto window = make_window();
+
+    // Cancelled: the add stops before the chooser.
+    test::ModalScript cancelled;
+    cancelled.reject_dialog();
+    window->add_folder();
+    EXPECT_TRUE(cancelled.wait_finished());
+    EXPECT_EQ(cancelled.unexpected(), 0);
+    EXPECT_TRUE(window->watched_folders.empty());
+
+    // Passed with the box cleared: the chooser comes, the guide stays for next time.
+    test::ModalScript cleared;
+    cleared
+        .then([](QWidget* dialog) {
+            auto* guide = qobject_cast<FolderAddGuideDialog*>(dialog);
+            ASSERT_NE(guide, nullptr);
+            EXPECT_EQ(guide->windowTitle(), QStringLiteral("자동 변환 폴더 추가 안내"));
+            EXPECT_TRUE(guide->dont_show_again());
+            guide->dont_show_again_box()->setChecked(false);
+            guide->accept();
+        })
+        .choose_folder(QString());
+    window->add_folder();
+    EXPECT_TRUE(cleared.wait_finished());
+    EXPECT_FALSE(config().get_flag("folder_add_guide_notified"));
+
+    // Passed with the box ticked: saved, and the next add goes straight to the chooser.
+    test::ModalScript ticked;
+    ticked.accept_dialog().choose_folder(QString());
+    window->add_folder();
+    EXPECT_TRUE(ticked.wait_finished());
+    EXPECT_TRUE(config().get_flag("folder_add_guide_notified"));
+
+    test::ModalScript straight;
+    straight.choose_folder(q(folder)).press();
+    window->add_folder();
+    EXPECT_TRUE(straight.wait_finished());
+    EXPECT_EQ(straight.titles(), QStringList{QStringLiteral("성공")});
+    EXPECT_EQ(straight.unexpected(), 0);
+}
+
+TEST(FolderAddGuideDialog, HoldsItsThirteenPieces) {
+    FolderAddGuideDialog guide;
+    const QStringList pieces = FolderAddGuideDialog::body_html().split(QStringLiteral("<br>"));
+    ASSERT_EQ(pieces.size(), 13);
+    EXPECT_TRUE(pieces[4].isEmpty());
+    EXPECT_TRUE(pieces[10].isEmpty());
+    EXPECT_EQ(pieces[5], QStringLiteral("<b>다음 경로는 안전을 위해 차단됩니다:</b>"));
+    EXPECT_EQ(guide.minimumWidth(), 520);
+    EXPECT_EQ(guide.layout()->contentsMargins(), QMargins(22, 20, 22, 16));
+    auto* primary = guide.findChild<QPushButton*>(QStringLiteral("primaryButton"));
+    ASSERT_NE(primary, nullptr);
+    EXPECT_EQ(primary->text(), QStringLiteral("폴더 선택으로"));
+    EXPECT_TRUE(primary->isDefault());
+    EXPECT_EQ(guide.dont_show_again_box()->text(), QStringLiteral("앞으로 이 안내를 보지 않기"));
+}
+
+TEST_F(FolderListTest, AddingReportsExistingNamesThatAreNotNfc) {
+    skip_guide();
+    const std::string with_nfd = home.make_dir("받은 파일");
+    write_text(with_nfd + "/" + nfd("회의록.txt"), "x");
+    home.make_dir("받은 파일/" + nfd("사진"));
+    const std::string plain = home.make_dir("plain");
+    auto window = make_window();
+
+    test::ModalScript script;
+    script.choose_folder(q(with_nfd)).press().choose_folder(q(plain)).press();
+    window->add_folder();
+    window->add_folder();
+    ASSERT_TRUE(script.wait_finished());
+    ASSERT_EQ(script.boxes().size(), 2u);
+    EXPECT_EQ(script.boxes()[0].icon, QMessageBox::Information);
+    EXPECT_EQ(script.boxes()[0].title, QStringLiteral("성공"));
+    EXPECT_EQ(script.boxes()[0].text,
+              QStringLiteral("자동 변환 폴더가 추가되었습니다.\n\n") + q(with_nfd) +
+                  QStringLiteral(
+                      "\n\n기존 NFD 파일 2개 감지. 자동 변환 토글을 켜면 백그라운드에서 NFC로 바뀝니다."));
+    EXPECT_EQ(script.boxes()[1].text, QStringLiteral("자동 변환 폴더가 추가되었습니다.\n\n") + q(plain));
+    EXPECT_EQ(config().get_checked_folders(), (std::vector<std::string>{with_nfd, plain}));
+    EXPECT_EQ(window->folder_list->count(), 2);
+    EXPECT_FALSE(config().is_launch_agent_enabled());
+}
+
+TEST_F(FolderListTest, AddingRefusesDangerousPathsAndIgnoresListedOnes) {
+    skip_guide();
+    const std::string listed = add_folders(1);
+    const std::string library = home.make_dir("Library/Mobile Documents");
+    const std::string link = home.path() + "/바로가기";
+    std::filesystem::create_directory_symlink(listed, link);
+    auto window = make_window();
+
+    test::ModalScript script;
+    script.choose_folder(q(listed)).choose_folder(q(library)).press().choose_folder(q(link)).press();
+    window->add_folder(); // already listed: nothing at all
+    window->add_folder(); // refused
+    window->add_folder(); // resolves to the listed folder: stored once
+    ASSERT_TRUE(script.wait_finished());
+    ASSERT_EQ(script.titles(), (QStringList{QStringLiteral("차단된 경로"), QStringLiteral("성공")}));
+    EXPECT_EQ(
+        script.boxes()[0].text,
+        QStringLiteral("이 경로는 안전을 위해 자동 변환 폴더로 추가할 수 없습니다.\n\n'") + q(library) +
+            QStringLiteral(
+                "'은(는) 앱 데이터 또는 클라우드 데이터가 저장된 경로입니다.\n변환 시 다른 앱이 손상될 수 "
+                "있습니다."));
+    EXPECT_EQ(config().get_checked_folders(), std::vector<std::string>{listed});
+    EXPECT_EQ(window->folder_list->count(), 1);
+}
+
+TEST_F(FolderListTest, RefusedAccessIsExplainedAndTheFolderStillAdded) {
+    skip_guide();
+    const std::string folder = home.make_dir("보관함");
+    const std::string locked = home.make_dir("보관함/잠김");
+    ::chmod(locked.c_str(), 0);
+    test::PermissionBitsEnforced enforced;
+    if (!test::PermissionBitsEnforced::denies_listing(locked.c_str())) {
+        GTEST_SKIP() << "permission bits are not enforced for this user";
+    }
+    auto window = make_window();
+    test::ModalScript script;
+    script.choose_folder(q(folder)).press().press();
+    window->add_folder();
+    ASSERT_TRUE(script.wait_finished());
+    ASSERT_EQ(script.titles(), (QStringList{QStringLiteral("권한 필요"), QStringLiteral("성공")}));
+    EXPECT_EQ(script.boxes()[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(
+        script.boxes()[0].text,
+        QStringLiteral(
+            "선택한 폴더에 접근하려면 권한이 필요합니다.\n\n시스템 설정 > 개인정보 보호 및 보안 > 파일 및 "
+            "폴더에서\n소르바네에 권한을 부여해주세요.\n\n폴더: ") +
+            q(folder));
+    EXPECT_EQ(config().get_checked_folders(), std::vector<std::string>{folder});
+}
+
+TEST_F(FolderListTest, RemovingAsksFirst) {
+    add_folders(2);
+    auto window = make_window();
+    window->folder_list->setCurrentRow(0);
+    const std::string first = window->watched_folders[0];
+
+    test::ModalScript script;
+    script.press(QMessageBox::No).press(QMessageBox::Yes);
+    window->remove_folder();
+    EXPECT_EQ(window->folder_list->count(), 2);
+    window->folder_list->setCurrentRow(0);
+    window->remove_folder();
+    ASSERT_TRUE(script.wait_finished());
+    ASSERT_EQ(script.titles(), (QStringList{QStringLiteral("확인"), QStringLiteral("확인")}));
+    EXPECT_EQ(script.boxes()[0].text,
+              QStringLiteral("다음 폴더를 자동 변환 목록에서 제거하시겠습니까?\n\n") + q(first));
+    EXPECT_EQ(window->folder_list->count(), 1);
+    EXPECT_EQ(config().get_checked_folders().size(), 1u);
+    EXPECT_NE(config().get_checked_folders()[0], first);
+    EXPECT_FALSE(window->remove_folder_button->isEnabled());
+}
+
+// A stand-in for the desktop's opener that notes what it was asked to open.
+class RecordingOpener : public test::ScriptOnPath {
+public:
+    RecordingOpener() : ScriptOnPath("xdg-open", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/opened\"\n") {}
+    std::string opened() const { return test::read_text(dir() + "/opened"); }
+};
+
+TEST_F(FolderListTest, OpeningShowsTheFolderOrSaysWhyNot) {
+    const std::string folder = home.make_dir("열 폴더 #1");
+    ASSERT_TRUE(config().add_checked_folder(folder));
+    const std::string gone = add_folders(1);
+    auto window = make_window();
+    {
+        RecordingOpener opener;
+        window->folder_list->setCurrentRow(0);
+        window->open_selected_folder_in_finder();
+        EXPECT_TRUE(
+            test::wait_until([&] { return opener.opened() == folder + "\n"; }, std::chrono::seconds(5)))
+            << opener.opened();
+    }
+
+    std::filesystem::remove(gone);
+    window->folder_list->setCurrentRow(1);
+    test::ModalScript script;
+    script.press();
+    window->open_selected_folder_in_finder();
+    ASSERT_EQ(script.titles(), QStringList{QStringLiteral("오류")});
+    EXPECT_EQ(script.boxes()[0].text, QStringLiteral("폴더를 찾을 수 없습니다.\n\n") + q(gone));
+    EXPECT_TRUE(row_widget(*window, 1)->is_missing());
+
+    // No opener on the search path: that failure is told.
+    const std::string previous = std::getenv("PATH");
+    ::setenv("PATH", home.make_dir("empty-bin").c_str(), 1);
+    window->folder_list->setCurrentRow(0);
+    test::ModalScript failing;
+    failing.press();
+    window->open_selected_folder_in_finder();
+    ::setenv("PATH", previous.c_str(), 1);
+    ASSERT_EQ(failing.titles(), QStringList{QStringLiteral("오류")});
+    EXPECT_EQ(failing.boxes()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(failing.boxes()[0].text,
+              QStringLiteral("Finder 열기 실패:\n[Errno 2] No such file or directory: 'xdg-open'"));
+}
+
+TEST_F(FolderListTest, ContextMenuActsOnTheRowUnderThePointer) {
+    add_folders(2);
+    auto window = make_window();
+    const QPoint below_rows(10, window->folder_list->viewport()->height() - 2);
+    window->_show_folder_context_menu(below_rows + QPoint(0, 500));
+    EXPECT_EQ(window->folder_list->currentRow(), -1);
+
+    const QPoint second_row = window->folder_list->visualItemRect(window->folder_list->item(1)).center();
+    QStringList entries;
+    test::ModalScript script;
+    script
+        .then([&](QWidget* popup) {
+            for (QAction* action : qobject_cast<QMenu*>(popup)->actions()) {
+                entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            }
+            popup->close();
+        })
+        .choose_menu_entry(QStringLiteral("자동 변환 목록에서 제거"))
+        .press(QMessageBox::Yes);
+    window->_show_folder_context_menu(second_row);
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Finder에서 열기"), QStringLiteral("지금 수동 변환"),
+                                    QStringLiteral("-"), QStringLiteral("자동 변환 목록에서 제거")}));
+    EXPECT_EQ(window->folder_list->currentRow(), 1);
+    const std::string second = window->watched_folders[1];
+    window->_show_folder_context_menu(second_row);
+    ASSERT_TRUE(script.wait_finished());
+    EXPECT_EQ(script.titles(), QStringList{QStringLiteral("확인")});
+    EXPECT_EQ(config().get_checked_folders().size(), 1u);
+    EXPECT_NE(config().get_checked_folders()[0], second);
+}
+
+} // namespace
+} // namespace sorvane
