@@ -1,9 +1,11 @@
 // What the main window is built on, handed to its constructor: the home folder of the
-// configuration, the folder of the resources, the agent's status and whether the
-// system offers a tray. `from_system` gives the running application's.
+// configuration, the folder of the resources, the agent's status, whether the system
+// offers a tray and the notification routes. `from_system` gives the running
+// application's.
 #pragma once
 
 #include "app/agent_status_seam.h"
+#include "app/notify/notification_chain.h"
 
 #include <QString>
 
@@ -17,6 +19,8 @@ struct AppContext {
     QString resource_base; // holds the folder "resources"
     AgentStatusQuery agent_status;
     std::function<bool()> tray_available;
+    // The notification routes around the window's tray route; empty: the platform's.
+    std::function<NotificationChain::Routes(NotificationChain::TrayRoute)> notification_routes;
 
     static AppContext from_system();
 };
