@@ -1,12 +1,85 @@
-// The helper's check that its application bundle still exists, and its self-removal.
+// The helper's check that its application bundle still exists, and its self-removal:
+// a helper whose bundle was deleted or moved to the Trash removes its login agent and
+// ends with status 0, which the agent's keep-alive rule does not answer with a restart.
 #include "helper/folder_checker.h"
 
-namespace sorvane {
+#include "shared/build_settings.h"
+#include "shared/bundle_layout.h"
+#include "shared/command_runner.h"
+#include "shared/launch_agent_paths.h"
+#include "shared/paths.h"
+#include "shared/system_error.h"
 
-void FolderChecker::check_app_bundle_alive() {
-    // Filled in with the login agent: a development build never removes anything.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sorvane {
+namespace {
+
+constexpr auto kBootoutTimeLimit = std::chrono::seconds(5);
+
+// Gone means nothing is there. Any other failure to look (a permission error, say)
+// proves nothing and must not remove the user's agent.
+bool bundle_exists(const std::string& bundle) {
+    struct stat st {};
+    if (::stat(bundle.c_str(), &st) == 0) {
+        return true;
+    }
+    if (errno == ENOENT || errno == ENOTDIR) {
+        return false;
+    }
+    throw std::runtime_error(errno_message(errno, bundle));
 }
 
-void FolderChecker::self_remove_launch_agent() {}
+bool lies_in_trash(const std::string& bundle) {
+    return bundle.find("/.Trash/") != std::string::npos || bundle.ends_with("/.Trash");
+}
+
+// <home>/Library/LaunchAgents/<label>.plist, beside the configuration's
+// <home>/Library/Application Support.
+std::string agent_file_for(const ConfigManager& config) {
+    const std::string library(parent_path(parent_path(config.config_dir())));
+    return join_path(join_path(library, "LaunchAgents"), std::string(build::kAgentLabel) + ".plist");
+}
+
+} // namespace
+
+void FolderChecker::check_app_bundle_alive() {
+    if (!is_packaged_executable(executable_path)) {
+        return;
+    }
+    try {
+        const std::string bundle = bundle_path_of(executable_path);
+        if (bundle_exists(bundle) && !lies_in_trash(bundle)) {
+            return;
+        }
+        log_message("앱 번들이 삭제(또는 휴지통 이동)됨 — LaunchAgent 자가 제거 시작");
+        self_remove_launch_agent();
+    } catch (const std::exception& e) {
+        log_message(std::string("앱 번들 검사 오류(무시): ") + e.what());
+        return;
+    }
+    out_.flush();
+    std::fflush(nullptr);
+    // Folder threads are still running: end without running destructors under them.
+    std::_Exit(0);
+}
+
+void FolderChecker::self_remove_launch_agent() {
+    try {
+        run_command({"launchctl", "bootout", launchctl_service_target(build::kAgentLabel)},
+                    kBootoutTimeLimit);
+    } catch (const std::exception&) {
+        // launchctl missing or failing: the agent file goes all the same.
+    }
+    const std::string agent_file = agent_file_for(config_manager);
+    if (path_exists(agent_file)) {
+        ::unlink(agent_file.c_str());
+    }
+}
 
 } // namespace sorvane

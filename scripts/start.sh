@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and starts the Sorvane application on the current user's
-# configuration. Without a display it starts a virtual one (Xvfb) with icewm, a window
-# manager with a system tray, so the window and the tray icon have somewhere to live.
+# configuration. launchd is a macOS service: its stand-in (build/launchd/) goes first on
+# the search path, and its login step starts every agent in ~/Library/LaunchAgents as a
+# login would, so an installed helper agent runs again. Without a display it starts a
+# virtual one (Xvfb) with icewm, a window manager with a system tray, so the window and
+# the tray icon have somewhere to live.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 ./scripts/build.sh
 
 # The platform stand-ins (launchctl and friends) come before the system's commands.
-export PATH="$PWD/build/bin:$PATH"
+export PATH="$PWD/build/launchd:$PWD/build/bin:$PATH"
+
+echo "Login step: starting every agent in ~/Library/LaunchAgents (launchd stand-in)."
+./build/launchd/launchd-login || echo "(some agents could not be started; see above)"
 
 started=()
 cleanup() {

@@ -158,8 +158,11 @@ void ConfigManager::migrate_old_config() const {
         if (!path_exists(join_path(old_dir, kConfigFileName))) {
             continue;
         }
-        try_migrate_from(old_dir);
-        return;
+        // An unreadable candidate is reported and the next one is tried; once one
+        // could be read, later candidates are not looked at.
+        if (try_migrate_from(old_dir)) {
+            return;
+        }
     }
 }
 
@@ -181,7 +184,7 @@ bool ConfigManager::try_migrate_from(const std::string& old_dir) const {
     }
     (*old_record)["log_file"] = default_config_["log_file"];
     if (!save_config(merge_with_defaults(default_config_, *old_record))) {
-        return false;
+        return true;
     }
     print("설정 파일을 이전했습니다: " + old_file + " → " + config_file_);
 

@@ -64,6 +64,7 @@ private:
     Json read_record_unlocked() const;
     bool write_record_unlocked(const Json& record) const;
     bool set_update_check_member(const std::string& key, const Json& value) const;
+    // False when the candidate's configuration could not be read: try the next one.
     bool try_migrate_from(const std::string& old_dir) const;
     void print(const std::string& line) const;
 

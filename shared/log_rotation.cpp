@@ -3,6 +3,7 @@
 #include "shared/file_io.h"
 #include "shared/log_guard.h"
 
+#include <ctime>
 #include <sys/stat.h>
 #include <unicode/utf8.h>
 #include <unistd.h>
@@ -85,7 +86,16 @@ std::optional<std::string> drop_old_log_lines(std::string_view text, std::string
 }
 
 std::string log_cutoff_date(Clock::time_point now, int retention_days) {
-    return format_log_date(now - std::chrono::hours(24 * retention_days));
+    // Calendar days, not multiples of 24 hours: across a change to summer time the
+    // latter would land on the evening of the day before.
+    const std::time_t seconds = Clock::to_time_t(now);
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    local.tm_mday -= retention_days;
+    local.tm_isdst = -1;
+    ::mktime(&local);
+    char buffer[32];
+    return std::string(buffer, std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local));
 }
 
 void rotate_log_if_needed(const std::string& path, Clock::time_point now) {

@@ -3,24 +3,13 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 
-#include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 namespace sorvane {
 namespace {
 
-Clock::time_point local_time(int year, int month, int day, int hour, int minute, int second) {
-    std::tm parts{};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    parts.tm_hour = hour;
-    parts.tm_min = minute;
-    parts.tm_sec = second;
-    parts.tm_isdst = -1;
-    return Clock::from_time_t(std::mktime(&parts));
-}
+using test::local_time;
 
 TEST(NotifyDiagLog, AppendsTimeStampedLinesAndCreatesTheFolder) {
     test::TempHome home;

@@ -2,6 +2,8 @@
 // contents and times.
 #pragma once
 
+#include "shared/log_format.h"
+
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@ bool entry_exists(const std::string& path); // the entry itself (links not follo
 std::vector<std::string> list_names(const std::string& dir);
 // Lines of a text, without their line feeds.
 std::vector<std::string> split_lines(const std::string& text);
+// The moment of a local calendar time (as the log's time stamps read it).
+Clock::time_point local_time(int year, int month, int day, int hour = 12, int minute = 0, int second = 0);
 // Message parts (after "[stamp] ") of the time-stamped lines of a log text.
 std::vector<std::string> log_messages(const std::string& log_text);
 

@@ -1,0 +1,252 @@
+#include "agent/launch_agent_manager.h"
+
+#include "agent/agent_log_reader.h"
+#include "agent/plist_writer.h"
+#include "shared/build_settings.h"
+#include "shared/bundle_layout.h"
+#include "shared/command_runner.h"
+#include "shared/file_io.h"
+#include "shared/launch_agent_paths.h"
+#include "shared/paths.h"
+#include "shared/system_error.h"
+
+#include <cerrno>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace sorvane {
+namespace {
+
+constexpr const char* kOutLogName = "launch_agent_out.log";
+constexpr const char* kErrorLogName = "launch_agent_error.log";
+
+void make_launch_agents_dir(const std::string& dir) {
+    if (::mkdir(dir.c_str(), 0755) == 0) {
+        return;
+    }
+    const int error = errno;
+    struct stat st {};
+    if (error == EEXIST && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        return;
+    }
+    throw std::system_error(error, std::generic_category(), errno_message(error, dir));
+}
+
+void remove_file(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) {
+        throw std::runtime_error(errno_message(errno, path));
+    }
+}
+
+} // namespace
+
+const std::string LaunchAgentManager::LEGACY_PLIST_LABEL = build::kLegacyAgentLabel;
+const std::string LaunchAgentManager::LEGACY_PLIST_NAME = LEGACY_PLIST_LABEL + ".plist";
+
+TimeoutResult::TimeoutResult(int timeout_seconds) {
+    returncode = 1;
+    stderr_text = "launchctl 실행 시간 초과 (" + std::to_string(timeout_seconds) + "s)";
+}
+
+LaunchAgentManager::LaunchAgentManager() : LaunchAgentManager(home_directory(), running_executable_path()) {}
+
+LaunchAgentManager::LaunchAgentManager(const std::string& home_folder, const std::string& executable_path,
+                                       std::ostream& out, int timeout_seconds)
+    : config_manager(home_folder, &out), home(home_folder),
+      launch_agents_dir(launch_agents_dir_for(home_folder)), plist_label(build::kAgentLabel),
+      plist_name(plist_label + ".plist"), plist_path(join_path(launch_agents_dir, plist_name)),
+      helper_name(kHelperName), executable_path_(executable_path), out_(out),
+      timeout_seconds_(timeout_seconds) {
+    make_launch_agents_dir(launch_agents_dir);
+    cleanup_legacy_launch_agent();
+}
+
+std::string LaunchAgentManager::get_domain_target() const {
+    return launchctl_domain_target();
+}
+
+std::string LaunchAgentManager::get_service_target() const {
+    std::string label = plist_name;
+    for (auto at = label.find(".plist"); at != std::string::npos; at = label.find(".plist")) {
+        label.erase(at, 6);
+    }
+    return get_domain_target() + "/" + label;
+}
+
+LaunchctlResult LaunchAgentManager::run_launchctl(const std::vector<std::string>& args) const {
+    return run_launchctl(args, timeout_seconds_);
+}
+
+LaunchctlResult LaunchAgentManager::run_launchctl(const std::vector<std::string>& args,
+                                                  int timeout_seconds) const {
+    std::vector<std::string> argv{"launchctl"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const CommandResult run = run_command(argv, std::chrono::seconds(timeout_seconds));
+    if (run.timed_out) {
+        return TimeoutResult(timeout_seconds);
+    }
+    return LaunchctlResult{run.returncode, run.out, run.err};
+}
+
+std::string LaunchAgentManager::get_helper_path() const {
+    return helper_path_for(executable_path_);
+}
+
+Json LaunchAgentManager::create_plist_content() const {
+    const std::string& config_dir = config_manager.config_dir();
+    Json plist = Json::object();
+    plist["EnvironmentVariables"] = Json{{"PATH", "/usr/local/bin:/usr/bin:/bin"}};
+    plist["KeepAlive"] = Json{{"SuccessfulExit", false}};
+    plist["Label"] = plist_label;
+    plist["ProcessType"] = "Background";
+    plist["ProgramArguments"] = Json::array({get_helper_path()});
+    plist["RunAtLoad"] = true;
+    plist["StandardErrorPath"] = join_path(config_dir, kErrorLogName);
+    plist["StandardOutPath"] = join_path(config_dir, kOutLogName);
+    plist["ThrottleInterval"] = 5;
+    plist["WorkingDirectory"] = home;
+    return plist;
+}
+
+void LaunchAgentManager::write_plist() const {
+    const std::string text = render_plist_xml(create_plist_content());
+    // Written beside and renamed over, so launchd never reads half a file.
+    const std::string temporary = plist_path + ".tmp";
+    std::string error;
+    if (!write_file_synced(temporary, text, &error)) {
+        ::unlink(temporary.c_str());
+        throw std::runtime_error(error);
+    }
+    if (::rename(temporary.c_str(), plist_path.c_str()) != 0) {
+        const int saved = errno;
+        ::unlink(temporary.c_str());
+        throw std::runtime_error(errno_message(saved, temporary, plist_path));
+    }
+}
+
+LaunchctlResult LaunchAgentManager::register_agent() {
+    LaunchctlResult result = run_launchctl({"bootstrap", get_domain_target(), plist_path});
+    if (result.returncode == 0) {
+        return result;
+    }
+    result = run_launchctl({"load", plist_path});
+    if (result.returncode != 0) {
+        return result;
+    }
+    const LaunchctlResult listed = run_launchctl({"list", plist_label});
+    if (listed.returncode == 0) {
+        return result;
+    }
+    LaunchctlResult failed = result;
+    failed.returncode = listed.returncode;
+    if (failed.stderr_text.empty()) {
+        failed.stderr_text = listed.stderr_text;
+    }
+    return failed;
+}
+
+OperationResult LaunchAgentManager::install_launch_agent() {
+    try {
+        uninstall_launch_agent();
+        const std::string helper_path = get_helper_path();
+        if (!path_exists(helper_path)) {
+            return {false, "Helper 파일을 찾을 수 없습니다: " + helper_path};
+        }
+        write_plist();
+        const LaunchctlResult registered = register_agent();
+        if (registered.returncode == 0) {
+            config_manager.set_launch_agent_enabled(true);
+            return {true, "Launch Agent가 성공적으로 설치되었습니다."};
+        }
+        return {false, "Launch Agent 로드 실패: " + registered.stderr_text};
+    } catch (const std::exception& e) {
+        return {false, std::string("Launch Agent 설치 실패: ") + e.what()};
+    }
+}
+
+OperationResult LaunchAgentManager::uninstall_launch_agent() {
+    try {
+        if (path_exists(plist_path)) {
+            if (run_launchctl({"bootout", get_service_target()}).returncode != 0) {
+                run_launchctl({"unload", plist_path});
+            }
+            remove_file(plist_path);
+        }
+        config_manager.set_launch_agent_enabled(false);
+        return {true, "Launch Agent가 성공적으로 제거되었습니다."};
+    } catch (const std::exception& e) {
+        return {false, std::string("Launch Agent 제거 실패: ") + e.what()};
+    }
+}
+
+OperationResult LaunchAgentManager::restart_launch_agent() {
+    try {
+        if (path_exists(plist_path)) {
+            if (run_launchctl({"bootout", get_service_target()}).returncode != 0) {
+                run_launchctl({"unload", plist_path});
+            }
+        }
+        const LaunchctlResult registered = register_agent();
+        if (registered.returncode == 0) {
+            return {true, "Launch Agent가 재시작되었습니다."};
+        }
+        return {false, "Launch Agent 재시작 실패: " + registered.stderr_text};
+    } catch (const std::exception& e) {
+        return {false, std::string("Launch Agent 재시작 실패: ") + e.what()};
+    }
+}
+
+bool LaunchAgentManager::is_launch_agent_running() {
+    try {
+        return run_launchctl({"list", plist_label}).returncode == 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+LaunchAgentStatus LaunchAgentManager::get_launch_agent_status() {
+    LaunchAgentStatus status;
+    status.script_path = get_helper_path();
+    status.installed = path_exists(plist_path);
+    status.running = is_launch_agent_running();
+    status.enabled_in_config = config_manager.is_launch_agent_enabled();
+    status.plist_path = plist_path;
+    return status;
+}
+
+LaunchAgentLogs LaunchAgentManager::get_launch_agent_logs(int lines) {
+    LaunchAgentLogs logs;
+    try {
+        const std::string& config_dir = config_manager.config_dir();
+        logs.stdout_lines = read_last_lines(join_path(config_dir, kOutLogName), lines);
+        logs.stderr_lines = read_last_lines(join_path(config_dir, kErrorLogName), lines);
+        logs.app_log = read_last_lines(config_manager.get_log_file_path(), lines);
+    } catch (const std::exception& e) {
+        print(std::string("로그 조회 실패: ") + e.what());
+    }
+    return logs;
+}
+
+void LaunchAgentManager::cleanup_legacy_launch_agent() {
+    const std::string legacy_plist = join_path(launch_agents_dir, LEGACY_PLIST_NAME);
+    if (!path_exists(legacy_plist)) {
+        return;
+    }
+    try {
+        run_launchctl({"bootout", get_domain_target() + "/" + LEGACY_PLIST_LABEL});
+        run_launchctl({"unload", legacy_plist});
+    } catch (const std::exception&) {
+        // launchctl could not be started: the file is removed all the same.
+    }
+    if (::unlink(legacy_plist.c_str()) == 0) {
+        print("구버전 LaunchAgent 제거: " + legacy_plist);
+    }
+}
+
+void LaunchAgentManager::print(const std::string& line) const {
+    out_ << (line + "\n") << std::flush;
+}
+
+} // namespace sorvane

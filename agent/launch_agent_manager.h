@@ -1,0 +1,92 @@
+// The only means of controlling the helper's login agent: writes its property list
+// into ~/Library/LaunchAgents, registers and removes it with launchctl, restarts it,
+// reports its state and keeps the configuration flag launch_agent_enabled in step.
+// Every public operation reports failures as values.
+#pragma once
+
+#include "agent/launch_agent_status.h"
+#include "shared/config_manager.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace sorvane {
+
+// One launchctl run: exit status and captured output.
+struct LaunchctlResult {
+    int returncode = 0;
+    std::string stdout_text;
+    std::string stderr_text;
+};
+
+// What a run that exceeded its time-out reads as: status 1 and a Korean note.
+struct TimeoutResult : LaunchctlResult {
+    explicit TimeoutResult(int timeout_seconds);
+};
+
+// Recent lines of the agent's two output files and of the central log; each line
+// keeps its line end.
+struct LaunchAgentLogs {
+    std::vector<std::string> stdout_lines;
+    std::vector<std::string> stderr_lines;
+    std::vector<std::string> app_log;
+};
+
+class LaunchAgentManager {
+  public:
+    static constexpr int kDefaultTimeoutSeconds = 15;
+
+    // The current user's home folder and the running program.
+    LaunchAgentManager();
+    // `executable_path` decides where the helper is looked for (see bundle_layout.h);
+    // messages go to `out`. Throws std::system_error when the LaunchAgents folder
+    // cannot be created. Removes the earlier release's agent.
+    LaunchAgentManager(const std::string& home, const std::string& executable_path,
+                       std::ostream& out = std::cout, int timeout_seconds = kDefaultTimeoutSeconds);
+    LaunchAgentManager(const LaunchAgentManager&) = delete;
+    LaunchAgentManager& operator=(const LaunchAgentManager&) = delete;
+
+    std::string get_helper_path() const;
+    // The agent's property list as a dictionary, keys in ascending order.
+    Json create_plist_content() const;
+
+    OperationResult install_launch_agent();
+    OperationResult uninstall_launch_agent();
+    OperationResult restart_launch_agent();
+    bool is_launch_agent_running();
+    LaunchAgentStatus get_launch_agent_status();
+    LaunchAgentLogs get_launch_agent_logs(int lines = 50);
+
+    ConfigManager config_manager;
+    const std::string home;
+    const std::string launch_agents_dir;
+    const std::string plist_label;
+    const std::string plist_name;
+    const std::string plist_path;
+    const std::string helper_name;
+
+    static const std::string LEGACY_PLIST_LABEL;
+    static const std::string LEGACY_PLIST_NAME;
+
+  private:
+    std::string get_domain_target() const;
+    std::string get_service_target() const;
+    // Throws when launchctl cannot be started; any exit status is a result.
+    LaunchctlResult run_launchctl(const std::vector<std::string>& args) const;
+    LaunchctlResult run_launchctl(const std::vector<std::string>& args, int timeout_seconds) const;
+    // `load` may report success for a job it did not register; trust it only when
+    // launchd then knows the label.
+    LaunchctlResult register_agent();
+    void cleanup_legacy_launch_agent();
+    void write_plist() const;
+    void print(const std::string& line) const;
+
+    std::string executable_path_;
+    std::ostream& out_;
+    int timeout_seconds_;
+
+    friend class LaunchAgentManagerTestAccess;
+};
+
+} // namespace sorvane

@@ -1,0 +1,34 @@
+// Where the programs lie. The one rule that tells a packaged build (running from the
+// application bundle) from a development build (running from a build tree); the
+// helper, the agent tool and the application all decide through these functions.
+#pragma once
+
+#include <string>
+
+namespace sorvane {
+
+inline constexpr const char* kHelperName = "Sorvane-Helper";
+
+// The path with its last three components removed: for
+// <bundle>.app/Contents/MacOS/<program> that is <bundle>.app. Purely lexical, so it
+// also names a bundle that has since been deleted.
+std::string bundle_path_of(const std::string& executable);
+
+// A packaged build runs from Contents/MacOS inside a folder whose name ends in ".app";
+// every other location (build/bin, dist/) is a development build.
+bool is_packaged_executable(const std::string& executable);
+
+// The project's source tree, compiled in; a development build's reference point.
+std::string project_root();
+
+// The helper a login agent should start: beside the running program in the bundle,
+// or dist/Sorvane-Helper at the project root for a development build.
+std::string helper_path_for(const std::string& executable);
+
+// Resources base: <bundle>/Contents/Resources when packaged, else the project root.
+std::string resource_base_for_executable(const std::string& executable);
+
+// Absolute path of the running program (symbolic links resolved).
+std::string running_executable_path();
+
+} // namespace sorvane

@@ -1,0 +1,24 @@
+// Running a command-line program as a child process with a time limit, capturing its
+// output. Used for launchctl by the agent manager and by the helper.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace sorvane {
+
+struct CommandResult {
+    int returncode = 0; // exit status, or minus the signal number that ended the child
+    std::string out;
+    std::string err;
+    bool timed_out = false; // the child was killed when the time limit passed
+};
+
+// Starts argv[0] (looked up through the search path) directly, without a shell, with
+// standard input from /dev/null, and waits at most `timeout`. A child that outlives
+// it is killed with SIGKILL. Throws std::runtime_error with an "[Errno N] ..."
+// description when the program cannot be started.
+CommandResult run_command(const std::vector<std::string>& argv, std::chrono::milliseconds timeout);
+
+} // namespace sorvane

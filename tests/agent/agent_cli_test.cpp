@@ -1,0 +1,120 @@
+// The sorvane-agent front end: command words, texts and exit statuses.
+#include "agent/agent_cli.h"
+#include "shared/build_settings.h"
+#include "tests/agent/fake_launchctl.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace sorvane {
+namespace {
+
+class AgentCliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        macos_ = home_.make_dir("Applications/Sorvane.app/Contents/MacOS");
+        test::write_text(macos_ + "/Sorvane-Helper", "");
+    }
+
+    int run(const std::vector<std::string>& args) {
+        out_.str("");
+        return run_agent_cli(args, out_, [this] {
+            ++managers_built_;
+            return std::make_unique<LaunchAgentManager>(home_.path(), macos_ + "/sorvane-agent",
+                                                        manager_out_);
+        });
+    }
+
+    std::string plist_path() const {
+        return home_.path() + "/Library/LaunchAgents/" + build::kAgentLabel + ".plist";
+    }
+
+    test::TempHome home_;
+    test::FakeLaunchctl fake_;
+    std::string macos_;
+    std::ostringstream out_;
+    std::ostringstream manager_out_;
+    int managers_built_ = 0;
+};
+
+TEST_F(AgentCliTest, WithoutCommandPrintsUsageAndBuildsNoManager) {
+    EXPECT_EQ(run({"/some/where/sorvane-agent"}), 0);
+    EXPECT_EQ(out_.str(), "사용법: sorvane-agent [install|uninstall|status|restart]\n");
+    EXPECT_EQ(managers_built_, 0);
+}
+
+TEST_F(AgentCliTest, OperationsPrintTheirMessageAndExitByOutcome) {
+    EXPECT_EQ(run({"sorvane-agent", "Install"}), 0);
+    EXPECT_EQ(out_.str(), "Launch Agent가 성공적으로 설치되었습니다.\n");
+    EXPECT_EQ(run({"sorvane-agent", "RESTART"}), 0);
+    EXPECT_EQ(out_.str(), "Launch Agent가 재시작되었습니다.\n");
+    EXPECT_EQ(run({"sorvane-agent", "uninstall"}), 0);
+    EXPECT_EQ(out_.str(), "Launch Agent가 성공적으로 제거되었습니다.\n");
+
+    fake_.answer("bootstrap", 5, "Bootstrap failed: 5: Input/output error\n");
+    fake_.answer("load", 5, "Load failed: 5: Input/output error\n");
+    EXPECT_EQ(run({"sorvane-agent", "install"}), 1);
+    EXPECT_EQ(out_.str(), "Launch Agent 로드 실패: Load failed: 5: Input/output error\n\n");
+    EXPECT_EQ(run({"sorvane-agent", "restart"}), 1);
+    EXPECT_EQ(out_.str(), "Launch Agent 재시작 실패: Load failed: 5: Input/output error\n\n");
+}
+
+TEST_F(AgentCliTest, StatusPrintsSixLines) {
+    ASSERT_EQ(run({"sorvane-agent", "install"}), 0);
+    fake_.answer("list", 113, "Could not find service\n");
+    EXPECT_EQ(run({"sorvane-agent", "StAtUs"}), 0);
+    EXPECT_EQ(out_.str(), "Launch Agent 상태:\n"
+                          "  설치됨: True\n"
+                          "  실행중: False\n"
+                          "  설정에서 활성화: True\n"
+                          "  plist 경로: " +
+                              plist_path() +
+                              "\n"
+                              "  스크립트 경로: " +
+                              macos_ + "/Sorvane-Helper\n");
+}
+
+TEST_F(AgentCliTest, UnknownWordIsPrintedBackInLowerCase) {
+    struct Case {
+        std::string word;
+        std::string printed;
+    };
+    for (const Case& c : {Case{"FooBar", "foobar"}, Case{"ÍNSTALL", "ínstall"}, Case{"설치", "설치"},
+                          Case{"BAD\xff", "bad\xff"}, Case{"", ""}}) {
+        EXPECT_EQ(run({"sorvane-agent", c.word}), 1) << c.word;
+        EXPECT_EQ(out_.str(), "알 수 없는 명령: " + c.printed + "\n");
+    }
+    EXPECT_EQ(managers_built_, 5); // a command word was given each time
+}
+
+test::ProcessOptions with_home(const std::string& home) {
+    test::ProcessOptions options;
+    options.env = {"HOME=" + home};
+    return options;
+}
+
+// The installed program: same texts, and a manager that fails to start is an error.
+TEST(AgentProgram, RunsAsACommand) {
+    test::TempHome home;
+    const auto usage = test::run_process({test::built_program("sorvane-agent")}, with_home(home.path()));
+    EXPECT_EQ(usage.exit_code, 0);
+    EXPECT_EQ(usage.out, "사용법: sorvane-agent [install|uninstall|status|restart]\n");
+
+    const auto unknown =
+        test::run_process({test::built_program("sorvane-agent"), "Bogus"}, with_home(home.path()));
+    EXPECT_EQ(unknown.exit_code, 1);
+    EXPECT_EQ(unknown.out, "알 수 없는 명령: bogus\n");
+
+    test::TempHome blocked;
+    test::write_text(blocked.make_dir("Library") + "/LaunchAgents", "in the way");
+    const auto broken =
+        test::run_process({test::built_program("sorvane-agent"), "status"}, with_home(blocked.path()));
+    EXPECT_EQ(broken.exit_code, 1);
+    EXPECT_NE(broken.err.find("Launch Agent 관리자를 시작할 수 없습니다: "), std::string::npos) << broken.err;
+}
+
+} // namespace
+} // namespace sorvane

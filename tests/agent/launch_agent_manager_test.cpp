@@ -1,0 +1,344 @@
+// LaunchAgentManager against a scripted launchctl: the runs it makes, its messages,
+// the configuration flag and the property list it leaves behind.
+#include "agent/launch_agent_manager.h"
+#include "agent/plist_writer.h"
+#include "shared/build_settings.h"
+#include "shared/file_io.h"
+#include "tests/agent/fake_launchctl.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/test_files.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+namespace sorvane {
+
+class LaunchAgentManagerTestAccess {
+  public:
+    static std::string domain_target(const LaunchAgentManager& m) { return m.get_domain_target(); }
+    static std::string service_target(const LaunchAgentManager& m) { return m.get_service_target(); }
+    static LaunchctlResult run(const LaunchAgentManager& m, const std::vector<std::string>& args,
+                               int timeout) {
+        return m.run_launchctl(args, timeout);
+    }
+};
+
+namespace {
+
+using namespace std::chrono_literals;
+using test::read_text;
+using test::write_text;
+
+const std::string kLabel = build::kAgentLabel;
+const std::string kUid = std::to_string(::getuid());
+
+class ManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        macos_ = home_.make_dir("Applications/Sorvane.app/Contents/MacOS");
+        helper_ = macos_ + "/Sorvane-Helper";
+        write_text(helper_, "#!/bin/sh\n");
+    }
+
+    LaunchAgentManager& manager(int timeout = LaunchAgentManager::kDefaultTimeoutSeconds) {
+        if (!manager_) {
+            manager_ = std::make_unique<LaunchAgentManager>(home_.path(), macos_ + "/Sorvane", out_, timeout);
+        }
+        return *manager_;
+    }
+
+    std::string plist_path() const { return home_.path() + "/Library/LaunchAgents/" + kLabel + ".plist"; }
+    bool flag() { return manager().config_manager.is_launch_agent_enabled(); }
+    std::string bootstrap_call() const { return "bootstrap gui/" + kUid + " " + plist_path(); }
+    std::string bootout_call() const { return "bootout gui/" + kUid + "/" + kLabel; }
+
+    test::TempHome home_;
+    test::FakeLaunchctl fake_;
+    std::ostringstream out_;
+    std::string macos_;
+    std::string helper_;
+    std::unique_ptr<LaunchAgentManager> manager_;
+};
+
+TEST_F(ManagerTest, FieldsAndTargetsFollowTheLabel) {
+    auto& m = manager();
+    EXPECT_EQ(m.plist_label, kLabel);
+    EXPECT_EQ(m.plist_label, std::string(build::kBundleIdentifier) + ".helper");
+    EXPECT_EQ(m.plist_name, kLabel + ".plist");
+    EXPECT_EQ(m.plist_path, plist_path());
+    EXPECT_EQ(m.helper_name, "Sorvane-Helper");
+    EXPECT_TRUE(std::filesystem::is_directory(home_.path() + "/Library/LaunchAgents"));
+    EXPECT_EQ(LaunchAgentManagerTestAccess::domain_target(m), "gui/" + kUid);
+    EXPECT_EQ(LaunchAgentManagerTestAccess::service_target(m), "gui/" + kUid + "/" + kLabel);
+    EXPECT_EQ(m.get_helper_path(), helper_);
+    EXPECT_TRUE(fake_.calls().empty());
+}
+
+TEST_F(ManagerTest, PropertyListHoldsTheAgentsKeysInOrder) {
+    const Json plist = manager().create_plist_content();
+    std::vector<std::string> keys;
+    for (const auto& item : plist.items()) {
+        keys.push_back(item.key());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"EnvironmentVariables", "KeepAlive", "Label", "ProcessType",
+                                              "ProgramArguments", "RunAtLoad", "StandardErrorPath",
+                                              "StandardOutPath", "ThrottleInterval", "WorkingDirectory"}));
+    EXPECT_EQ(plist["EnvironmentVariables"], (Json{{"PATH", "/usr/local/bin:/usr/bin:/bin"}}));
+    EXPECT_EQ(plist["KeepAlive"], (Json{{"SuccessfulExit", false}}));
+    EXPECT_EQ(plist["Label"], kLabel);
+    EXPECT_EQ(plist["ProcessType"], "Background");
+    EXPECT_EQ(plist["ProgramArguments"], Json::array({helper_}));
+    EXPECT_EQ(plist["RunAtLoad"], true);
+    EXPECT_EQ(plist["StandardErrorPath"], home_.config_dir() + "/launch_agent_error.log");
+    EXPECT_EQ(plist["StandardOutPath"], home_.config_dir() + "/launch_agent_out.log");
+    EXPECT_EQ(plist["ThrottleInterval"], 5);
+    EXPECT_EQ(plist["WorkingDirectory"], home_.path());
+}
+
+TEST_F(ManagerTest, InstallWritesThePropertyListAndBootstraps) {
+    const OperationResult result = manager().install_launch_agent();
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(result.message, "Launch Agent가 성공적으로 설치되었습니다.");
+    EXPECT_EQ(fake_.calls(), std::vector<std::string>{bootstrap_call()});
+    EXPECT_EQ(read_text(plist_path()), render_plist_xml(manager().create_plist_content()));
+    EXPECT_TRUE(flag());
+}
+
+TEST_F(ManagerTest, InstallOverAnInstalledAgentBootsItOutFirst) {
+    ASSERT_TRUE(manager().install_launch_agent().success);
+    fake_.clear_calls();
+    const OperationResult result = manager().install_launch_agent();
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(fake_.calls(), (std::vector<std::string>{bootout_call(), bootstrap_call()}));
+    EXPECT_TRUE(test::exists(plist_path()));
+    EXPECT_TRUE(flag());
+}
+
+TEST_F(ManagerTest, InstallWithoutTheHelperRemovesTheOldAgent) {
+    ASSERT_TRUE(manager().install_launch_agent().success);
+    ::unlink(helper_.c_str());
+    const OperationResult result = manager().install_launch_agent();
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message, "Helper 파일을 찾을 수 없습니다: " + helper_);
+    EXPECT_FALSE(test::exists(plist_path()));
+    EXPECT_FALSE(flag());
+}
+
+TEST_F(ManagerTest, InstallFallsBackToLoadAndConfirmsItWithList) {
+    fake_.answer("bootstrap", 5, "Bootstrap failed: 5: Input/output error\n");
+    const OperationResult result = manager().install_launch_agent();
+    EXPECT_TRUE(result.success) << result.message;
+    EXPECT_EQ(fake_.calls(),
+              (std::vector<std::string>{bootstrap_call(), "load " + plist_path(), "list " + kLabel}));
+    EXPECT_TRUE(flag());
+}
+
+// Recent launchctl versions exit 0 from a load that failed; only `list` tells.
+TEST_F(ManagerTest, LoadThatExitsZeroWithoutRegisteringIsAFailure) {
+    fake_.answer("bootstrap", 5, "Bootstrap failed: 5: Input/output error\n");
+    fake_.answer("load", 0, "Load failed: 5: Input/output error\n");
+    fake_.answer("list", 113, "Could not find service \"" + kLabel + "\" in domain for port\n");
+    for (const bool restart : {false, true}) {
+        const OperationResult result =
+            restart ? manager().restart_launch_agent() : manager().install_launch_agent();
+        EXPECT_FALSE(result.success);
+        EXPECT_EQ(result.message,
+                  std::string(restart ? "Launch Agent 재시작 실패: " : "Launch Agent 로드 실패: ") +
+                      "Load failed: 5: Input/output error\n");
+    }
+    EXPECT_TRUE(test::exists(plist_path()));
+    EXPECT_FALSE(flag());
+}
+
+TEST_F(ManagerTest, InstallReportsTheLoadErrorWhenBothRegistrationsFail) {
+    fake_.answer("bootstrap", 5, "Bootstrap failed: 5: Input/output error\n");
+    fake_.answer("load", 1, "Load failed: 5: Input/output error\n");
+    const OperationResult result = manager().install_launch_agent();
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message, "Launch Agent 로드 실패: Load failed: 5: Input/output error\n");
+    EXPECT_TRUE(test::exists(plist_path())); // stays, installed but not loaded
+    EXPECT_FALSE(flag());
+}
+
+TEST_F(ManagerTest, MissingLaunchctlIsReportedPerOperation) {
+    manager();
+    test::NoLaunchctl no_launchctl;
+    const std::string missing = "[Errno 2] No such file or directory: 'launchctl'";
+    EXPECT_EQ(manager().install_launch_agent().message, "Launch Agent 설치 실패: " + missing);
+    EXPECT_EQ(manager().restart_launch_agent().message, "Launch Agent 재시작 실패: " + missing);
+    EXPECT_EQ(manager().uninstall_launch_agent().message, "Launch Agent 제거 실패: " + missing);
+    EXPECT_FALSE(manager().is_launch_agent_running());
+}
+
+TEST_F(ManagerTest, UninstallWithoutPropertyListRunsNothing) {
+    manager().config_manager.set_launch_agent_enabled(true);
+    const OperationResult result = manager().uninstall_launch_agent();
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(result.message, "Launch Agent가 성공적으로 제거되었습니다.");
+    EXPECT_TRUE(fake_.calls().empty());
+    EXPECT_FALSE(flag());
+}
+
+TEST_F(ManagerTest, UninstallUnloadsWhenBootoutFailsAndDeletesThePropertyList) {
+    ASSERT_TRUE(manager().install_launch_agent().success);
+    fake_.clear_calls();
+    fake_.answer("bootout", 3, "Boot-out failed: 3: No such process\n");
+    fake_.answer("unload", 5, "Unload failed: 5: Input/output error\n");
+    EXPECT_TRUE(manager().uninstall_launch_agent().success);
+    EXPECT_EQ(fake_.calls(), (std::vector<std::string>{bootout_call(), "unload " + plist_path()}));
+    EXPECT_FALSE(test::exists(plist_path()));
+    EXPECT_FALSE(flag());
+}
+
+TEST_F(ManagerTest, UninstallThatCannotDeleteReportsTheError) {
+    std::filesystem::create_directories(plist_path() + "/blocker");
+    const OperationResult result = manager().uninstall_launch_agent();
+    EXPECT_FALSE(result.success);
+    EXPECT_TRUE(
+        result.message.starts_with("Launch Agent 제거 실패: [Errno 21] Is a directory: '" + plist_path()))
+        << result.message;
+}
+
+TEST_F(ManagerTest, RestartBootsOutAndBootstrapsWithoutTouchingTheConfiguration) {
+    ASSERT_TRUE(manager().install_launch_agent().success);
+    fake_.clear_calls();
+    const std::string plist_before = read_text(plist_path());
+    const OperationResult result = manager().restart_launch_agent();
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(result.message, "Launch Agent가 재시작되었습니다.");
+    EXPECT_EQ(fake_.calls(), (std::vector<std::string>{bootout_call(), bootstrap_call()}));
+    EXPECT_EQ(read_text(plist_path()), plist_before);
+    EXPECT_TRUE(flag());
+}
+
+TEST_F(ManagerTest, RestartWithoutPropertyListFailsWithTheLoadError) {
+    manager().config_manager.set_launch_agent_enabled(true);
+    const std::string config_before = read_text(home_.config_path());
+    fake_.answer("bootstrap", 5, "Bootstrap failed: 5: Input/output error\n");
+    fake_.answer("load", 1, "Load failed: 5: Input/output error\n");
+    const OperationResult result = manager().restart_launch_agent();
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message, "Launch Agent 재시작 실패: Load failed: 5: Input/output error\n");
+    EXPECT_EQ(fake_.calls(), (std::vector<std::string>{bootstrap_call(), "load " + plist_path()}));
+    EXPECT_EQ(read_text(home_.config_path()), config_before);
+}
+
+TEST_F(ManagerTest, StatusReportsFileListAndFlagSeparately) {
+    ASSERT_TRUE(manager().install_launch_agent().success);
+    fake_.answer("list", 113, "Could not find service\n");
+    const LaunchAgentStatus status = manager().get_launch_agent_status();
+    EXPECT_TRUE(status.installed);
+    EXPECT_FALSE(status.running);
+    EXPECT_TRUE(status.enabled_in_config);
+    EXPECT_EQ(status.plist_path, plist_path());
+    EXPECT_EQ(status.script_path, helper_);
+
+    fake_.answer("list", 0, "", "{\n};\n");
+    EXPECT_TRUE(manager().get_launch_agent_status().running);
+}
+
+TEST_F(ManagerTest, HangingLaunchctlIsKilledAndReadsAsTimeOut) {
+    fake_.hang("list");
+    const auto started = std::chrono::steady_clock::now();
+    const LaunchctlResult result = LaunchAgentManagerTestAccess::run(manager(), {"list", kLabel}, 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_EQ(result.returncode, 1);
+    EXPECT_EQ(result.stdout_text, "");
+    EXPECT_EQ(result.stderr_text, "launchctl 실행 시간 초과 (1s)");
+    EXPECT_EQ(TimeoutResult(15).stderr_text, "launchctl 실행 시간 초과 (15s)");
+    // The child was killed and reaped, not left behind.
+    const int pid = fake_.hung_pid("list");
+    ASSERT_GT(pid, 0);
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid)));
+}
+
+TEST_F(ManagerTest, HangingListMeansNotRunning) {
+    fake_.hang("list");
+    EXPECT_FALSE(manager(1).is_launch_agent_running());
+}
+
+TEST_F(ManagerTest, LegacyAgentIsRemovedOnceAtConstruction) {
+    const std::string legacy =
+        home_.make_dir("Library/LaunchAgents") + "/" + build::kLegacyAgentLabel + ".plist";
+    write_text(legacy, "<plist/>");
+    manager();
+    EXPECT_EQ(fake_.calls(), (std::vector<std::string>{"bootout gui/" + kUid + "/" + build::kLegacyAgentLabel,
+                                                       "unload " + legacy}));
+    EXPECT_FALSE(test::exists(legacy));
+    EXPECT_EQ(out_.str(), "구버전 LaunchAgent 제거: " + legacy + "\n");
+
+    fake_.clear_calls();
+    std::ostringstream second_out;
+    LaunchAgentManager second(home_.path(), macos_ + "/Sorvane", second_out);
+    EXPECT_TRUE(fake_.calls().empty());
+    EXPECT_EQ(second_out.str(), "");
+}
+
+TEST_F(ManagerTest, LegacyFileGoesEvenWithoutLaunchctl) {
+    const std::string legacy =
+        home_.make_dir("Library/LaunchAgents") + "/" + build::kLegacyAgentLabel + ".plist";
+    write_text(legacy, "<plist/>");
+    test::NoLaunchctl no_launchctl;
+    manager();
+    EXPECT_FALSE(test::exists(legacy));
+    EXPECT_EQ(out_.str(), "구버전 LaunchAgent 제거: " + legacy + "\n");
+}
+
+TEST_F(ManagerTest, UncreatableLaunchAgentsFolderReachesTheCaller) {
+    write_text(home_.make_dir("Library") + "/LaunchAgents", "a file in the way");
+    EXPECT_THROW(manager(), std::system_error);
+}
+
+class ManagerLogsTest : public ManagerTest {
+  protected:
+    void write_lines(const std::string& path, int count) {
+        std::string text;
+        for (int i = 1; i <= count; ++i) {
+            text += "line " + std::to_string(i) + "\n";
+        }
+        write_text(path, text);
+    }
+};
+
+TEST_F(ManagerLogsTest, ReturnsTheLastLinesWithTheirEnds) {
+    manager();
+    write_lines(home_.config_dir() + "/launch_agent_out.log", 10);
+    write_lines(home_.config_dir() + "/launch_agent_error.log", 60);
+    write_text(home_.log_path(), "a\r\nb\rc");
+    const LaunchAgentLogs logs = manager().get_launch_agent_logs();
+    ASSERT_EQ(logs.stdout_lines.size(), 10u);
+    EXPECT_EQ(logs.stdout_lines.front(), "line 1\n");
+    ASSERT_EQ(logs.stderr_lines.size(), 50u);
+    EXPECT_EQ(logs.stderr_lines.front(), "line 11\n");
+    EXPECT_EQ(logs.stderr_lines.back(), "line 60\n");
+    EXPECT_EQ(logs.app_log, (std::vector<std::string>{"a\n", "b\n", "c"}));
+    EXPECT_EQ(manager().get_launch_agent_logs(3).stderr_lines,
+              (std::vector<std::string>{"line 58\n", "line 59\n", "line 60\n"}));
+}
+
+TEST_F(ManagerLogsTest, MissingFilesGiveEmptyLists) {
+    const LaunchAgentLogs logs = manager().get_launch_agent_logs();
+    EXPECT_TRUE(logs.stdout_lines.empty());
+    EXPECT_TRUE(logs.stderr_lines.empty());
+    EXPECT_TRUE(logs.app_log.empty());
+    EXPECT_EQ(out_.str(), "");
+}
+
+TEST_F(ManagerLogsTest, UndecodableFileStopsTheQueryWithANote) {
+    manager();
+    write_lines(home_.config_dir() + "/launch_agent_out.log", 2);
+    write_text(home_.config_dir() + "/launch_agent_error.log", "ok\nbad \xff byte\n");
+    write_lines(home_.log_path(), 2);
+    const LaunchAgentLogs logs = manager().get_launch_agent_logs();
+    EXPECT_EQ(logs.stdout_lines.size(), 2u);
+    EXPECT_TRUE(logs.stderr_lines.empty());
+    EXPECT_TRUE(logs.app_log.empty());
+    EXPECT_EQ(out_.str(), "로그 조회 실패: 'utf-8' codec can't decode byte 0xff in position 7\n");
+}
+
+} // namespace
+} // namespace sorvane

@@ -1,0 +1,89 @@
+// Renaming an entry to its NFC name never replaces another entry.
+#include "shared/entry_rename.h"
+
+#include "tests/support/temp_home.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sorvane::test {
+namespace {
+
+class EntryRenameTest : public ::testing::Test {
+protected:
+    std::string at(const std::string& name) const { return dir_.path() + "/" + name; }
+    TempDir dir_;
+    const std::string from_ = nfd("보고서");
+    const std::string to_ = nfc("보고서");
+};
+
+TEST_F(EntryRenameTest, RenamesWhenTheNameIsFree) {
+    write_text(at(from_), "내용");
+    std::string error;
+    EXPECT_EQ(rename_entry_no_replace(at(from_), at(to_), &error), RenameOutcome::Renamed);
+    EXPECT_EQ(list_names(dir_.path()), std::vector<std::string>{to_});
+    EXPECT_EQ(read_text(at(to_)), "내용");
+}
+
+TEST_F(EntryRenameTest, NeverReplacesAnExistingEntry) {
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> targets = {
+        {"file", [](const std::string& p) { write_text(p, "다른 파일"); }},
+        {"empty folder", [](const std::string& p) { ::mkdir(p.c_str(), 0755); }},
+        {"dangling link", [](const std::string& p) { ASSERT_EQ(::symlink("/nowhere", p.c_str()), 0); }},
+    };
+    for (const auto& [name, make_target] : targets) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const std::string source = dir.path() + "/" + from_;
+        const std::string target = dir.path() + "/" + to_;
+        ::mkdir(source.c_str(), 0755);
+        write_text(source + "/안.txt", "x");
+        make_target(target);
+        std::string error;
+        EXPECT_EQ(rename_entry_no_replace(source, target, &error), RenameOutcome::TargetExists);
+        EXPECT_EQ(read_text(source + "/안.txt"), "x");
+        EXPECT_TRUE(entry_exists(target));
+        EXPECT_FALSE(exists(target + "/안.txt"));
+    }
+}
+
+TEST_F(EntryRenameTest, RenamesALinkItselfNotItsTarget) {
+    write_text(at("target.txt"), "t");
+    ASSERT_EQ(::symlink("target.txt", at(from_).c_str()), 0);
+    std::string error;
+    ASSERT_EQ(rename_entry_no_replace(at(from_), at(to_), &error), RenameOutcome::Renamed);
+    EXPECT_EQ(list_names(dir_.path()), (std::vector<std::string>{"target.txt", to_}));
+    char buffer[64] = {};
+    ASSERT_GT(::readlink(at(to_).c_str(), buffer, sizeof buffer - 1), 0);
+    EXPECT_STREQ(buffer, "target.txt");
+}
+
+TEST_F(EntryRenameTest, AMissingSourceFailsWithTheReason) {
+    std::string error;
+    EXPECT_EQ(rename_entry_no_replace(at(from_), at(to_), &error), RenameOutcome::Failed);
+    EXPECT_EQ(error, "[Errno 2] No such file or directory: '" + at(from_) + "' -> '" + at(to_) + "'");
+}
+
+TEST_F(EntryRenameTest, CollisionMeansAnotherObjectHoldsTheName) {
+    write_text(at(from_), "s");
+    EXPECT_FALSE(has_real_name_collision(at(from_), at(to_))); // nothing there
+
+    ASSERT_EQ(::link(at(from_).c_str(), at(to_).c_str()), 0); // the same object
+    EXPECT_FALSE(has_real_name_collision(at(from_), at(to_)));
+    ::unlink(at(to_).c_str());
+
+    ASSERT_EQ(::symlink(from_.c_str(), at(to_).c_str()), 0); // resolves to the source
+    EXPECT_FALSE(has_real_name_collision(at(from_), at(to_)));
+    ::unlink(at(to_).c_str());
+
+    write_text(at(to_), "other");
+    EXPECT_TRUE(has_real_name_collision(at(from_), at(to_)));
+    ::unlink(at(from_).c_str());
+    EXPECT_TRUE(has_real_name_collision(at(from_), at(to_))); // source vanished
+}
+
+} // namespace
+} // namespace sorvane::test

@@ -1,0 +1,200 @@
+// Rotation of the central log: which lines go, when it runs at all, and the file it
+// leaves behind.
+#include "shared/log_rotation.h"
+
+#include "shared/log_writer.h"
+#include "tests/shared/log_test_support.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sorvane::test {
+namespace {
+
+const std::string kOld = "[2000-01-01 10:00:00] old";
+const std::string kKeep = "[2025-03-01 10:00:00] keep";
+constexpr const char* kCutoff = "2025-03-01";
+
+struct DropCase {
+    const char* name;
+    std::string text;
+    std::string kept;
+};
+
+// Every line boundary that Unicode text processing knows ends a line; other control
+// characters do not.
+TEST(DropOldLogLines, EveryLineBoundaryEndsALine) {
+    const std::pair<const char*, std::string> boundaries[] = {
+        {"LF", "\n"},   {"CR", "\r"},   {"CR LF", "\r\n"}, {"VT", "\v"},     {"FF", "\f"},     {"FS", "\x1c"},
+        {"GS", "\x1d"}, {"RS", "\x1e"}, {"NEL", "\u0085"}, {"LS", "\u2028"}, {"PS", "\u2029"},
+    };
+    for (const auto& [name, b] : boundaries) {
+        SCOPED_TRACE(name);
+        // A kept line keeps its terminator, a dropped line loses it, and the text after
+        // a dropped line is a line of its own.
+        EXPECT_EQ(drop_old_log_lines(kKeep + b + kOld + b + "tail" + b + kOld, kCutoff),
+                  kKeep + b + "tail" + b);
+    }
+    const DropCase others[] = {
+        {"CR LF is one boundary", kOld + "\r\n" + "tail", "tail"},
+        {"LF CR is two", kOld + "\n\r" + "tail", "\rtail"},
+        {"tab", kOld + "\t" + "tail\n" + kKeep, kKeep},
+        {"unit separator", kOld + "\x1f" + "tail\n" + kKeep, kKeep},
+        {"U+0084", kOld + "\u0084" + "tail\n" + kKeep, kKeep},
+        {"U+2027", kOld + "\u2027" + "tail\n" + kKeep, kKeep},
+    };
+    for (const auto& c : others) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(drop_old_log_lines(c.text, kCutoff), c.kept);
+    }
+}
+
+TEST(DropOldLogLines, OnlyTimeStampedLinesBeforeTheCutOffDayGo) {
+    const DropCase cases[] = {
+        {"day before the cut-off", "[2025-02-28 23:59:59] a\n", ""},
+        {"the cut-off day", "[2025-03-01 00:00:00] a\n", "[2025-03-01 00:00:00] a\n"},
+        {"later", "[2025-03-02 00:00:00] a\n", "[2025-03-02 00:00:00] a\n"},
+        {"application diagnostics", "[notify] 알림 표시\n", "[notify] 알림 표시\n"},
+        {"no bracket", "2000-01-01 old\n", "2000-01-01 old\n"},
+        {"indented", " [2000-01-01 10:00:00] a\n", " [2000-01-01 10:00:00] a\n"},
+        {"event block", "\n=== 수동 변환 이벤트 ===\n시간: 2000-01-01 10:00:00\n",
+         "\n=== 수동 변환 이벤트 ===\n시간: 2000-01-01 10:00:00\n"},
+        // Longer than 11 characters, the terminator counted, characters not bytes.
+        {"11 characters at the end", "[2000-01-01", "[2000-01-01"},
+        {"12 with the terminator", "[2000-01-01\n", ""},
+        {"11 with the terminator", "[2000-01-0\n", "[2000-01-0\n"},
+        {"11 characters in 12 bytes", "[2000-01-0\u00e9", "[2000-01-0\u00e9"},
+        {"12 characters", "[2000-01-0\u00e9\n", ""},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(drop_old_log_lines(c.text, kCutoff), c.kept);
+    }
+}
+
+TEST(DropOldLogLines, TextThatIsNotUtf8IsRefused) {
+    for (const std::string bad : {"\xff", "ok\n\xc0\xaf", "\xed\xa0\x80", "[2000-01-01 10:00:00] \xe2\x80"}) {
+        EXPECT_EQ(drop_old_log_lines(kOld + "\n" + bad + "\n", kCutoff), std::nullopt);
+    }
+}
+
+TEST(LogCutoffDate, IsTheLocalDateSevenCalendarDaysEarlier) {
+    EXPECT_EQ(log_cutoff_date(local_time(2025, 3, 10, 12)), "2025-03-03");
+    EXPECT_EQ(log_cutoff_date(local_time(2025, 1, 3, 0, 0, 1)), "2024-12-27");
+    EXPECT_EQ(log_cutoff_date(local_time(2024, 3, 7, 23, 59, 59)), "2024-02-29");
+}
+
+// Just after a change to summer time, 7 x 24 hours back is still the evening of the
+// day before the seventh; the cut-off is a calendar date all the same.
+TEST(LogCutoffDate, CountsCalendarDaysAcrossAClockChange) {
+    const char* previous = std::getenv("TZ");
+    const std::string saved = previous ? previous : "";
+    ::setenv("TZ", "Europe/Berlin", 1);
+    ::tzset();
+    const std::string cutoff = log_cutoff_date(local_time(2025, 4, 2, 0, 30));
+    if (previous) {
+        ::setenv("TZ", saved.c_str(), 1);
+    } else {
+        ::unsetenv("TZ");
+    }
+    ::tzset();
+    EXPECT_EQ(cutoff, "2025-03-26");
+}
+
+class LogFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { path_ = dir_.path() + "/sorvane.log"; }
+    // One helper line at `now_`: rotation first, then the append.
+    void append(const std::string& message) {
+        std::string error;
+        ASSERT_TRUE(append_log_line(path_, message, now_, &error)) << error;
+    }
+    std::string new_line(const std::string& message) const {
+        return format_log_line(format_log_timestamp(now_), message);
+    }
+
+    TempDir dir_;
+    std::string path_;
+    const Clock::time_point now_ = local_time(2025, 3, 10, 12);
+    const std::string month_old_ = "2025-02-08";
+};
+
+TEST_F(LogFileTest, NothingIsRemovedBelowTheThresholdAndAllOldLinesAtIt) {
+    const std::string below = fill_to_size("", kLogRotationThreshold - 1, month_old_);
+    write_text(path_, below);
+    append("다음 줄");
+    EXPECT_EQ(read_text(path_), below + new_line("다음 줄"));
+
+    write_text(path_, fill_to_size("", kLogRotationThreshold, month_old_));
+    append("다음 줄");
+    EXPECT_EQ(read_text(path_), new_line("다음 줄"));
+}
+
+TEST_F(LogFileTest, TheCutOffDayStaysAndTheDayBeforeGoes) {
+    const std::string seven = dated_line("2025-03-03", "7일 전");
+    const std::string today = dated_line("2025-03-10", "오늘");
+    write_text(path_, fill_to_size(dated_line("2025-03-02", "8일 전") + seven + today, kLogRotationThreshold,
+                                   month_old_));
+    append("새 줄");
+    EXPECT_EQ(read_text(path_), seven + today + new_line("새 줄"));
+}
+
+TEST_F(LogFileTest, EventBlocksAndContinuationLinesAreNeverRemoved) {
+    const std::string block = format_event_block({"가"}, {"나"}, "/Users/a/문서", "2000-01-01 10:00:00");
+    const std::string split_name = dated_line("2000-01-01", "새 NFD 파일 감지: 줄") + "바꿈.txt\n";
+    write_text(path_, fill_to_size(block + split_name, kLogRotationThreshold, month_old_));
+    append("새 줄");
+    EXPECT_EQ(read_text(path_), block + "바꿈.txt\n" + new_line("새 줄"));
+}
+
+TEST_F(LogFileTest, AFileThatIsNotUtf8IsLeftAlone) {
+    const std::string content =
+        fill_to_size(dated_line("2000-01-01", "bad \xff name"), kLogRotationThreshold + 100, month_old_);
+    write_text(path_, content);
+    rotate_log_if_needed(path_, now_);
+    EXPECT_EQ(read_text(path_), content);
+    append("그래도 기록");
+    EXPECT_EQ(read_text(path_), content + new_line("그래도 기록"));
+}
+
+TEST_F(LogFileTest, RotationRewritesTheFileInPlace) {
+    write_text(path_, fill_to_size(dated_line("2025-03-09", "어제"), kLogRotationThreshold, month_old_));
+    ::chmod(path_.c_str(), 0640);
+    struct stat before {
+    }, after{};
+    ASSERT_EQ(::stat(path_.c_str(), &before), 0);
+    rotate_log_if_needed(path_, now_);
+    ASSERT_EQ(::stat(path_.c_str(), &after), 0);
+    EXPECT_EQ(read_text(path_), dated_line("2025-03-09", "어제"));
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 0777, 0640u);
+}
+
+TEST_F(LogFileTest, ADeletedLogIsCreatedAgainWithOnlyTheNextLine) {
+    write_text(path_, dated_line("2025-03-10", "이전"));
+    ::unlink(path_.c_str());
+    rotate_log_if_needed(path_, now_);
+    EXPECT_FALSE(entry_exists(path_));
+    append("자동 체킹 중지");
+    EXPECT_EQ(read_text(path_), new_line("자동 체킹 중지"));
+}
+
+TEST_F(LogFileTest, AnAppendThatCannotBeWrittenReportsWhy) {
+    const std::string missing = dir_.path() + "/no folder/sorvane.log";
+    std::string error;
+    EXPECT_FALSE(append_log_line(missing, "줄", now_, &error));
+    EXPECT_EQ(error, "[Errno 2] No such file or directory: '" + missing + "'");
+}
+
+TEST(CentralLogPath, IsTheLogInTheConfigurationFolder) {
+    EXPECT_EQ(central_log_path_for("/home/u"), "/home/u/Library/Application Support/Sorvane/sorvane.log");
+}
+
+} // namespace
+} // namespace sorvane::test
