@@ -60,6 +60,15 @@ class ManualToolsTest : public testing::Test {
         return count;
     }
 
+    // The tile's flow on the path, answering the question with Yes and the report with OK.
+    void convert_from_tile(const std::string& path) {
+        script.then(ModalScript::choose(q(path)))
+            .then(ModalScript::press(QMessageBox::Yes))
+            .then(ModalScript::press(QMessageBox::Ok));
+        window->manual_convert_folder();
+        expect_script_used();
+    }
+
     void expect_script_used() const {
         EXPECT_EQ(script.pending(), 0u);
         EXPECT_EQ(script.unexpected(), 0);
@@ -77,11 +86,7 @@ TEST_F(ManualToolsTest, TileConvertsAFolder) {
     file(nfd("보고서.txt"));
     std::filesystem::create_directory(folder + "/" + nfd("사진"));
     file(nfc("완성.txt"));
-    script.then(ModalScript::choose(q(folder)))
-        .then(ModalScript::press(QMessageBox::Yes))
-        .then(ModalScript::press(QMessageBox::Ok));
-    window->manual_convert_folder();
-    expect_script_used();
+    convert_from_tile(folder);
 
     ASSERT_EQ(script.boxes().size(), 2u);
     EXPECT_EQ(script.boxes()[0].title, QStringLiteral("확인"));
@@ -106,11 +111,7 @@ TEST_F(ManualToolsTest, TileConvertsAFolder) {
 
 TEST_F(ManualToolsTest, TileConvertsAFile) {
     const std::string path = file(nfd("한글.txt"));
-    script.then(ModalScript::choose(q(path)))
-        .then(ModalScript::press(QMessageBox::Yes))
-        .then(ModalScript::press(QMessageBox::Ok));
-    window->manual_convert_folder();
-    expect_script_used();
+    convert_from_tile(path);
     ASSERT_EQ(script.boxes().size(), 2u);
     EXPECT_EQ(script.boxes()[0].text, QStringLiteral("다음 파일를 수동으로 변환하시겠습니까?\n\n") + q(path));
     EXPECT_EQ(script.boxes()[1].text,
@@ -138,11 +139,7 @@ TEST_F(ManualToolsTest, CancelOrNoChangesNothing) {
 
 TEST_F(ManualToolsTest, NothingToConvert) {
     file(nfc("완성.txt"));
-    script.then(ModalScript::choose(q(folder)))
-        .then(ModalScript::press(QMessageBox::Yes))
-        .then(ModalScript::press(QMessageBox::Ok));
-    window->manual_convert_folder();
-    expect_script_used();
+    convert_from_tile(folder);
     ASSERT_EQ(script.boxes().size(), 2u);
     EXPECT_EQ(script.boxes()[1].title, QStringLiteral("완료"));
     EXPECT_EQ(script.boxes()[1].text,
@@ -154,11 +151,7 @@ TEST_F(ManualToolsTest, NothingToConvert) {
 TEST_F(ManualToolsTest, OnlyFailuresShowPartialFailure) {
     file(nfd("자료.txt"), "NFD");
     file(nfc("자료.txt"), "NFC");
-    script.then(ModalScript::choose(q(folder)))
-        .then(ModalScript::press(QMessageBox::Yes))
-        .then(ModalScript::press(QMessageBox::Ok));
-    window->manual_convert_folder();
-    expect_script_used();
+    convert_from_tile(folder);
     ASSERT_EQ(script.boxes().size(), 2u);
     const test::SeenBox& box = script.boxes()[1];
     const std::string failed = nfd("자료.txt") + ": 변환 대상 이름이 이미 존재함 (" + nfc("자료.txt") + ")";
@@ -180,11 +173,7 @@ TEST_F(ManualToolsTest, TwelveFailuresShowTenAndTheRestCounted) {
         file(nfd(name));
         file(nfc(name));
     }
-    script.then(ModalScript::choose(q(folder)))
-        .then(ModalScript::press(QMessageBox::Yes))
-        .then(ModalScript::press(QMessageBox::Ok));
-    window->manual_convert_folder();
-    expect_script_used();
+    convert_from_tile(folder);
     ASSERT_EQ(script.boxes().size(), 2u);
     const test::SeenBox& box = script.boxes()[1];
     EXPECT_EQ(box.title, QStringLiteral("완료"));
@@ -213,11 +202,7 @@ TEST_F(ManualToolsTest, FolderInLibraryRefusedButAFileThereConverted) {
         script.boxes()[0].text.startsWith(QStringLiteral("이 경로는 안전을 위해 변환할 수 없습니다.\n\n'")));
     EXPECT_TRUE(test::exists(library + "/" + nfd("문서.txt")));
 
-    script.then(ModalScript::choose(q(library + "/" + nfd("문서.txt"))))
-        .then(ModalScript::press(QMessageBox::Yes))
-        .then(ModalScript::press(QMessageBox::Ok));
-    window->manual_convert_folder();
-    expect_script_used();
+    convert_from_tile(library + "/" + nfd("문서.txt"));
     ASSERT_EQ(script.boxes().size(), 3u);
     EXPECT_EQ(script.boxes()[1].title, QStringLiteral("확인"));
     EXPECT_EQ(script.boxes()[2].title, QStringLiteral("완료"));
@@ -227,11 +212,7 @@ TEST_F(ManualToolsTest, FolderInLibraryRefusedButAFileThereConverted) {
 TEST_F(ManualToolsTest, LogThatCannotBeWrittenEndsInAnErrorBox) {
     file(nfd("변환.txt"));
     std::filesystem::create_directories(home.log_path()); // a folder where the log should be
-    script.then(ModalScript::choose(q(folder)))
-        .then(ModalScript::press(QMessageBox::Yes))
-        .then(ModalScript::press(QMessageBox::Ok));
-    window->manual_convert_folder();
-    expect_script_used();
+    convert_from_tile(folder);
     ASSERT_EQ(script.boxes().size(), 2u);
     EXPECT_EQ(script.boxes()[1].title, QStringLiteral("오류"));
     EXPECT_EQ(script.boxes()[1].icon, QMessageBox::Critical);
