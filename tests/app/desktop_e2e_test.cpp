@@ -4,6 +4,7 @@
 // dark system palette; on a first start the introduction comes first. Screenshots land
 // in build/test-artifacts/ for review.
 #include "shared/config_manager.h"
+#include "tests/app/x11_session.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <optional>
 #include <sys/stat.h>
 
 namespace sorvane {
@@ -22,83 +22,9 @@ namespace {
 using namespace std::chrono_literals;
 using test::BackgroundProcess;
 using test::ProcessOptions;
+using test::build_dir;
 using test::run_process;
-
-std::string build_dir() { return std::getenv("SORVANE_BUILD_DIR") ? std::getenv("SORVANE_BUILD_DIR") : "build"; }
-
-std::string artifacts_dir() {
-    const std::string dir = build_dir() + "/test-artifacts";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-// An X display of its own with icewm running and its tray ready.
-class X11Session {
-public:
-    X11Session() {
-        for (int n = 140 + ::getpid() % 500; !xvfb_; ++n) {
-            if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-                continue;
-            }
-            display_ = ":" + std::to_string(n);
-            xvfb_.emplace(std::vector<std::string>{"/usr/bin/Xvfb", display_, "-screen", "0", "1280x900x24",
-                                                   "-nolisten", "tcp"});
-        }
-        const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
-        ready_ = test::wait_until([&] { return std::filesystem::exists(socket); }, 10s);
-        if (!ready_) {
-            return;
-        }
-        icewm_.emplace(std::vector<std::string>{"/usr/bin/icewm"}, options());
-        ready_ = test::wait_until([&] { return tree().find("\"SystemTray\"") != std::string::npos; }, 15s);
-    }
-
-    bool ready() const { return ready_; }
-    const std::string& display() const { return display_; }
-
-    ProcessOptions options(std::vector<std::string> extra = {}) const {
-        ProcessOptions o;
-        o.env = {"DISPLAY=" + display_};
-        o.env.insert(o.env.end(), extra.begin(), extra.end());
-        return o;
-    }
-    std::string run(const std::vector<std::string>& argv) const { return run_process(argv, options()).out; }
-    std::string tree() const { return run({"/usr/bin/xwininfo", "-root", "-tree"}); }
-
-    // The visible top-level window with this exact title.
-    std::string find_window(const std::string& title) const {
-        const std::string out = run({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
-        return out.substr(0, out.find('\n'));
-    }
-
-    // The application's window docked in icewm's tray (X11 system tray protocol).
-    std::string find_tray_icon(const std::string& window_class) const {
-        const std::string text = tree();
-        const auto embedder = text.find("\"YXTrayEmbedder\"");
-        if (embedder == std::string::npos) {
-            return {};
-        }
-        const auto line_start = text.find("0x", text.find('\n', embedder));
-        const auto line_end = text.find('\n', line_start);
-        const std::string line = text.substr(line_start, line_end - line_start);
-        if (line.find("(\"" + window_class + "\"") == std::string::npos) {
-            return {};
-        }
-        return line.substr(0, line.find(' '));
-    }
-
-    QImage screenshot(const std::string& window, const std::string& name) const {
-        const std::string path = artifacts_dir() + "/" + name;
-        run({"/usr/bin/import", "-window", window, path});
-        return QImage(QString::fromStdString(path));
-    }
-
-private:
-    std::string display_;
-    std::optional<BackgroundProcess> xvfb_;
-    std::optional<BackgroundProcess> icewm_;
-    bool ready_ = false;
-};
+using test::X11Session;
 
 QString rgb(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)).name().toUpper(); }
 

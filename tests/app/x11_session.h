@@ -1,0 +1,45 @@
+// An X display of its own for end-to-end tests: Xvfb with icewm, a window manager with
+// a system tray, plus finding windows and the tray icon and taking screenshots
+// (saved in build/test-artifacts/ for review).
+#pragma once
+
+#include "tests/support/process_runner.h"
+
+#include <QImage>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sorvane::test {
+
+std::string build_dir();
+std::string artifacts_dir();
+
+class X11Session {
+  public:
+    X11Session(); // starts Xvfb and icewm and waits for the tray
+
+    bool ready() const { return ready_; }
+    const std::string& display() const { return display_; }
+
+    ProcessOptions options(std::vector<std::string> extra = {}) const;
+    std::string run(const std::vector<std::string>& argv) const;
+    std::string tree() const;
+
+    // The visible top-level window with this exact title.
+    std::string find_window(const std::string& title) const;
+
+    // The application's window docked in icewm's tray (X11 system tray protocol).
+    std::string find_tray_icon(const std::string& window_class) const;
+
+    QImage screenshot(const std::string& window, const std::string& name) const;
+
+  private:
+    std::string display_;
+    std::optional<BackgroundProcess> xvfb_;
+    std::optional<BackgroundProcess> icewm_;
+    bool ready_ = false;
+};
+
+} // namespace sorvane::test
