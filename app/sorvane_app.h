@@ -109,8 +109,6 @@ public:
     void show_settings_dialog();
     void show_log_viewer();
     void show_about();
-    // The settings dialog's sound switch: saves notification_sound at once.
-    void _store_sound_setting(bool checked);
 
     // Onboarding (main_window_onboarding.cpp)
     void _reopen_onboarding();

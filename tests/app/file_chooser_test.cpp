@@ -2,7 +2,7 @@
 // typed, comes back as that folder (not entered); a file comes back as itself.
 #include "app/sorvane_app.h"
 #include "tests/app/app_test_support.h"
-#include "tests/app/modal_script.h"
+#include "tests/app/modal_answers.h"
 #include "tests/app/recording_notifications.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
@@ -19,7 +19,7 @@
 namespace sorvane {
 namespace {
 
-using test::ModalScript;
+using test::ModalAnswers;
 
 QString q(const std::string& text) {
     return QString::fromStdString(text);
@@ -40,7 +40,7 @@ void click_open(QFileDialog* dialog) {
 }
 
 // Types the text into the dialog's name field.
-ModalScript::Step type_and_open(const QString& text) {
+ModalAnswers::Step type_and_open(const QString& text) {
     return [text](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -51,7 +51,7 @@ ModalScript::Step type_and_open(const QString& text) {
 }
 
 class FileChooserTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         desktop = home.make_dir("Desktop");
         folder = home.make_dir("Desktop/보낼 폴더");
@@ -67,7 +67,7 @@ class FileChooserTest : public testing::Test {
     std::string desktop;
     std::string folder;
     std::unique_ptr<SorvaneApp> window;
-    ModalScript script;
+    ModalAnswers script;
 };
 
 TEST_F(FileChooserTest, DialogStartsOnTheDesktopForFilesAndFolders) {

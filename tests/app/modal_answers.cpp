@@ -1,4 +1,4 @@
-#include "tests/app/modal_script.h"
+#include "tests/app/modal_answers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,18 +9,18 @@
 
 namespace sorvane::test {
 
-ModalScript::ModalScript() {
+ModalAnswers::ModalAnswers() {
     timer_.setInterval(10);
     connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
     timer_.start();
 }
 
-ModalScript& ModalScript::then(Step step) {
+ModalAnswers& ModalAnswers::then(Step step) {
     steps_.push_back(std::move(step));
     return *this;
 }
 
-void ModalScript::poll() {
+void ModalAnswers::poll() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr) {
         return;
@@ -38,14 +38,14 @@ void ModalScript::poll() {
     last_ = modal;
     since_step_.restart();
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        SeenBox seen{box->windowTitle(),
-                     box->text(),
-                     box->informativeText(),
-                     box->detailedText(),
-                     box->icon(),
-                     {},
-                     box->defaultButton() ? box->defaultButton()->text() : QString(),
-                     box->textFormat()};
+        AnsweredBox seen{box->windowTitle(),
+                         box->text(),
+                         box->informativeText(),
+                         box->detailedText(),
+                         box->icon(),
+                         {},
+                         box->defaultButton() ? box->defaultButton()->text() : QString(),
+                         box->textFormat()};
         for (QAbstractButton* button : box->buttons()) {
             seen.buttons.append(button->text());
         }
@@ -63,7 +63,7 @@ void ModalScript::poll() {
     step(modal);
 }
 
-ModalScript::Step ModalScript::choose(const QString& path) {
+ModalAnswers::Step ModalAnswers::choose(const QString& path) {
     return [path](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (dialog == nullptr) {
@@ -80,7 +80,7 @@ ModalScript::Step ModalScript::choose(const QString& path) {
     };
 }
 
-ModalScript::Step ModalScript::cancel() {
+ModalAnswers::Step ModalAnswers::cancel() {
     return [](QWidget* modal) {
         if (auto* dialog = qobject_cast<QDialog*>(modal)) {
             dialog->reject();
@@ -88,7 +88,7 @@ ModalScript::Step ModalScript::cancel() {
     };
 }
 
-ModalScript::Step ModalScript::press(QMessageBox::StandardButton button) {
+ModalAnswers::Step ModalAnswers::press(QMessageBox::StandardButton button) {
     return [button](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (box != nullptr && box->button(button) != nullptr) {
@@ -99,7 +99,7 @@ ModalScript::Step ModalScript::press(QMessageBox::StandardButton button) {
     };
 }
 
-ModalScript::Step ModalScript::press(const QString& text) {
+ModalAnswers::Step ModalAnswers::press(const QString& text) {
     return [text](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         for (QAbstractButton* button : box ? box->buttons() : QList<QAbstractButton*>{}) {

@@ -3,8 +3,8 @@
 // they also answer boxes opened inside other boxes' event loops.
 #pragma once
 
-#include <QMessageBox>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,7 +17,7 @@
 
 namespace sorvane::test {
 
-struct SeenBox {
+struct AnsweredBox {
     QString title;
     QString text;
     QString informative;
@@ -28,13 +28,13 @@ struct SeenBox {
     Qt::TextFormat format = Qt::AutoText;
 };
 
-class ModalScript : public QObject {
-  public:
+class ModalAnswers : public QObject {
+public:
     using Step = std::function<void(QWidget*)>;
 
-    ModalScript();
+    ModalAnswers();
 
-    ModalScript& then(Step step);
+    ModalAnswers& then(Step step);
 
     // A file dialog: selects the path and accepts it with the dialog's own Open button.
     static Step choose(const QString& path);
@@ -43,20 +43,20 @@ class ModalScript : public QObject {
     static Step press(QMessageBox::StandardButton button);
     static Step press(const QString& text);
 
-    const std::vector<SeenBox>& boxes() const { return boxes_; }
+    const std::vector<AnsweredBox>& boxes() const { return boxes_; }
     // Steps not used yet; modal windows that found no step left or stayed open 5 s
     // after their step (each was closed, so a flow never hangs a test).
     size_t pending() const { return steps_.size(); }
     int unexpected() const { return unexpected_; }
 
-  private:
+private:
     void poll();
 
     QTimer timer_;
     std::deque<Step> steps_;
     QPointer<QWidget> last_;
     QElapsedTimer since_step_;
-    std::vector<SeenBox> boxes_;
+    std::vector<AnsweredBox> boxes_;
     int unexpected_ = 0;
 };
 
