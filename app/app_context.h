@@ -1,11 +1,12 @@
 // What the main window is built on, handed to its constructor: the home folder of the
 // configuration, the folder of the resources, the running program, the login agent's
-// manager and status, whether the system offers a tray and where the update check
-// asks. `from_system` gives the running application's.
+// manager and status, whether the system offers a tray, the notification routes and
+// where the update check asks. `from_system` gives the running application's.
 #pragma once
 
 #include "agent/launch_agent_status.h"
 #include "app/update/update_checker.h"
+#include "app/notify/notification_chain.h"
 
 #include <QString>
 
@@ -32,6 +33,8 @@ struct AppContext {
     AgentStatusQuery agent_status;
     std::function<bool()> tray_available;
     UpdateCheckerOptions update_options; // the real feed unless a test says otherwise
+    // The notification routes around the window's tray route; empty: the platform's.
+    std::function<NotificationChain::Routes(NotificationChain::TrayRoute)> notification_routes;
 
     static AppContext from_system();
 };

@@ -56,7 +56,7 @@ void SorvaneApp::show_settings_dialog() {
     callbacks.show_log = [this] { show_log_viewer(); };
     callbacks.show_about = [this] { show_about(); };
     callbacks.quit = [this] { _quit_application(); };
-    callbacks.sound_toggled = [this](bool checked) { _store_sound_setting(checked); };
+    callbacks.sound_toggled = [this](bool checked) { _on_sound_toggled(checked); };
     SettingsDialog dialog(*config_manager, std::move(callbacks), this);
     dialog.exec();
 }
@@ -69,11 +69,6 @@ void SorvaneApp::show_log_viewer() {
 void SorvaneApp::show_about() {
     AboutDialog dialog(icon_path_in(context.resource_base), this);
     dialog.exec();
-}
-
-void SorvaneApp::_store_sound_setting(bool checked) {
-    // The same member the notification chain reads before every sound.
-    config_manager->set_flag("notification_sound", checked);
 }
 
 } // namespace sorvane

@@ -6,6 +6,8 @@
 
 #include "app/app_context.h"
 #include "app/color_scheme.h"
+#include "app/notify/log_watcher.h"
+#include "app/notify/notification_chain.h"
 #include "app/theme.h"
 #include "shared/config_manager.h"
 
@@ -27,6 +29,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QThread;
+class QTimer;
 class QWidget;
 
 namespace sorvane {
@@ -90,14 +93,23 @@ public:
                              const std::function<void()>& action);
     void manual_convert_folder();
     void check_nfd_files();
+    // The chooser: a file or a folder, nothing when the user cancels.
+    std::optional<QString> select_file_or_folder(const QString& title);
+    // Converts a file or folder tree and reports the result (boxes, notification, log).
+    void _run_manual_conversion(const QString& target_path);
     // "지금 수동 변환" of a watched folder's context menu: confirm, convert, report.
     void _manual_convert_path(const QString& folder_path);
 
     // Log watcher and notifications (main_window_notifications.cpp)
     void _request_notification_authorization();
     void _setup_log_watcher();
+    void _poll_log();
+    void _announce(const Announcement& announcement);
+    QString _log_file_path() const;
     void _tray_notify(const QString& title, const QString& message, const QString& kind = QStringLiteral("info"),
                       int duration_ms = 4000);
+    // The settings dialog's sound switch.
+    void _on_sound_toggled(bool checked);
 
     // Tray icon and window lifecycle (main_window_tray.cpp)
     QIcon _build_tray_icon() const;
@@ -123,8 +135,6 @@ public:
     void show_settings_dialog();
     void show_log_viewer();
     void show_about();
-    // The settings dialog's sound switch: saves notification_sound at once.
-    void _store_sound_setting(bool checked);
 
     // Onboarding (main_window_onboarding.cpp)
     void _reopen_onboarding();
@@ -152,6 +162,9 @@ public:
     bool _user_quit_requested = false;
     ColorSchemeMonitor* color_scheme_monitor = nullptr;
     std::unique_ptr<UiThreadMailbox> _update_mailbox; // the update check posts its notice here
+    std::unique_ptr<NotificationChain> notification_chain;
+    std::unique_ptr<LogWatcher> log_watcher;
+    QTimer* _log_timer = nullptr;
 
     // Widgets that other areas address by name.
     QPushButton* onboarding_button = nullptr;

@@ -29,7 +29,7 @@ X11Session::X11Session() {
     const std::string out = xvfb_->out();
     display_ = ":" + out.substr(0, out.find('\n'));
     icewm_.emplace(std::vector<std::string>{"/usr/bin/icewm"}, options());
-    ready_ = wait_until([&] { return tree().find("\"SystemTray\"") != std::string::npos; }, 15s);
+    ready_ = wait_until([&] { return tree().find("\"SystemTray\"") != std::string::npos; }, 30s);
 }
 
 ProcessOptions X11Session::options(std::vector<std::string> extra) const {

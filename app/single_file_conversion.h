@@ -1,0 +1,17 @@
+// Renaming one file the user picked to its NFC name. Unlike the folder converter it
+// applies no name filter: a hidden file or an office lock file picked by hand is
+// renamed, and a picked symbolic link is renamed itself. Another entry is never
+// replaced.
+#pragma once
+
+#include "converter/folder_converter.h"
+
+#include <string>
+
+namespace sorvane {
+
+// The result lines for the file at `path` (at most one line in all): nothing when the
+// name is already NFC, "<name>: 파일을 찾을 수 없음" when no regular file is there.
+ConversionResult convert_single_file_to_nfc(const std::string& path);
+
+} // namespace sorvane

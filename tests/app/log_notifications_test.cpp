@@ -1,0 +1,99 @@
+// The window's log watcher and notification entry point: lines the helper appends to
+// the central log become notifications, a missing folder refreshes the folder list,
+// and the sound follows the settings switch.
+#include "app/sorvane_app.h"
+#include "tests/app/app_test_support.h"
+#include "tests/app/recording_notifications.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/test_files.h"
+
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace sorvane {
+namespace {
+
+class LogNotificationsTest : public testing::Test {
+  protected:
+    std::unique_ptr<SorvaneApp> make_window() {
+        AppContext context = test::test_context(home.path(), agent);
+        context.notification_routes = notes.routes();
+        return std::make_unique<SorvaneApp>(context);
+    }
+    void append(const std::string& text) const {
+        std::filesystem::create_directories(home.config_dir());
+        std::ofstream(home.log_path(), std::ios::app) << text;
+    }
+    std::vector<std::string> titles() const {
+        std::vector<std::string> out;
+        for (const auto& n : notes.shown) {
+            out.push_back(n.title + "|" + n.message);
+        }
+        return out;
+    }
+
+    test::TempHome home;
+    test::StandInAgent agent;
+    test::RecordedNotifications notes;
+};
+
+TEST_F(LogNotificationsTest, HelperLinesBecomeNotificationsEveryTwoSeconds) {
+    append("[2026-01-01 10:00:00] 자동 변환 성공: 옛날 → 옛날\n");
+    auto window = make_window();
+    ASSERT_NE(window->_log_timer, nullptr);
+    EXPECT_EQ(window->_log_timer->interval(), 2000);
+    EXPECT_TRUE(window->_log_timer->isActive());
+
+    append("[2026-01-01 10:00:05] 자동 변환 성공: a → b\n"
+           "[2026-01-01 10:00:06] 자동 변환 실패: x: 이유, y: 이유\n");
+    // The first tick comes from the window's own timer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notes.shown.size() == 2; }, 5000));
+    EXPECT_EQ(titles(),
+              (std::vector<std::string>{"소르바네 변환 완료|1개 파일 이름을 변환했습니다.",
+                                        "소르바네 변환 실패|2개 파일 변환 실패 — 로그에서 확인하세요."}));
+    EXPECT_EQ(notes.shown[1].kind, NotificationKind::Warning);
+    EXPECT_EQ(notes.sounds, 2);
+    // The route that delivered is recorded in the log, and the watcher ignores it.
+    const auto messages = test::log_messages(test::read_text(home.log_path()));
+    EXPECT_EQ(messages.back(), "[notify] qt ok: 소르바네 변환 실패");
+    window->_poll_log();
+    EXPECT_EQ(notes.shown.size(), 2u);
+}
+
+TEST_F(LogNotificationsTest, MissingFolderRefreshesTheListOnTheNextTurn) {
+    auto window = make_window();
+    int rebuilds = 0;
+    QObject::connect(window->folder_list->model(), &QAbstractItemModel::modelReset, [&] { ++rebuilds; });
+    append("[2026-01-01 10:00:00] ⚠ MISSING_FOLDER: /Users/me/보낼 폴더/\n");
+    window->_poll_log();
+    ASSERT_EQ(notes.shown.size(), 1u);
+    EXPECT_EQ(notes.shown[0].title, "자동 변환 폴더가 사라졌습니다");
+    EXPECT_EQ(notes.shown[0].duration_ms, 7000);
+    EXPECT_EQ(rebuilds, 0);
+    QTest::qWait(50);
+    EXPECT_EQ(rebuilds, 1);
+}
+
+TEST_F(LogNotificationsTest, SoundSwitchIsSavedAndFollowed) {
+    auto window = make_window();
+    window->_on_sound_toggled(false);
+    EXPECT_FALSE(ConfigManager(home.path()).get_flag("notification_sound"));
+    window->_tray_notify(QStringLiteral("제목"), QStringLiteral("내용"), QStringLiteral("error"), 1234);
+    EXPECT_EQ(notes.sounds, 0);
+    ASSERT_EQ(notes.shown.size(), 1u);
+    EXPECT_EQ(notes.shown[0].kind, NotificationKind::Error);
+    EXPECT_EQ(notes.shown[0].duration_ms, 1234);
+    window->_on_sound_toggled(true);
+    EXPECT_TRUE(ConfigManager(home.path()).get_flag("notification_sound"));
+    window->_tray_notify(QStringLiteral("제목"), QStringLiteral("내용"));
+    EXPECT_EQ(notes.sounds, 1);
+    EXPECT_EQ(notes.shown[1].kind, NotificationKind::Info);
+}
+
+} // namespace
+} // namespace sorvane

@@ -1,0 +1,246 @@
+// The NFD scan without a window: what it counts and lists, in which order, and the
+// texts of its result box.
+#include "app/nfd_scan.h"
+#include "app/nfd_scan_report.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sorvane {
+namespace {
+
+using test::nfc;
+using test::nfd;
+
+std::vector<std::string> names_of(const std::vector<ScanCandidate>& items) {
+    std::vector<std::string> names;
+    for (const auto& item : items) {
+        names.push_back(item.name);
+    }
+    return names;
+}
+
+class NfdScanTest : public testing::Test {
+  protected:
+    std::string make_dir(const std::string& relative) const {
+        const std::string path = root.path() + "/" + relative;
+        std::filesystem::create_directories(path);
+        return path;
+    }
+    void touch(const std::string& relative) const { test::write_text(root.path() + "/" + relative, "x"); }
+
+    NfdScanResult scan() const {
+        auto result = scan_nfd_names(root.path());
+        EXPECT_TRUE(result.has_value());
+        return result.value_or(NfdScanResult{});
+    }
+
+    test::TempDir root;
+};
+
+TEST(NfdScanNames, HangulTestAndCategories) {
+    const struct {
+        std::string name;
+        bool passes;
+    } cases[] = {
+        {"report.txt", false},
+        {nfc("보고서.txt"), true},
+        {nfd("보고서.txt"), true},
+        {nfc("café"), true},
+        {"\xE3\x84\xB1.txt", false},         // compatibility jamo alone
+        {"\xE6\x97\xA5\xE6\x9C\xAC", false}, // ideographs
+        {std::string("bad\xFF") + "name", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(has_combining(c.name), c.passes) << c.name;
+    }
+    EXPECT_EQ(categorize_name("~$문서.xlsx"), ScanCategory::OfficeTemp);
+    EXPECT_EQ(categorize_name(".hidden"), ScanCategory::Hidden);
+    EXPECT_EQ(categorize_name("plain"), ScanCategory::Normal);
+}
+
+TEST_F(NfdScanTest, CountsListsAndSkips) {
+    make_dir(nfd("사진"));
+    touch(nfd("사진") + "/" + nfd("여름.jpg"));
+    touch(nfc("완성.txt"));
+    touch(nfc("가") + nfd("나") + ".txt"); // mixed: at risk
+    touch("ascii.txt");
+    touch(".DS_Store");
+    touch(".localized");
+    touch("nfc_conversion_log.txt");
+    touch("." + nfd("숨김"));
+    touch("~$" + nfd("문서") + ".xlsx");
+    make_dir(".cache");
+    touch(".cache/" + nfd("캐시"));
+    make_dir(nfd("앱") + ".app/Contents");
+    touch(nfd("앱") + ".app/Contents/" + nfd("내용"));
+
+    const NfdScanResult result = scan();
+    // 사진, 여름.jpg, 완성.txt, 가나.txt, ascii.txt, .숨김, ~$문서.xlsx, .cache, 캐시
+    EXPECT_EQ(result.total, 9u);
+    EXPECT_EQ(result.hidden, 2u); // .숨김 and .cache
+    EXPECT_EQ(result.office_temp, 1u);
+    EXPECT_EQ(result.hangul, 7u);
+    EXPECT_EQ(names_of(result.safe), std::vector<std::string>{nfc("완성.txt")});
+    auto at_risk = names_of(result.at_risk);
+    std::sort(at_risk.begin(), at_risk.end());
+    std::vector<std::string> expected{nfd("사진"),
+                                      nfd("여름.jpg"),
+                                      nfc("가") + nfd("나") + ".txt",
+                                      "." + nfd("숨김"),
+                                      "~$" + nfd("문서") + ".xlsx",
+                                      nfd("캐시")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(at_risk, expected);
+    for (const auto& item : result.at_risk) {
+        EXPECT_EQ(item.is_directory, item.name == nfd("사진")) << item.name;
+    }
+}
+
+TEST_F(NfdScanTest, TopDownDepthFirstFoldersBeforeFiles) {
+    // One entry per directory keeps the listing order out of the question.
+    make_dir(nfd("가") + "/" + nfd("나"));
+    touch(nfd("가") + "/" + nfd("나") + "/" + nfd("다"));
+    make_dir(nfd("라"));
+    touch(nfd("마"));
+    const auto names = names_of(scan().at_risk);
+    ASSERT_EQ(names.size(), 5u);
+    // Folders of the top level, then its files, then each folder's subtree in turn.
+    EXPECT_EQ(names[2], nfd("마"));
+    const auto position = [&](const std::string& name) {
+        return std::find(names.begin(), names.end(), name);
+    };
+    EXPECT_LT(position(nfd("나")), position(nfd("다")));
+    EXPECT_LT(position(nfd("마")), position(nfd("나")));
+}
+
+TEST_F(NfdScanTest, LinksToFoldersAreCountedButNotEntered) {
+    make_dir("real/" + nfd("안쪽"));
+    ASSERT_EQ(::symlink((root.path() + "/real").c_str(), (root.path() + "/" + nfd("링크")).c_str()), 0);
+    ASSERT_EQ(::symlink("/nonexistent", (root.path() + "/" + nfd("끊김")).c_str()), 0);
+    const NfdScanResult result = scan();
+    EXPECT_EQ(result.total, 4u); // real, 안쪽 (once), 링크, 끊김
+    for (const auto& item : result.at_risk) {
+        EXPECT_EQ(item.is_directory, item.name != nfd("끊김")) << item.name;
+    }
+}
+
+TEST_F(NfdScanTest, SingleFileAndMissingTarget) {
+    touch(nfd("한글.txt"));
+    const auto single = scan_nfd_names(root.path() + "/" + nfd("한글.txt"));
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->total, 1u);
+    EXPECT_EQ(names_of(single->at_risk), std::vector<std::string>{nfd("한글.txt")});
+    EXPECT_FALSE(scan_nfd_names(root.path() + "/missing"));
+}
+
+TEST_F(NfdScanTest, DeepTreeBeyondThePathLimit) {
+    // 300 levels of 21 bytes: beyond what one path may hold, so built level by level.
+    int fd = ::open(root.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    for (int depth = 0; depth < 300; ++depth) {
+        ::mkdirat(fd, std::string(20, 'd').c_str(), 0755);
+        const int next = ::openat(fd, std::string(20, 'd').c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+    }
+    const int file = ::openat(fd, nfd("바닥").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(file, 0);
+    ::close(file);
+    ::close(fd);
+    const NfdScanResult result = scan();
+    EXPECT_EQ(result.total, 301u);
+    EXPECT_EQ(names_of(result.at_risk), std::vector<std::string>{nfd("바닥")});
+    // GNU rm walks relative to open directories; a removal by paths would fail here.
+    EXPECT_EQ(test::run_process({"/bin/rm", "-rf", root.path() + "/" + std::string(20, 'd')}).exit_code, 0);
+}
+
+NfdScanResult counts(std::size_t total, std::size_t hidden, std::size_t office, std::size_t safe,
+                     std::size_t at_risk) {
+    NfdScanResult result;
+    result.target_path = "/검사/폴더";
+    result.total = total;
+    result.hidden = hidden;
+    result.office_temp = office;
+    for (std::size_t i = 0; i < safe; ++i) {
+        result.safe.push_back({"", "안전" + std::to_string(i), false, ScanCategory::Normal});
+    }
+    for (std::size_t i = 0; i < at_risk; ++i) {
+        result.at_risk.push_back({"", "위험" + std::to_string(i), i == 0, ScanCategory::Normal});
+    }
+    result.hangul = safe + at_risk;
+    return result;
+}
+
+TEST(NfdScanReport, MainAndInformativeTexts) {
+    const auto none = counts(3, 0, 0, 0, 0);
+    EXPECT_EQ(scan_main_text(none), "검사 대상 안에 한글이 포함된 파일/폴더가 없습니다.\n(전체 3개 검사)");
+    EXPECT_EQ(scan_informative_text(none), "");
+
+    const auto safe = counts(5, 1, 0, 2, 0);
+    EXPECT_EQ(scan_main_text(safe),
+              "Windows로 보내도 깨지지 않습니다.\n\n한글 포함 항목 2개 모두 호환 가능(NFC) "
+              "형태입니다.\n(전체 검사 5개  (숨김파일 1개 포함))");
+    EXPECT_EQ(
+        scan_informative_text(safe),
+        "현재 폴더의 한글 파일은 모두 호환 가능 형태입니다.\n상세 목록은 아래 '상세 보기'를 확인하세요.");
+
+    const auto risky = counts(9, 2, 1, 1, 3);
+    EXPECT_EQ(
+        scan_main_text(risky),
+        "Windows로 보내면 깨질 수 있는 항목 3개\n\n한글 포함 항목: 4개\n  · 호환 OK (NFC): 1개\n  · 깨질 "
+        "위험 (NFD/혼합): 3개\n\n전체 검사: 9개  (숨김파일 2개 포함, Office 임시파일(~$) 1개 포함)");
+    EXPECT_EQ(scan_informative_text(risky), "아래 '변환하기'를 누르면 즉시 NFC로 바꿉니다.\n(Office "
+                                            "임시파일·숨김파일은 자동 변환에서 제외됩니다)");
+    EXPECT_EQ(scan_informative_text(counts(4, 0, 0, 0, 4)), "아래 '변환하기'를 누르면 즉시 NFC로 바꿉니다.");
+    EXPECT_EQ(scan_summary_suffix(counts(4, 0, 2, 0, 0)), "  (Office 임시파일(~$) 2개 포함)");
+}
+
+TEST(NfdScanReport, DetailsListAtMostFiftyPerBlock) {
+    auto result = counts(70, 1, 1, 1, 60);
+    result.safe[0].category = ScanCategory::Hidden;
+    result.at_risk[1].category = ScanCategory::OfficeTemp;
+    const auto lines = test::split_lines(scan_details(result));
+    ASSERT_GE(lines.size(), 62u);
+    EXPECT_EQ(lines[0], "=== Windows에서 깨질 가능성이 있는 항목 ===");
+    EXPECT_EQ(lines[1], "  [폴더] 위험0");
+    EXPECT_EQ(lines[2], "  [파일] 위험1 (Office 임시파일)");
+    EXPECT_EQ(lines[50], "  [파일] 위험49");
+    EXPECT_EQ(lines[51], "  ...외 10개");
+    const std::vector<std::string> rest(lines.begin() + 52, lines.end());
+    const std::vector<std::string> expected{
+        "",
+        "=== 호환 OK (NFC) 형태 항목 ===",
+        "  [파일] 안전0 (숨김파일)",
+        "",
+        "※ Office 임시파일(~$xxx)은 Excel/Word 등에서 해당 문서가 현재 열려 있을 때만 존재합니다. 이 파일은 "
+        "자동 "
+        "변환 대상에서 제외되며, 직접 rename하면 원본 문서가 손상될 수 있으니 그대로 두세요.",
+        "",
+        "검사 경로: /검사/폴더",
+        "",
+        "참고:",
+        "• macOS에서 직접 만든 한글 파일은 대부분 NFC 형태로 저장됩니다.",
+        "• NFD 파일은 주로 Windows/Linux에서 복사되어 들어온 파일입니다.",
+        "• 숨김파일(.으로 시작)은 자동 변환 대상에서 제외됩니다.",
+    };
+    EXPECT_EQ(rest, expected);
+
+    const auto plain = test::split_lines(scan_details(counts(1, 0, 0, 0, 0)));
+    EXPECT_EQ(plain,
+              (std::vector<std::string>{"검사 경로: /검사/폴더", "", "참고:",
+                                        "• macOS에서 직접 만든 한글 파일은 대부분 NFC 형태로 저장됩니다.",
+                                        "• NFD 파일은 주로 Windows/Linux에서 복사되어 들어온 파일입니다."}));
+}
+
+} // namespace
+} // namespace sorvane

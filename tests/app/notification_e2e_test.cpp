@@ -1,0 +1,107 @@
+// The real application under Xvfb with icewm, on a private session bus: a line the
+// helper appends to the central log reaches the desktop notification server as a
+// banner, and without a server it shows as a balloon of the tray icon.
+#include "shared/config_manager.h"
+#include "shared/log_format.h"
+#include "tests/app/x11_session.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace sorvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::BackgroundProcess;
+
+class NotificationE2E : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(session.ready()) << "Xvfb and icewm did not come up";
+        ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "run this test under dbus-run-session";
+        ConfigManager(home.path()).set_onboarding_completed(true);
+        ::mkdir((home.path() + "/run").c_str(), 0700);
+    }
+
+    void start_server() {
+        server = std::make_unique<BackgroundProcess>(
+            std::vector<std::string>{test::built_program("fake_notification_server"), record()});
+        ASSERT_TRUE(test::wait_until(
+            [] {
+                return test::run_process({"/usr/bin/dbus-send", "--session", "--print-reply",
+                                          "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                          "org.freedesktop.DBus.NameHasOwner",
+                                          "string:org.freedesktop.Notifications"})
+                           .out.find("boolean true") != std::string::npos;
+            },
+            10s))
+            << server->err();
+    }
+
+    void start_app() {
+        app = std::make_unique<BackgroundProcess>(
+            std::vector<std::string>{test::build_dir() + "/Sorvane.app/Contents/MacOS/Sorvane"},
+            session.options(
+                {"HOME=" + home.path(), "XDG_RUNTIME_DIR=" + home.path() + "/run", "QT_QPA_PLATFORM=xcb"}));
+        ASSERT_TRUE(test::wait_until([&] { return !session.find_window("소르바네").empty(); }, 20s))
+            << app->err();
+    }
+
+    // What the helper writes after renaming one entry.
+    void append_helper_success() const {
+        std::ofstream(home.log_path(), std::ios::app) << format_log_line(
+            format_log_timestamp(Clock::now()),
+            "자동 변환 성공: " + test::nfd("보고서.txt") + " → " + test::nfc("보고서.txt"));
+    }
+
+    std::string record() const { return home.path() + "/notifications.jsonl"; }
+    std::vector<std::string> diagnostics() const {
+        std::vector<std::string> out;
+        for (const auto& message : test::log_messages(test::read_text(home.log_path()))) {
+            if (message.starts_with("[notify] ")) {
+                out.push_back(message);
+            }
+        }
+        return out;
+    }
+
+    test::X11Session session;
+    test::TempHome home;
+    std::unique_ptr<BackgroundProcess> server;
+    std::unique_ptr<BackgroundProcess> app;
+};
+
+TEST_F(NotificationE2E, HelperSuccessLineReachesTheNotificationServer) {
+    start_server();
+    start_app();
+    append_helper_success();
+    ASSERT_TRUE(test::wait_until([&] { return !test::read_text(record()).empty(); }, 6s)) << app->err();
+    const auto call = nlohmann::json::parse(test::split_lines(test::read_text(record())).front());
+    EXPECT_EQ(call["app_name"], "소르바네");
+    EXPECT_EQ(call["summary"], "소르바네 변환 완료");
+    EXPECT_EQ(call["body"], "1개 파일 이름을 변환했습니다.");
+    EXPECT_EQ(diagnostics(), std::vector<std::string>{"[notify] native ok: 소르바네 변환 완료"});
+}
+
+TEST_F(NotificationE2E, WithoutAServerTheTrayShowsTheBalloon) {
+    start_app();
+    ASSERT_TRUE(test::wait_until([&] { return !session.find_tray_icon("Sorvane").empty(); }, 10s));
+    append_helper_success();
+    ASSERT_TRUE(test::wait_until([&] { return diagnostics().size() >= 2; }, 6s)) << app->err();
+    const auto lines = diagnostics();
+    EXPECT_TRUE(lines[0].starts_with("[notify] native 경로 실패: org.freedesktop.DBus.Error.ServiceUnknown"))
+        << lines[0];
+    EXPECT_EQ(lines[1], "[notify] qt ok: 소르바네 변환 완료");
+    test::wait_until([] { return false; }, 700ms);
+    session.screenshot("root", "tray-balloon.png");
+}
+
+} // namespace
+} // namespace sorvane
