@@ -59,4 +59,30 @@ RenameOutcome rename_entry_no_replace(const std::string& source, const std::stri
     return RenameOutcome::Failed;
 }
 
+RenameOutcome rename_entry_no_replace_at(int directory_fd, const char* name, const char* new_name,
+                                         int* error_number) {
+    if (::renameat2(directory_fd, name, directory_fd, new_name, RENAME_NOREPLACE) == 0) {
+        return RenameOutcome::Renamed;
+    }
+    int error = errno;
+    if (error == EEXIST) {
+        struct stat ss{}, st{};
+        const bool same = ::fstatat(directory_fd, name, &ss, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          ::fstatat(directory_fd, new_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          ss.st_dev == st.st_dev && ss.st_ino == st.st_ino;
+        if (!same) {
+            return RenameOutcome::TargetExists;
+        }
+        // The target name finds the source itself: the entry only changes its spelling.
+        if (::renameat(directory_fd, name, directory_fd, new_name) == 0) {
+            return RenameOutcome::Renamed;
+        }
+        error = errno;
+    }
+    if (error_number) {
+        *error_number = error;
+    }
+    return RenameOutcome::Failed;
+}
+
 } // namespace sorvane

@@ -24,4 +24,11 @@ enum class RenameOutcome {
 // plain rename used.
 RenameOutcome rename_entry_no_replace(const std::string& source, const std::string& target, std::string* error);
 
+// The same rule for two names in one open directory, so that trees deeper than the
+// path limit can be handled. The kernel's refusal is tried first; only when the
+// target exists is it compared with the source. On failure `error_number` holds the
+// errno; callers word the message with the paths they show.
+RenameOutcome rename_entry_no_replace_at(int directory_fd, const char* name, const char* new_name,
+                                         int* error_number);
+
 } // namespace sorvane

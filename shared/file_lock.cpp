@@ -9,24 +9,28 @@
 
 namespace sorvane {
 
-FileLock::FileLock(const std::string& path, Mode mode) {
-    // O_CLOEXEC: a child started while the lock is held must not inherit it.
-    int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+int open_and_lock(const std::string& path, int flags, int operation, std::string* error) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error_ = errno_message(errno, path);
-        return;
+        *error = errno_message(errno, path);
+        return -1;
     }
-    const int operation = mode == Mode::Shared ? LOCK_SH : LOCK_EX;
     int rc;
     do {
         rc = ::flock(fd, operation);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
-        error_ = errno_message(errno, path);
+        *error = errno_message(errno, path);
         ::close(fd);
-        return;
+        return -1;
     }
-    fd_ = fd;
+    return fd;
+}
+
+FileLock::FileLock(const std::string& path, Mode mode) {
+    // O_CLOEXEC (added by open_and_lock): a child started while the lock is held must
+    // not inherit it.
+    fd_ = open_and_lock(path, O_RDWR | O_APPEND | O_CREAT, mode == Mode::Shared ? LOCK_SH : LOCK_EX, &error_);
 }
 
 FileLock::~FileLock() {

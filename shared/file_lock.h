@@ -6,6 +6,10 @@
 
 namespace sorvane {
 
+// Opens the file with `flags` (O_CLOEXEC is added) and takes the flock `operation`,
+// waiting as long as it takes. Returns the descriptor, or -1 with `error` set.
+int open_and_lock(const std::string& path, int flags, int operation, std::string* error);
+
 class FileLock {
 public:
     enum class Mode { Shared, Exclusive };

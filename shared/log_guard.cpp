@@ -1,6 +1,6 @@
 #include "shared/log_guard.h"
 
-#include "shared/system_error.h"
+#include "shared/file_lock.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -10,23 +10,8 @@
 namespace sorvane {
 
 LogGuard::LogGuard(const std::string& path, Mode mode) {
-    const int flags = mode == Mode::Append ? (O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC) : (O_RDWR | O_CLOEXEC);
-    const int fd = ::open(path.c_str(), flags, 0644);
-    if (fd < 0) {
-        error_ = errno_message(errno, path);
-        return;
-    }
-    const int operation = mode == Mode::Append ? LOCK_SH : LOCK_EX;
-    int rc;
-    do {
-        rc = ::flock(fd, operation);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        error_ = errno_message(errno, path);
-        ::close(fd);
-        return;
-    }
-    fd_ = fd;
+    const int flags = mode == Mode::Append ? (O_WRONLY | O_APPEND | O_CREAT) : O_RDWR;
+    fd_ = open_and_lock(path, flags, mode == Mode::Append ? LOCK_SH : LOCK_EX, &error_);
 }
 
 LogGuard::~LogGuard() {

@@ -3,8 +3,11 @@
 #include "shared/file_io.h"
 #include "shared/log_guard.h"
 
+#include <algorithm>
 #include <ctime>
+#include <mutex>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <unicode/utf8.h>
 #include <unistd.h>
 
@@ -98,6 +101,93 @@ std::string log_cutoff_date(Clock::time_point now, int retention_days) {
     return std::string(buffer, std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local));
 }
 
+namespace {
+
+bool read_range(int fd, off_t from, off_t to, std::string* out) {
+    out->resize(static_cast<size_t>(to - from));
+    size_t done = 0;
+    while (done < out->size()) {
+        const ssize_t n = ::pread(fd, out->data() + done, out->size() - done, from + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    out->resize(done);
+    return done == static_cast<size_t>(to - from);
+}
+
+bool write_range(int fd, std::string_view bytes) {
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + written, bytes.size() - written, static_cast<off_t>(written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// How far this process has found a log file free of expired lines. Above the
+// threshold every line would otherwise re-read the whole log; a file that has only
+// grown since, on the same day, needs only its new lines looked at.
+struct CleanPrefix {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t clean_until = 0; // end of the last complete line found clean
+    std::string cutoff;
+    std::string head; // the file's first bytes: a file rewritten in place starts differently
+};
+
+constexpr size_t kHeadBytes = 64;
+
+std::mutex clean_prefixes_lock;
+std::unordered_map<std::string, CleanPrefix> clean_prefixes;
+
+off_t known_clean_until(int fd, const std::string& path, const struct stat& st, const std::string& cutoff) {
+    CleanPrefix known;
+    {
+        std::lock_guard guard(clean_prefixes_lock);
+        auto found = clean_prefixes.find(path);
+        if (found == clean_prefixes.end()) {
+            return 0;
+        }
+        known = found->second;
+    }
+    if (known.device != st.st_dev || known.inode != st.st_ino || known.cutoff != cutoff ||
+        known.clean_until > st.st_size) {
+        return 0;
+    }
+    std::string head;
+    if (!read_range(fd, 0, static_cast<off_t>(known.head.size()), &head) || head != known.head) {
+        return 0;
+    }
+    return known.clean_until;
+}
+
+void remember_clean(int fd, const std::string& path, const struct stat& st, const std::string& cutoff, off_t from,
+                    std::string_view checked) {
+    const size_t last_line_feed = checked.rfind('\n');
+    const off_t clean_until = last_line_feed == std::string_view::npos
+                                  ? from
+                                  : from + static_cast<off_t>(last_line_feed + 1);
+    std::string head;
+    if (!read_range(fd, 0, std::min<off_t>(clean_until, kHeadBytes), &head)) {
+        return;
+    }
+    std::lock_guard guard(clean_prefixes_lock);
+    clean_prefixes[path] = CleanPrefix{st.st_dev, st.st_ino, clean_until, cutoff, std::move(head)};
+}
+
+} // namespace
+
 void rotate_log_if_needed(const std::string& path, Clock::time_point now) {
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0 || st.st_size < kLogRotationThreshold) {
@@ -111,38 +201,34 @@ void rotate_log_if_needed(const std::string& path, Clock::time_point now) {
     if (::fstat(fd, &st) != 0 || st.st_size < kLogRotationThreshold) {
         return;
     }
+    const std::string cutoff = log_cutoff_date(now);
     std::string content;
-    content.resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::pread(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            break;
+    if (const off_t from = known_clean_until(fd, path, st, cutoff); from > 0) {
+        if (!read_range(fd, from, st.st_size, &content)) {
+            return;
         }
-        done += static_cast<size_t>(n);
+        const auto kept = drop_old_log_lines(content, cutoff);
+        if (kept && kept->size() == content.size()) {
+            remember_clean(fd, path, st, cutoff, from, content);
+            return;
+        }
+        // Something among the new lines has expired: look at the whole file.
     }
-    content.resize(done);
-    const auto kept = drop_old_log_lines(content, log_cutoff_date(now));
-    if (!kept || kept->size() == content.size()) {
+    if (!read_range(fd, 0, st.st_size, &content)) {
         return;
     }
-    if (::ftruncate(fd, 0) != 0) {
+    const auto kept = drop_old_log_lines(content, cutoff);
+    if (!kept) {
         return;
     }
-    size_t written = 0;
-    while (written < kept->size()) {
-        const ssize_t n = ::pwrite(fd, kept->data() + written, kept->size() - written, static_cast<off_t>(written));
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            break;
-        }
-        written += static_cast<size_t>(n);
+    if (kept->size() == content.size()) {
+        remember_clean(fd, path, st, cutoff, 0, content);
+        return;
     }
+    if (::ftruncate(fd, 0) != 0 || !write_range(fd, *kept)) {
+        return;
+    }
+    remember_clean(fd, path, st, cutoff, 0, *kept);
 }
 
 } // namespace sorvane

@@ -47,6 +47,16 @@ protected:
         return test::wait_until([&] { return count(message) > 0; }, timeout);
     }
 
+    // The folder thread has started and its initial pass over the (empty) folder is over,
+    // so what the test writes next is seen by a poll, not by the initial pass.
+    bool wait_until_polling() const {
+        if (!wait_for("폴더 체킹 시작: " + watched_)) {
+            return false;
+        }
+        std::this_thread::sleep_for(1500ms);
+        return true;
+    }
+
     bool any_message_starts_with(const std::string& prefix) const {
         for (const auto& m : messages()) {
             if (m.starts_with(prefix)) {
@@ -92,8 +102,7 @@ TEST_F(HelperProcess, InitialPassConvertsOldNamesAndLeavesRecentOnesToAPoll) {
 TEST_F(HelperProcess, NewFileWaitsForStabilityThenIsRenamed) {
     watch(watched_);
     start();
-    ASSERT_TRUE(wait_for("폴더 체킹 시작: " + watched_));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(wait_until_polling());
     const std::string name = nfd("한글 문서.txt");
     write_text(watched_ + "/" + name, "contents");
 
@@ -115,7 +124,7 @@ TEST_F(HelperProcess, NewFileWaitsForStabilityThenIsRenamed) {
 TEST_F(HelperProcess, GrowingFileIsNeverRenamedNorReportedAsFailed) {
     watch(watched_);
     start();
-    ASSERT_TRUE(wait_for("폴더 체킹 시작: " + watched_));
+    ASSERT_TRUE(wait_until_polling());
     const std::string name = nfd("자라는 파일.bin");
     const std::string path = watched_ + "/" + name;
     std::string content;
@@ -138,7 +147,7 @@ TEST_F(HelperProcess, GrowingFileIsNeverRenamedNorReportedAsFailed) {
 TEST_F(HelperProcess, NameClashKeepsBothFilesAndIsReportedOnce) {
     watch(watched_);
     start();
-    ASSERT_TRUE(wait_for("폴더 체킹 시작: " + watched_));
+    ASSERT_TRUE(wait_until_polling());
     const std::string name = nfd("보고서.txt");
     write_text(watched_ + "/" + nfc(name), "composed");
     write_text(watched_ + "/" + name, "decomposed");

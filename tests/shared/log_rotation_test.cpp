@@ -176,6 +176,27 @@ TEST_F(LogFileTest, RotationRewritesTheFileInPlace) {
     EXPECT_EQ(after.st_mode & 0777, 0640u);
 }
 
+TEST_F(LogFileTest, ALogFoundCleanStillLosesLinesThatExpireLater) {
+    // Above the threshold but nothing old: the next lines only look at what is new.
+    const std::string recent = fill_to_size("", kLogRotationThreshold + 10, "2025-03-09");
+    write_text(path_, recent);
+    append("첫 줄");
+    ASSERT_EQ(read_text(path_), recent + new_line("첫 줄"));
+
+    // An expired line that arrives after the clean look is still removed.
+    std::string error;
+    ASSERT_TRUE(append_log_text(path_, dated_line("2025-01-01", "늦게 온 옛 줄"), &error));
+    append("둘째 줄");
+    EXPECT_EQ(read_text(path_), recent + new_line("첫 줄") + new_line("둘째 줄"));
+
+    // The same file rewritten in place (not grown) is looked at whole again.
+    const std::string rewritten = fill_to_size(dated_line("2025-01-02", "옛 줄"), kLogRotationThreshold + 400,
+                                               "2025-03-09");
+    write_text(path_, rewritten);
+    append("셋째 줄");
+    EXPECT_EQ(read_text(path_), rewritten.substr(dated_line("2025-01-02", "옛 줄").size()) + new_line("셋째 줄"));
+}
+
 TEST_F(LogFileTest, ADeletedLogIsCreatedAgainWithOnlyTheNextLine) {
     write_text(path_, dated_line("2025-03-10", "이전"));
     ::unlink(path_.c_str());

@@ -1,0 +1,31 @@
+// The converter's writers of the central log. Unlike the helper, the converter does
+// not swallow a failed write: it throws LogWriteError, which ends the conversion and
+// reaches the caller (the command line exits with status 1, the application shows a
+// message box).
+#pragma once
+
+#include "shared/log_format.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace sorvane {
+
+class LogWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// <home>/Library/Application Support/Sorvane/sorvane.log; creates the configuration
+// folder when it is missing. Throws LogWriteError when it cannot be created.
+std::string get_central_log_path();
+
+// Rotation first, then one time-stamped line.
+void write_log(const std::string& message, Clock::time_point now = Clock::now());
+
+// The manual conversion event block, appended without rotation.
+void write_event_log(const std::vector<std::string>& converted_files, const std::vector<std::string>& failed_files,
+                     const std::string& target_path, Clock::time_point now = Clock::now());
+
+} // namespace sorvane

@@ -1,0 +1,343 @@
+#include "converter/folder_converter.h"
+
+#include "converter/conversion_log.h"
+#include "converter/directory_listing.h"
+#include "converter/name_rules.h"
+#include "converter/result_lines.h"
+#include "shared/system_error.h"
+#include "shared/unicode_names.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sorvane {
+namespace {
+
+// Directories deeper than this below the current one give up their descriptors, so a
+// tree of any depth needs a bounded number of them; a directory is opened again
+// (through "..") when the walk returns to it.
+constexpr size_t kOpenDirectoryWindow = 64;
+
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        reset(other.release());
+        return *this;
+    }
+    ~Descriptor() { reset(); }
+
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+DirectoryIdentity identity_of(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool has_identity(int fd, const DirectoryIdentity& expected) {
+    struct stat st{};
+    return ::fstat(fd, &st) == 0 && identity_of(st) == expected;
+}
+
+// The entry's own type, not following a link. An entry that vanished counts as a
+// file: its rename then reports what happened.
+unsigned char type_at(int directory_fd, const char* name) {
+    struct stat st{};
+    if (::fstatat(directory_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return DT_REG;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        return DT_LNK;
+    }
+    return S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+}
+
+// One directory on the walk's stack.
+struct Frame {
+    Descriptor fd; // closed while the directory is far above the current one
+    DirectoryIdentity identity;
+    DirectoryListing listing;
+    size_t next = 0;
+    size_t path_length = 0; // length of the walk's path text for this directory
+    std::string name;       // its name in the parent, after any rename
+
+    bool finished() const { return next == listing.size(); }
+};
+
+// One run over a tree with an explicit stack, so no tree is too deep for it. Every
+// file-system call is relative to an open directory, so paths beyond the platform's
+// limit work too; the path text is kept only for error messages.
+class TreeWalk {
+public:
+    TreeWalk(ConversionResult& result, VisitedDirectories& visited) : result_(result), visited_(visited) {}
+
+    void run(const std::string& directory) {
+        struct stat st{};
+        if (::stat(directory.c_str(), &st) != 0) {
+            return; // the identity cannot be read: left out silently
+        }
+        if (!visited_.insert(identity_of(st)).second) {
+            return;
+        }
+        top_path_ = directory;
+        path_ = directory;
+        const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            report_listing_failure(error, path_);
+            return;
+        }
+        Descriptor descriptor(fd);
+        if (::fstat(fd, &st) != 0) {
+            return;
+        }
+        push(std::move(descriptor), identity_of(st), {});
+        while (!stack_.empty()) {
+            if (stack_.back().finished()) {
+                pop();
+            } else {
+                handle_next_entry();
+            }
+        }
+    }
+
+private:
+    void handle_next_entry() {
+        Frame& frame = stack_.back();
+        const size_t index = frame.next++;
+        // The listing's buffer stays put when the stack grows, so the name stays valid.
+        const char* name = frame.listing.name(index);
+        const std::string_view name_view = frame.listing.name_view(index);
+        if (is_system_file(name_view)) {
+            return;
+        }
+        unsigned char type = frame.listing.type(index);
+        if (type == DT_UNKNOWN) {
+            type = type_at(frame.fd.get(), name);
+        }
+        if (type == DT_LNK) {
+            return;
+        }
+        if (type == DT_DIR) {
+            handle_directory(name, name_view);
+        } else {
+            handle_file(name, name_view);
+        }
+    }
+
+    void handle_file(const char* name, std::string_view name_view) {
+        if (!needs_nfc_conversion(name_view)) {
+            return;
+        }
+        const std::string nfc = to_nfc(name_view);
+        int error = 0;
+        switch (rename_entry_no_replace_at(stack_.back().fd.get(), name, nfc.c_str(), &error)) {
+        case RenameOutcome::Renamed:
+            result_.converted_files.push_back(file_converted_line(name_view, nfc));
+            break;
+        case RenameOutcome::TargetExists:
+            result_.failed_files.push_back(file_collision_line(name_view, nfc));
+            break;
+        case RenameOutcome::Failed:
+            result_.failed_files.push_back(file_error_line(name_view, rename_error(error, name_view, nfc)));
+            break;
+        }
+    }
+
+    void handle_directory(const char* name, std::string_view name_view) {
+        if (is_application_bundle_name(name_view)) {
+            return;
+        }
+        std::string current(name_view);
+        if (needs_nfc_conversion(name_view)) {
+            std::string nfc = to_nfc(name_view);
+            int error = 0;
+            switch (rename_entry_no_replace_at(stack_.back().fd.get(), name, nfc.c_str(), &error)) {
+            case RenameOutcome::Renamed:
+                result_.converted_files.push_back(directory_converted_line(name_view, nfc));
+                current = std::move(nfc);
+                break;
+            case RenameOutcome::TargetExists:
+                result_.failed_files.push_back(directory_collision_line(name_view, nfc));
+                return; // its subtree is not entered
+            case RenameOutcome::Failed:
+                // Still entered, under its old name.
+                result_.failed_files.push_back(directory_error_line(name_view, rename_error(error, name_view, nfc)));
+                break;
+            }
+        }
+        enter(std::move(current));
+    }
+
+    void enter(std::string name) {
+        int fd = open_child(name);
+        if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+            release_descriptors();
+            fd = open_child(name);
+        }
+        if (fd < 0) {
+            const int error = errno;
+            // Gone, or replaced by a link since the listing: nothing to enter.
+            if (error != ENOENT && error != ELOOP) {
+                report_listing_failure(error, child_path(name));
+            }
+            return;
+        }
+        Descriptor descriptor(fd);
+        struct stat st{};
+        if (::fstat(fd, &st) != 0) {
+            return;
+        }
+        if (!visited_.insert(identity_of(st)).second) {
+            return;
+        }
+        push(std::move(descriptor), identity_of(st), std::move(name));
+    }
+
+    int open_child(const std::string& name) const {
+        return ::openat(stack_.back().fd.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+
+    void push(Descriptor fd, DirectoryIdentity identity, std::string name) {
+        Frame frame;
+        if (const int error = frame.listing.read(fd.get()); error != 0) {
+            report_listing_failure(error, stack_.empty() ? path_ : child_path(name));
+            return;
+        }
+        if (!stack_.empty()) {
+            if (path_.back() != '/') {
+                path_ += '/';
+            }
+            path_ += name;
+        }
+        if (stack_.size() >= kOpenDirectoryWindow) {
+            stack_[stack_.size() - kOpenDirectoryWindow].fd.reset();
+        }
+        frame.fd = std::move(fd);
+        frame.identity = identity;
+        frame.path_length = path_.size();
+        frame.name = std::move(name);
+        stack_.push_back(std::move(frame));
+    }
+
+    void pop() {
+        const Descriptor child = std::move(stack_.back().fd);
+        stack_.pop_back();
+        if (stack_.empty()) {
+            return;
+        }
+        path_.resize(stack_.back().path_length);
+        if (!stack_.back().fd && !stack_.back().finished()) {
+            reopen_top(child.get());
+        }
+    }
+
+    // Opens the directory on top of the stack again, first through the child's "..",
+    // else by name from the nearest ancestor still open. A directory whose identity
+    // changed meanwhile (it was moved or replaced) is not reached again: the rest of
+    // it is left alone.
+    void reopen_top(int child_fd) {
+        const size_t top = stack_.size() - 1;
+        if (child_fd >= 0) {
+            Descriptor parent(::openat(child_fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (parent && has_identity(parent.get(), stack_[top].identity)) {
+                stack_[top].fd = std::move(parent);
+                return;
+            }
+        }
+        size_t first = top;
+        while (first > 0 && !stack_[first - 1].fd) {
+            --first;
+        }
+        Descriptor opened;
+        if (first == 0) {
+            opened.reset(::open(top_path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (!opened || !has_identity(opened.get(), stack_[0].identity)) {
+                abandon_from(0);
+                return;
+            }
+            ++first;
+        }
+        for (size_t k = first; k <= top; ++k) {
+            const int base = opened ? opened.get() : stack_[k - 1].fd.get();
+            Descriptor next(::openat(base, stack_[k].name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!next || !has_identity(next.get(), stack_[k].identity)) {
+                abandon_from(k);
+                return;
+            }
+            opened = std::move(next);
+        }
+        stack_[top].fd = std::move(opened);
+    }
+
+    void abandon_from(size_t index) {
+        for (size_t k = index; k < stack_.size(); ++k) {
+            stack_[k].next = stack_[k].listing.size();
+        }
+    }
+
+    // The process ran out of descriptors: give back all but the current directory's.
+    void release_descriptors() {
+        for (size_t k = 0; k + 1 < stack_.size(); ++k) {
+            stack_[k].fd.reset();
+        }
+    }
+
+    std::string child_path(std::string_view name) const {
+        std::string path = path_;
+        if (path.empty() || path.back() != '/') {
+            path += '/';
+        }
+        path += name;
+        return path;
+    }
+
+    std::string rename_error(int error, std::string_view name, std::string_view nfc) const {
+        return errno_message(error, child_path(name), child_path(nfc));
+    }
+
+    void report_listing_failure(int error, const std::string& path) {
+        write_log("디렉토리 처리 중 오류 발생: " + errno_message(error, path));
+    }
+
+    ConversionResult& result_;
+    VisitedDirectories& visited_;
+    std::string top_path_;
+    std::string path_; // the current directory's path text
+    std::vector<Frame> stack_;
+};
+
+} // namespace
+
+void convert_to_nfc(const std::string& directory, ConversionResult& result, VisitedDirectories& visited) {
+    TreeWalk(result, visited).run(directory);
+}
+
+ConversionResult convert_to_nfc(const std::string& directory) {
+    ConversionResult result;
+    VisitedDirectories visited;
+    convert_to_nfc(directory, result, visited);
+    return result;
+}
+
+} // namespace sorvane

@@ -1,0 +1,49 @@
+// The recursive folder converter: renames, in one depth-first pass, every entry of a
+// folder tree whose name is not in NFC. A directory is renamed before it is entered,
+// so its line precedes the lines of its contents.
+#pragma once
+
+// has_real_name_collision (the collision rule) lives with the no-replace rename.
+#include "shared/entry_rename.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace sorvane {
+
+// A directory's identity: device and file number, so that two volumes inside one tree
+// whose roots share a file number are still told apart.
+struct DirectoryIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const DirectoryIdentity&) const = default;
+};
+
+struct DirectoryIdentityHash {
+    size_t operator()(const DirectoryIdentity& id) const noexcept {
+        return static_cast<size_t>(id.inode ^ (id.device * 0x9E3779B97F4A7C15ULL));
+    }
+};
+
+// The directories already walked in one run (a directory can be reached twice, for
+// example through a bind mount); shared by every level of the walk.
+using VisitedDirectories = std::unordered_set<DirectoryIdentity, DirectoryIdentityHash>;
+
+struct ConversionResult {
+    std::vector<std::string> converted_files;
+    std::vector<std::string> failed_files;
+};
+
+// Converts every entry below `directory` (never the directory itself), appending to
+// `result` in walk order. Left alone: hidden names, "~$" names, ".py"/".pyc" names
+// (directories among them are not entered), symbolic links (never renamed or
+// followed), ".app" directories with their contents, and names that are not valid
+// UTF-8. A rename never replaces another entry. A directory that cannot be listed
+// adds one central-log line and no result line. Throws LogWriteError when that log
+// line cannot be written; the renames made so far stay made.
+void convert_to_nfc(const std::string& directory, ConversionResult& result, VisitedDirectories& visited);
+ConversionResult convert_to_nfc(const std::string& directory);
+
+} // namespace sorvane

@@ -1,0 +1,185 @@
+// sorvane-convert run as a real process: printed lines, log lines, the event block
+// byte for byte, and exit statuses.
+#include "shared/log_format.h"
+#include "shared/unicode_names.h"
+#include "tests/converter/tree_snapshot.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+namespace sorvane {
+namespace {
+
+using test::nfd;
+using test::write_text;
+
+class ConvertCommandTest : public ::testing::Test {
+protected:
+    test::ProcessResult run(const std::vector<std::string>& arguments, const std::string& program = {},
+                            const std::string& working_directory = {}) {
+        std::vector<std::string> argv = {program.empty() ? test::built_program("sorvane-convert") : program};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        before_ = format_log_timestamp(Clock::now());
+        test::ProcessOptions options;
+        options.working_directory = working_directory;
+        auto result = test::run_process(argv, options);
+        after_ = format_log_timestamp(Clock::now());
+        return result;
+    }
+
+    std::string log() const { return test::read_text(home_.log_path()); }
+
+    // The time of the event block in the log, checked to lie within the run.
+    std::string block_time() const {
+        std::smatch match;
+        const std::string text = log();
+        if (!std::regex_search(text, match, std::regex("\n시간: ([^\n]*)\n"))) {
+            return {};
+        }
+        const std::string stamp = match[1];
+        EXPECT_LE(before_, stamp);
+        EXPECT_LE(stamp, after_);
+        return stamp;
+    }
+
+    test::TempHome home_;
+    test::TempDir dir_;
+    std::string before_, after_;
+};
+
+TEST_F(ConvertCommandTest, ConvertsPrintsAndWritesTheEventBlock) {
+    const std::string root = dir_.path();
+    test::make_dirs(root + "/" + nfd("가나"));
+    write_text(root + "/" + nfd("가나") + "/" + nfd("문서.txt"), "d");
+    write_text(root + "/" + nfd("보고서.txt"), "nfd");
+    write_text(root + "/보고서.txt", "nfc");
+
+    const auto result = run({root});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "[notification] 소르바네 변환 완료: 2개 파일이 NFC로 변환되었습니다. (1개 실패)\n"
+                          "NFC 변환 완료: 2개 성공, 1개 실패\n");
+    EXPECT_EQ(log(), "\n=== 수동 변환 이벤트 ===\n"
+                     "시간: " + block_time() + "\n"
+                     "대상 폴더: " + root + "\n"
+                     "성공: 2개\n"
+                     "실패: 1개\n"
+                     "변환된 파일: " + nfd("가나") + " → 가나 (폴더), " + nfd("문서.txt") + " → 문서.txt\n"
+                     "실패한 파일: " + nfd("보고서.txt") + ": 변환 대상 이름이 이미 존재함 (보고서.txt)\n"
+                     "========================\n\n");
+    EXPECT_EQ(test::tree_snapshot(root),
+              (std::vector<std::string>{nfd("보고서.txt") + "=nfd", "가나/", "가나/문서.txt=d", "보고서.txt=nfc"}));
+}
+
+TEST_F(ConvertCommandTest, OnlyConvertedOrOnlyFailed) {
+    test::make_dirs(dir_.path() + "/ok");
+    write_text(dir_.path() + "/ok/" + nfd("사진.jpg"), "");
+    auto result = run({dir_.path() + "/ok"});
+    EXPECT_EQ(result.out, "[notification] 소르바네 변환 완료: 1개 파일이 NFC로 변환되었습니다.\n"
+                          "NFC 변환 완료: 1개 성공, 0개 실패\n");
+    EXPECT_EQ(log(), "\n=== 수동 변환 이벤트 ===\n시간: " + block_time() + "\n대상 폴더: " + dir_.path() +
+                         "/ok\n성공: 1개\n실패: 0개\n변환된 파일: " + nfd("사진.jpg") +
+                         " → 사진.jpg\n========================\n\n");
+
+    std::filesystem::remove(home_.log_path());
+    test::make_dirs(dir_.path() + "/clash");
+    write_text(dir_.path() + "/clash/" + nfd("표.csv"), "");
+    write_text(dir_.path() + "/clash/표.csv", "");
+    result = run({dir_.path() + "/clash"});
+    EXPECT_EQ(result.out, "[notification] 소르바네 변환 실패: 1개 파일 변환 실패\n"
+                          "NFC 변환 완료: 0개 성공, 1개 실패\n");
+    EXPECT_EQ(log(), "\n=== 수동 변환 이벤트 ===\n시간: " + block_time() + "\n대상 폴더: " + dir_.path() +
+                         "/clash\n성공: 0개\n실패: 1개\n실패한 파일: " + nfd("표.csv") +
+                         ": 변환 대상 이름이 이미 존재함 (표.csv)\n========================\n\n");
+}
+
+TEST_F(ConvertCommandTest, NothingToDoPrintsOnlyTheCompletionLine) {
+    write_text(dir_.path() + "/문서.txt", "");
+    const auto result = run({dir_.path()});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "NFC 변환 완료: 0개 성공, 0개 실패\n");
+    EXPECT_FALSE(test::exists(home_.log_path()));
+}
+
+TEST_F(ConvertCommandTest, MissingTargetIsLoggedAndNothingPrinted) {
+    const std::string missing = dir_.path() + "/" + nfd("없는 폴더");
+    const auto result = run({missing});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(test::log_messages(log()), std::vector<std::string>{"오류: 디렉토리를 찾을 수 없음 - " + missing});
+}
+
+TEST_F(ConvertCommandTest, TargetThatIsAFile) {
+    const std::string file = dir_.path() + "/" + nfd("문서.txt");
+    write_text(file, "");
+    const auto result = run({file});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "NFC 변환 완료: 0개 성공, 0개 실패\n");
+    EXPECT_EQ(test::log_messages(log()),
+              std::vector<std::string>{"디렉토리 처리 중 오류 발생: [Errno 20] Not a directory: '" + file + "'"});
+}
+
+TEST_F(ConvertCommandTest, DefaultTargetIsTheProgramsFolder) {
+    const std::string folder = dir_.path() + "/tool";
+    test::make_dirs(folder);
+    const std::string program = folder + "/sorvane-convert";
+    std::filesystem::copy_file(test::built_program("sorvane-convert"), program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    write_text(folder + "/" + nfd("문서.txt"), "");
+
+    const auto result = run({}, program, home_.path());
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "[notification] 소르바네 변환 완료: 1개 파일이 NFC로 변환되었습니다.\n"
+                          "NFC 변환 완료: 1개 성공, 0개 실패\n");
+    EXPECT_NE(log().find("\n대상 폴더: " + folder + "\n"), std::string::npos);
+    EXPECT_EQ(test::list_names(folder), (std::vector<std::string>{"sorvane-convert", "문서.txt"}));
+}
+
+// The target is logged as given; arguments after the first are ignored.
+TEST_F(ConvertCommandTest, RelativeTargetAndExtraArguments) {
+    write_text(dir_.path() + "/" + nfd("표.csv"), "");
+    const auto result = run({".", dir_.path() + "/other"}, {}, dir_.path());
+    EXPECT_EQ(result.out, "[notification] 소르바네 변환 완료: 1개 파일이 NFC로 변환되었습니다.\n"
+                          "NFC 변환 완료: 1개 성공, 0개 실패\n");
+    EXPECT_NE(log().find("\n대상 폴더: .\n"), std::string::npos);
+}
+
+TEST_F(ConvertCommandTest, NamesThatAreNotUtf8KeepTheLogReadable) {
+    const std::string target = dir_.path() + "/\xff";
+    test::make_dirs(target + "/\xfe");
+    write_text(target + "/\xfe/" + nfd("문서.txt"), "");
+    write_text(target + "/\xfe\xfe" + nfd("문서.txt"), "");
+
+    const auto result = run({target});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "[notification] 소르바네 변환 완료: 1개 파일이 NFC로 변환되었습니다.\n"
+                          "NFC 변환 완료: 1개 성공, 0개 실패\n");
+    EXPECT_TRUE(is_valid_utf8(log()));
+    EXPECT_NE(log().find("\n대상 폴더: " + dir_.path() + "/\\xFF\n"), std::string::npos);
+    EXPECT_TRUE(test::exists(target + "/\xfe/문서.txt"));
+    EXPECT_TRUE(test::exists(target + "/\xfe\xfe" + nfd("문서.txt")));
+}
+
+TEST_F(ConvertCommandTest, UnwritableLogEndsWithStatusOneAndTheError) {
+    test::make_dirs(home_.log_path()); // a directory where the log should be
+    write_text(dir_.path() + "/" + nfd("문서.txt"), "");
+    auto result = run({dir_.path()});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "[Errno 21] Is a directory: '" + home_.log_path() + "'\n");
+    EXPECT_TRUE(test::exists(dir_.path() + "/문서.txt")) << "renames already made stay made";
+
+    result = run({dir_.path() + "/missing"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "[Errno 21] Is a directory: '" + home_.log_path() + "'\n");
+}
+
+} // namespace
+} // namespace sorvane
