@@ -3,10 +3,8 @@
 #include "app/branding.h"
 #include "app/dialog_style.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace sorvane {
@@ -124,14 +122,7 @@ AboutDialog::AboutDialog(const QString& icon_path, QWidget* parent) : QDialog(pa
     layout->addWidget(centred_label(utf8(branding::kCopyright), Qt::PlainText,
                                     QStringLiteral("color:#94A3B8; font-size:11px; margin-top:4px;")));
 
-    auto* bottom_row = new QHBoxLayout;
-    bottom_row->addStretch(1);
-    auto* close_button = new QPushButton(QStringLiteral("닫기"));
-    close_button->setObjectName(QStringLiteral("aboutClose"));
-    close_button->setCursor(Qt::PointingHandCursor);
-    connect(close_button, &QPushButton::clicked, this, &QDialog::accept);
-    bottom_row->addWidget(close_button);
-    layout->addLayout(bottom_row);
+    layout->addLayout(close_button_row(*this, "aboutClose"));
 
     fix_width_fit_height(*this, 420);
     use_light_palette(*this);

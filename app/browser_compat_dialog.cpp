@@ -3,9 +3,7 @@
 #include "app/dialog_style.h"
 
 #include <QFont>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -101,14 +99,7 @@ BrowserCompatDialog::BrowserCompatDialog(QWidget* parent) : QDialog(parent) {
     body->setHtml(browser_compat_body_html());
     layout->addWidget(body, 1);
 
-    auto* bottom_row = new QHBoxLayout;
-    bottom_row->addStretch(1);
-    auto* close_button = new QPushButton(QStringLiteral("닫기"));
-    close_button->setObjectName(QStringLiteral("compatClose"));
-    close_button->setCursor(Qt::PointingHandCursor);
-    connect(close_button, &QPushButton::clicked, this, &QDialog::close);
-    bottom_row->addWidget(close_button);
-    layout->addLayout(bottom_row);
+    layout->addLayout(close_button_row(*this, "compatClose"));
     use_light_palette(*this);
 }
 

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QPalette>
+#include <QPushButton>
 #include <QStyle>
 
 namespace sorvane {
@@ -37,6 +39,18 @@ inline const char* const kLightMessageBoxRules =
     "QMessageBox QPushButton { background: #FFFFFF; color: #0F172A; border: 1px solid #CBD5E1;"
     " border-radius: 9px; padding: 6px 14px; font-size: 13px; min-width: 56px; }"
     "QMessageBox QPushButton:hover { background: #F1F5F9; border-color: #94A3B8; }";
+
+// The bottom row of a dialog: the button "닫기" pushed to the right, closing it.
+inline QHBoxLayout* close_button_row(QDialog& dialog, const char* object_name) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* button = new QPushButton(QStringLiteral("닫기"));
+    button->setObjectName(QLatin1String(object_name));
+    button->setCursor(Qt::PointingHandCursor);
+    QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::accept);
+    row->addWidget(button);
+    return row;
+}
 
 // A window does not by itself take the height its word-wrapped labels need at a fixed
 // width; this measures it once the style sheet's fonts are known.

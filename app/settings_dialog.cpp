@@ -118,12 +118,7 @@ SettingsDialog::SettingsDialog(const ConfigManager& config_manager, Callbacks ca
     quit_layout->addLayout(quit_row);
 
     layout->addStretch(1);
-    auto* bottom_row = new QHBoxLayout;
-    bottom_row->addStretch(1);
-    auto* close_button = make_button(QStringLiteral("닫기"), "closeBtn");
-    connect(close_button, &QPushButton::clicked, this, &QDialog::accept);
-    bottom_row->addWidget(close_button);
-    layout->addLayout(bottom_row);
+    layout->addLayout(close_button_row(*this, "closeBtn"));
 
     fix_width_fit_height(*this, 420);
     use_light_palette(*this);

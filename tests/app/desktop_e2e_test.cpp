@@ -46,6 +46,12 @@ protected:
             std::vector<std::string>{build_dir() + "/Sorvane.app/Contents/MacOS/Sorvane"},
             session.options(extra_env));
     }
+    // The first-run introduction; its title carries the application's name after it.
+    std::string wait_for_introduction() {
+        std::string id;
+        test::wait_until([&] { return !(id = session.find_window("소르바네 시작하기.*")).empty(); }, 20s);
+        return id;
+    }
     std::string wait_for_window() {
         std::string id;
         test::wait_until([&] { return !(id = session.find_window("소르바네")).empty(); }, 20s);
@@ -123,9 +129,8 @@ TEST_F(DesktopE2E, ConfigurationFolderThatCannotBeMadeIsReportedNotACrash) {
 TEST_F(DesktopE2E, FirstStartShowsTheIntroductionBeforeTheWindow) {
     ASSERT_TRUE(ConfigManager(home.path()).set_onboarding_completed(false));
     auto app = start_app();
-    std::string intro;
-    ASSERT_TRUE(test::wait_until([&] { return !(intro = session.find_window("소르바네 시작하기.*")).empty(); }, 20s))
-        << app->err();
+    const std::string intro = wait_for_introduction();
+    ASSERT_FALSE(intro.empty()) << app->err();
     EXPECT_TRUE(session.find_window("소르바네").empty());
     test::wait_until([] { return false; }, 700ms);
     session.screenshot(intro, "onboarding-welcome.png");
@@ -141,9 +146,8 @@ TEST_F(DesktopE2E, FirstStartShowsTheIntroductionBeforeTheWindow) {
 TEST_F(DesktopE2E, ClosingTheIntroductionStillOpensTheWindow) {
     ASSERT_TRUE(ConfigManager(home.path()).set_onboarding_completed(false));
     auto app = start_app();
-    std::string intro;
-    ASSERT_TRUE(test::wait_until([&] { return !(intro = session.find_window("소르바네 시작하기.*")).empty(); }, 20s))
-        << app->err();
+    const std::string intro = wait_for_introduction();
+    ASSERT_FALSE(intro.empty()) << app->err();
     session.run({"/usr/bin/icesh", "-window", intro, "close"});
     EXPECT_FALSE(wait_for_window().empty());
     EXPECT_FALSE(ConfigManager(home.path()).is_onboarding_completed());
