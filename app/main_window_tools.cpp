@@ -24,14 +24,19 @@
 #include <sys/stat.h>
 
 namespace sorvane {
+
+using converter::ConversionResult;
+using converter::convert_to_nfc;
+using converter::write_event_log;
+
 namespace {
 
 std::string local_path(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-QString text_of(const std::string& text) {
-    return QString::fromStdString(text);
+QString text_of(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 bool is_directory(const std::string& path) {
@@ -191,7 +196,7 @@ void SorvaneApp::_run_manual_conversion(const QString& target_path) {
         write_event_block(result, path);
         const std::size_t n = result.converted_files.size();
         const std::size_t m = result.failed_files.size();
-        const QString details = text_of(format_failed_items(result.failed_files));
+        const QString details = text_of(format_failed_items(result.failed_files.to_vector()));
         if (n != 0) {
             QString message = QStringLiteral("%1 파일이 NFC로 변환되었습니다.").arg(counted(n));
             if (m != 0) {
@@ -303,10 +308,6 @@ void SorvaneApp::check_nfd_files() {
     if (convert_button != nullptr && box.clickedButton() == convert_button) {
         _run_manual_conversion(*chosen);
     }
-}
-
-void SorvaneApp::_manual_convert_path(const QString& /*folder_path*/) {
-    // The watched folder's conversion from its context menu comes here.
 }
 
 } // namespace sorvane

@@ -9,6 +9,10 @@
 
 namespace sorvane {
 
+using converter::file_collision_line;
+using converter::file_converted_line;
+using converter::file_error_line;
+
 ConversionResult convert_single_file_to_nfc(const std::string& path) {
     ConversionResult result;
     const std::string name(base_name(path));

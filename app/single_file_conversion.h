@@ -5,10 +5,13 @@
 #pragma once
 
 #include "converter/folder_converter.h"
+#include "converter/result_line_texts.h"
 
 #include <string>
 
 namespace sorvane {
+
+using converter::ConversionResult;
 
 // The result lines for the file at `path` (at most one line in all): nothing when the
 // name is already NFC, "<name>: 파일을 찾을 수 없음" when no regular file is there.

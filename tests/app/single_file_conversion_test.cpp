@@ -25,7 +25,7 @@ TEST_F(SingleFileConversionTest, RenamesAnyPickedNameIncludingHiddenAndOfficeFil
     for (const std::string& name : {nfd("보고서.txt"), "." + nfd("숨김"), "~$" + nfd("문서") + ".xlsx"}) {
         test::write_text(path(name), "내용");
         const ConversionResult result = convert_single_file_to_nfc(path(name));
-        EXPECT_EQ(result.converted_files, std::vector<std::string>{name + " → " + nfc(name)});
+        EXPECT_EQ(result.converted_files.to_vector(), std::vector<std::string>{name + " → " + nfc(name)});
         EXPECT_TRUE(result.failed_files.empty());
         EXPECT_EQ(test::read_text(path(nfc(name))), "내용");
         EXPECT_FALSE(test::entry_exists(path(name)));
@@ -42,7 +42,7 @@ TEST_F(SingleFileConversionTest, AlreadyNfcOrMissing) {
     for (const std::string& name : {nfd("없음.txt"), nfd("폴더")}) {
         const ConversionResult missing = convert_single_file_to_nfc(path(name));
         EXPECT_TRUE(missing.converted_files.empty());
-        EXPECT_EQ(missing.failed_files, std::vector<std::string>{name + ": 파일을 찾을 수 없음"});
+        EXPECT_EQ(missing.failed_files.to_vector(), std::vector<std::string>{name + ": 파일을 찾을 수 없음"});
     }
 }
 
@@ -51,7 +51,7 @@ TEST_F(SingleFileConversionTest, NeverReplacesTheNfcName) {
     test::write_text(path(nfc("자료.txt")), "NFC");
     const ConversionResult result = convert_single_file_to_nfc(path(nfd("자료.txt")));
     EXPECT_TRUE(result.converted_files.empty());
-    EXPECT_EQ(result.failed_files,
+    EXPECT_EQ(result.failed_files.to_vector(),
               std::vector<std::string>{nfd("자료.txt") + ": 변환 대상 이름이 이미 존재함 (" +
                                        nfc("자료.txt") + ")"});
     EXPECT_EQ(test::read_text(path(nfd("자료.txt"))), "NFD");
@@ -62,7 +62,7 @@ TEST_F(SingleFileConversionTest, PickedLinkIsRenamedItselfAndItsTargetStays) {
     test::write_text(path("target.txt"), "x");
     ASSERT_EQ(::symlink("target.txt", path(nfd("링크")).c_str()), 0);
     const ConversionResult result = convert_single_file_to_nfc(path(nfd("링크")));
-    EXPECT_EQ(result.converted_files, std::vector<std::string>{nfd("링크") + " → " + nfc("링크")});
+    EXPECT_EQ(result.converted_files.to_vector(), std::vector<std::string>{nfd("링크") + " → " + nfc("링크")});
     EXPECT_TRUE(std::filesystem::is_symlink(path(nfc("링크"))));
     EXPECT_EQ(test::read_text(path("target.txt")), "x");
 }
