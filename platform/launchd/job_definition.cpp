@@ -19,17 +19,21 @@ plist_t item(plist_t dict, const char* key) {
     return plist_dict_get_item(dict, key);
 }
 
+// A string that holds a NUL byte names no file and no argument: it counts as missing.
+// (The library's copying reader stops the process on such a string.)
 std::optional<std::string> string_value(plist_t node) {
     if (node == nullptr || plist_get_node_type(node) != PLIST_STRING) {
         return std::nullopt;
     }
-    char* text = nullptr;
-    plist_get_string_val(node, &text);
+    uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
     if (text == nullptr) {
         return std::nullopt;
     }
-    std::string value(text);
-    std::free(text);
+    std::string value(text, static_cast<size_t>(length));
+    if (value.find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
     return value;
 }
 
@@ -70,9 +74,14 @@ std::optional<JobDefinition> read_job_definition(const std::string& path, std::s
     if (!bytes) {
         return std::nullopt;
     }
+    return parse_job_definition(*bytes, path, error);
+}
+
+std::optional<JobDefinition> parse_job_definition(std::string_view bytes, const std::string& path,
+                                                  std::string* error) {
     plist_t raw = nullptr;
-    if (bytes->size() < std::numeric_limits<uint32_t>::max()) {
-        plist_from_memory(bytes->data(), static_cast<uint32_t>(bytes->size()), &raw);
+    if (bytes.size() < std::numeric_limits<uint32_t>::max()) {
+        plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
     }
     const std::unique_ptr<void, PlistDeleter> root(raw);
     if (raw == nullptr || plist_get_node_type(raw) != PLIST_DICT) {
