@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <plist/plist.h>
@@ -53,6 +54,17 @@ std::optional<int> int_value(plist_t node) {
     uint64_t value = 0;
     plist_get_uint_val(node, &value);
     return static_cast<int>(std::min<uint64_t>(value, std::numeric_limits<int>::max()));
+}
+
+// The library's key reader stops the process on a key that holds a NUL byte; its XML
+// writer shows such a key (or value) as it is.
+bool holds_nul_byte(plist_t node) {
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(node, &xml, &length);
+    const bool found = xml != nullptr && std::memchr(xml, '\0', length) != nullptr;
+    plist_to_xml_free(xml);
+    return found;
 }
 
 KeepAliveRule keep_alive_rule(plist_t node) {
@@ -123,6 +135,10 @@ std::optional<JobDefinition> parse_job_definition(std::string_view bytes, const 
     job.working_directory = string_value(item(raw, "WorkingDirectory")).value_or("");
     if (plist_t env = item(raw, "EnvironmentVariables");
         env != nullptr && plist_get_node_type(env) == PLIST_DICT) {
+        if (holds_nul_byte(env)) {
+            *error = "EnvironmentVariables holds a NUL byte: " + path;
+            return std::nullopt;
+        }
         plist_dict_iter iter = nullptr;
         plist_dict_new_iter(env, &iter);
         for (;;) {
