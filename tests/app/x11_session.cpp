@@ -35,7 +35,8 @@ X11Session::X11Session() {
         << "TitleFontNameXft=\"Noto Sans CJK KR:size=12\"\n"
         << "NormalTaskBarFontNameXft=\"Noto Sans CJK KR:size=12\"\n"
         << "ActiveTaskBarFontNameXft=\"Noto Sans CJK KR:size=12:bold\"\n";
-    icewm_.emplace(std::vector<std::string>{"/usr/bin/icewm"}, options({"ICEWM_PRIVCFG=" + config_dir_->path()}));
+    icewm_.emplace(std::vector<std::string>{"/usr/bin/icewm"},
+                   options({"ICEWM_PRIVCFG=" + config_dir_->path()}));
     ready_ = wait_until([&] { return tree().find("\"SystemTray\"") != std::string::npos; }, 30s);
 }
 

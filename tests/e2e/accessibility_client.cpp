@@ -17,7 +17,9 @@ const QString kRegistry = QStringLiteral("org.a11y.atspi.Registry");
 const QString kRootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 constexpr int kTimeoutMs = 5000;
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 QDBusMessage method(const Accessible& object, const QString& interface, const QString& name,
                     const QList<QVariant>& arguments = {}) {
@@ -60,12 +62,13 @@ AccessibilityClient::AccessibilityClient(const ProcessOptions& launcher_options)
     if (!session.isConnected()) {
         return;
     }
-    const QDBusMessage get_address = QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
-        QStringLiteral("GetAddress"));
+    const QDBusMessage get_address =
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
     wait_until(
         [&] {
-            address_ = first_result(session.call(get_address, QDBus::Block, kTimeoutMs)).toString().toStdString();
+            address_ =
+                first_result(session.call(get_address, QDBus::Block, kTimeoutMs)).toString().toStdString();
             return !address_.empty();
         },
         15s);
@@ -88,8 +91,8 @@ AccessibilityClient::AccessibilityClient(const ProcessOptions& launcher_options)
     // first use: as a child of this process it ends with the test.
     ProcessOptions registry_options = launcher_options;
     registry_options.env.push_back("AT_SPI_BUS_ADDRESS=" + address_);
-    registry_ = std::make_unique<BackgroundProcess>(std::vector<std::string>{"/usr/libexec/at-spi2-registryd"},
-                                                    registry_options);
+    registry_ = std::make_unique<BackgroundProcess>(
+        std::vector<std::string>{"/usr/libexec/at-spi2-registryd"}, registry_options);
     const QDBusMessage has_owner = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
@@ -123,8 +126,8 @@ std::vector<Accessible> AccessibilityClient::children(const Accessible& object) 
     if (!connected_) {
         return out;
     }
-    const QVariant result = first_result(bus_->call(method(object, kAccessible, QStringLiteral("GetChildren")),
-                                                    QDBus::Block, kTimeoutMs));
+    const QVariant result = first_result(
+        bus_->call(method(object, kAccessible, QStringLiteral("GetChildren")), QDBus::Block, kTimeoutMs));
     if (!result.canConvert<QDBusArgument>()) {
         return out;
     }
@@ -138,20 +141,23 @@ std::vector<Accessible> AccessibilityClient::children(const Accessible& object) 
 }
 
 namespace {
-QVariant property(QDBusConnection& bus, const Accessible& object, const QString& interface, const QString& name) {
-    QDBusMessage message = method(object, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                                  {interface, name});
+QVariant property(QDBusConnection& bus, const Accessible& object, const QString& interface,
+                  const QString& name) {
+    QDBusMessage message = method(object, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                  QStringLiteral("Get"), {interface, name});
     return first_result(bus.call(message, QDBus::Block, kTimeoutMs)).value<QDBusVariant>().variant();
 }
 } // namespace
 
 std::string AccessibilityClient::name(const Accessible& object) const {
-    return connected_ ? property(*bus_, object, kAccessible, QStringLiteral("Name")).toString().toStdString() : "";
+    return connected_ ? property(*bus_, object, kAccessible, QStringLiteral("Name")).toString().toStdString()
+                      : "";
 }
 
 std::string AccessibilityClient::description(const Accessible& object) const {
-    return connected_ ? property(*bus_, object, kAccessible, QStringLiteral("Description")).toString().toStdString()
-                      : "";
+    return connected_
+               ? property(*bus_, object, kAccessible, QStringLiteral("Description")).toString().toStdString()
+               : "";
 }
 
 std::string AccessibilityClient::role(const Accessible& object) const {
@@ -168,8 +174,8 @@ bool AccessibilityClient::has_state(const Accessible& object, AccessibleState st
     if (!connected_) {
         return false;
     }
-    const QVariant result =
-        first_result(bus_->call(method(object, kAccessible, QStringLiteral("GetState")), QDBus::Block, kTimeoutMs));
+    const QVariant result = first_result(
+        bus_->call(method(object, kAccessible, QStringLiteral("GetState")), QDBus::Block, kTimeoutMs));
     QList<uint> words;
     if (result.canConvert<QDBusArgument>()) {
         result.value<QDBusArgument>() >> words;
@@ -185,8 +191,8 @@ std::string AccessibilityClient::text(const Accessible& object) const {
         return {};
     }
     const QString interface = QStringLiteral("org.a11y.atspi.Text");
-    return first_result(bus_->call(method(object, interface, QStringLiteral("GetText"), {0, -1}), QDBus::Block,
-                                   kTimeoutMs))
+    return first_result(bus_->call(method(object, interface, QStringLiteral("GetText"), {0, -1}),
+                                   QDBus::Block, kTimeoutMs))
         .toString()
         .toStdString();
 }
@@ -207,8 +213,9 @@ QRect AccessibilityClient::extents(const Accessible& object) const {
     }
     const QString interface = QStringLiteral("org.a11y.atspi.Component");
     constexpr uint kScreenCoordinates = 0;
-    const QVariant result = first_result(bus_->call(
-        method(object, interface, QStringLiteral("GetExtents"), {kScreenCoordinates}), QDBus::Block, kTimeoutMs));
+    const QVariant result =
+        first_result(bus_->call(method(object, interface, QStringLiteral("GetExtents"), {kScreenCoordinates}),
+                                QDBus::Block, kTimeoutMs));
     if (!result.canConvert<QDBusArgument>()) {
         return {};
     }
@@ -228,13 +235,13 @@ bool AccessibilityClient::press(const Accessible& object) const {
         return false;
     }
     const QString interface = QStringLiteral("org.a11y.atspi.Action");
-    return first_result(
-               bus_->call(method(object, interface, QStringLiteral("DoAction"), {0}), QDBus::Block, kTimeoutMs))
+    return first_result(bus_->call(method(object, interface, QStringLiteral("DoAction"), {0}), QDBus::Block,
+                                   kTimeoutMs))
         .toBool();
 }
 
-std::optional<Accessible> AccessibilityClient::find(const Accessible& root,
-                                                    const std::function<bool(const Accessible&)>& match) const {
+std::optional<Accessible>
+AccessibilityClient::find(const Accessible& root, const std::function<bool(const Accessible&)>& match) const {
     for (const Accessible& child : children(root)) {
         if (match(child)) {
             return child;
@@ -246,8 +253,9 @@ std::optional<Accessible> AccessibilityClient::find(const Accessible& root,
     return std::nullopt;
 }
 
-std::vector<Accessible> AccessibilityClient::find_all(const Accessible& root,
-                                                      const std::function<bool(const Accessible&)>& match) const {
+std::vector<Accessible>
+AccessibilityClient::find_all(const Accessible& root,
+                              const std::function<bool(const Accessible&)>& match) const {
     std::vector<Accessible> out;
     for (const Accessible& child : children(root)) {
         if (match(child)) {

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sys/stat.h>
@@ -78,7 +79,9 @@ bool any_decomposed_name(const std::string& root) {
     return false;
 }
 
-bool is_red(QRgb pixel) { return qRed(pixel) > 150 && qGreen(pixel) < 100 && qBlue(pixel) < 100; }
+bool is_red(QRgb pixel) {
+    return qRed(pixel) > 150 && qGreen(pixel) < 100 && qBlue(pixel) < 100;
+}
 
 // The longest unbroken horizontal run of red pixels in the box. Red text alone breaks
 // at every glyph and space; a line drawn through it does not.
@@ -131,7 +134,8 @@ protected:
         app = std::make_unique<test::BackgroundProcess>(
             std::vector<std::string>{test::build_dir() + "/Sorvane.app/Contents/MacOS/Sorvane"},
             session.options(env));
-        ASSERT_TRUE(test::wait_until([&] { return (app_root = a11y->application(kAppName)).has_value(); }, 30s))
+        ASSERT_TRUE(
+            test::wait_until([&] { return (app_root = a11y->application(kAppName)).has_value(); }, 30s))
             << "the application did not appear on the accessibility bus\n"
             << app->err();
     }
@@ -149,7 +153,8 @@ protected:
         std::optional<Accessible> window;
         test::wait_until([&] { return (window = shown_window(title)).has_value(); }, 30s);
         if (!window) {
-            ADD_FAILURE() << "no window \"" << title << "\"; the application shows:\n" << a11y->dump(*app_root);
+            ADD_FAILURE() << "no window \"" << title << "\"; the application shows:\n"
+                          << a11y->dump(*app_root);
             return {};
         }
         return *window;
@@ -189,7 +194,8 @@ protected:
         return out;
     }
     // Reads the message box with this title, then answers it with its button.
-    std::string answer_box(const std::string& title, const std::string& button, const std::string& shot = "") {
+    std::string answer_box(const std::string& title, const std::string& button,
+                           const std::string& shot = "") {
         const Accessible box = wait_window(title);
         const std::string text = box_text(box);
         if (!shot.empty()) {
@@ -203,14 +209,18 @@ protected:
     std::vector<nlohmann::json> banners() const {
         std::vector<nlohmann::json> out;
         for (const std::string& line : test::split_lines(test::read_text(record()))) {
-            out.push_back(nlohmann::json::parse(line));
+            // A line the server is still writing is read at the next look.
+            nlohmann::json call = nlohmann::json::parse(line, nullptr, false);
+            if (call.is_object()) {
+                out.push_back(std::move(call));
+            }
         }
         return out;
     }
     std::vector<nlohmann::json> banners_titled(const std::string& summary) const {
         std::vector<nlohmann::json> out;
         for (const auto& banner : banners()) {
-            if (banner["summary"] == summary) {
+            if (banner.value("summary", "") == summary) {
                 out.push_back(banner);
             }
         }
@@ -267,7 +277,7 @@ TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
     press(guide, "push button", "폴더 선택으로");
     const Accessible chooser = wait_window("자동 변환에 추가할 폴더 선택");
     ASSERT_FALSE(chooser.path.empty());
-    const Accessible path_field = widget(chooser, "text", "");
+    const Accessible path_field = widget(chooser, "text", "디렉터리");
     ASSERT_TRUE(a11y->set_text(path_field, folder));
     screenshot("04-folder-chooser");
     press(chooser, "push button", "선택");
@@ -303,21 +313,21 @@ TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
     }
     EXPECT_TRUE(test::wait_until([&] { return !any_decomposed_name(folder); }, 20s));
     EXPECT_EQ(tree_files(folder), expected);
-    int announced = 0;
-    EXPECT_TRUE(test::wait_until(
-        [&] {
-            announced = 0;
-            for (const auto& banner : banners_titled("소르바네 변환 완료")) {
-                const std::string body = banner["body"];
-                announced += std::stoi(body);
-                EXPECT_TRUE(body.ends_with("개 파일 이름을 변환했습니다.")) << body;
-                EXPECT_EQ(banner["app_name"], kAppName);
-            }
-            return announced >= kDecomposedEntries;
-        },
-        10s))
+    const auto announced = [&] {
+        int count = 0;
+        for (const auto& banner : banners_titled("소르바네 변환 완료")) {
+            count += std::atoi(banner["body"].get<std::string>().c_str());
+        }
+        return count;
+    };
+    EXPECT_TRUE(test::wait_until([&] { return announced() >= kDecomposedEntries; }, 10s))
         << test::read_text(record());
-    EXPECT_EQ(announced, kDecomposedEntries);
+    EXPECT_EQ(announced(), kDecomposedEntries);
+    for (const auto& banner : banners_titled("소르바네 변환 완료")) {
+        const std::string body = banner["body"];
+        EXPECT_EQ(body, std::to_string(std::atoi(body.c_str())) + "개 파일 이름을 변환했습니다.");
+        EXPECT_EQ(banner["app_name"], kAppName);
+    }
     screenshot("07-converted");
 
     // The log viewer, opened from the settings, shows what the helper wrote.
@@ -351,12 +361,14 @@ TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
     // The folder is renamed away: a warning banner, and its row is struck through.
     const std::string moved = home.path() + "/받은 파일 (옮김)";
     fs::rename(folder, moved);
-    EXPECT_TRUE(test::wait_until([&] { return !banners_titled("자동 변환 폴더가 사라졌습니다").empty(); }, 10s))
+    EXPECT_TRUE(
+        test::wait_until([&] { return !banners_titled("자동 변환 폴더가 사라졌습니다").empty(); }, 10s))
         << test::read_text(record());
     const auto missing = banners_titled("자동 변환 폴더가 사라졌습니다");
     ASSERT_EQ(missing.size(), 1U);
-    EXPECT_EQ(missing[0]["body"],
-              "\"받은 파일\"를 찾을 수 없습니다.\n이름이 바뀌었거나 이동됐을 수 있어요. 앱에서 재등록해주세요.");
+    EXPECT_EQ(
+        missing[0]["body"],
+        "\"받은 파일\"를 찾을 수 없습니다.\n이름이 바뀌었거나 이동됐을 수 있어요. 앱에서 재등록해주세요.");
     const Accessible row = widget(window, "list item", "받은 파일 (찾을 수 없음)");
     const QRect row_box = a11y->extents(row);
     const QImage with_missing = screenshot("09-folder-missing");
