@@ -13,6 +13,7 @@
 #include "tests/app/x11_session.h"
 #include "tests/e2e/accessibility_client.h"
 #include "tests/launchd/standin_fixture.h"
+#include "tests/notify/notification_server_process.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
@@ -106,18 +107,8 @@ protected:
         ::mkdir(runtime_dir().c_str(), 0700);
         a11y.emplace(session.options({"XDG_RUNTIME_DIR=" + runtime_dir()}));
         ASSERT_TRUE(a11y->connected()) << "no accessibility bus";
-        server = std::make_unique<test::BackgroundProcess>(
-            std::vector<std::string>{test::built_program("fake_notification_server"), record()});
-        ASSERT_TRUE(test::wait_until(
-            [] {
-                return test::run_process({"/usr/bin/dbus-send", "--session", "--print-reply",
-                                          "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                          "org.freedesktop.DBus.NameHasOwner",
-                                          "string:org.freedesktop.Notifications"})
-                           .out.find("boolean true") != std::string::npos;
-            },
-            10s))
-            << server->err();
+        server.emplace(home.path() + "/notifications.jsonl");
+        ASSERT_TRUE(server->ready()) << server->err();
     }
     void TearDown() override {
         app.reset();
@@ -125,7 +116,6 @@ protected:
     }
 
     std::string runtime_dir() const { return home.path() + "/run"; }
-    std::string record() const { return home.path() + "/notifications.jsonl"; }
 
     void start_app() {
         std::vector<std::string> env = test::standin_env(home.path());
@@ -206,20 +196,9 @@ protected:
         return text;
     }
 
-    std::vector<nlohmann::json> banners() const {
-        std::vector<nlohmann::json> out;
-        for (const std::string& line : test::split_lines(test::read_text(record()))) {
-            // A line the server is still writing is read at the next look.
-            nlohmann::json call = nlohmann::json::parse(line, nullptr, false);
-            if (call.is_object()) {
-                out.push_back(std::move(call));
-            }
-        }
-        return out;
-    }
     std::vector<nlohmann::json> banners_titled(const std::string& summary) const {
         std::vector<nlohmann::json> out;
-        for (const auto& banner : banners()) {
+        for (const auto& banner : server->calls()) {
             if (banner.value("summary", "") == summary) {
                 out.push_back(banner);
             }
@@ -238,7 +217,7 @@ protected:
     test::X11Session session;
     test::TempHome home;
     std::optional<test::AccessibilityClient> a11y;
-    std::unique_ptr<test::BackgroundProcess> server;
+    std::optional<test::NotificationServerProcess> server;
     std::unique_ptr<test::BackgroundProcess> app;
     std::optional<Accessible> app_root;
 };
@@ -321,7 +300,7 @@ TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
         return count;
     };
     EXPECT_TRUE(test::wait_until([&] { return announced() >= kDecomposedEntries; }, 10s))
-        << test::read_text(record());
+        << test::read_text(server->record_path());
     EXPECT_EQ(announced(), kDecomposedEntries);
     for (const auto& banner : banners_titled("소르바네 변환 완료")) {
         const std::string body = banner["body"];
@@ -363,7 +342,7 @@ TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
     fs::rename(folder, moved);
     EXPECT_TRUE(
         test::wait_until([&] { return !banners_titled("자동 변환 폴더가 사라졌습니다").empty(); }, 10s))
-        << test::read_text(record());
+        << test::read_text(server->record_path());
     const auto missing = banners_titled("자동 변환 폴더가 사라졌습니다");
     ASSERT_EQ(missing.size(), 1U);
     EXPECT_EQ(
