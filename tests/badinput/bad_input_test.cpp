@@ -20,7 +20,6 @@
 
 #include <QFile>
 #include <QListWidget>
-#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +92,13 @@ std::set<std::string> names_of(const std::vector<ScanCandidate>& candidates) {
     return names;
 }
 
+// What sorvane-convert prints after renaming `count` entries without a failure.
+std::string converted_report(int count) {
+    const std::string n = std::to_string(count);
+    return "[notification] 소르바네 변환 완료: " + n +
+           "개 파일이 NFC로 변환되었습니다.\nNFC 변환 완료: " + n + "개 성공, 0개 실패\n";
+}
+
 bool contains(const std::set<std::string>& paths, const std::string& path) {
     return paths.count(path) > 0;
 }
@@ -117,25 +123,32 @@ bool log_has(const Stage& stage, const std::string& message) {
     return std::find(messages.begin(), messages.end(), message) != messages.end();
 }
 
-// Checks for the configuration rows: the helper starts and watches nothing (or what
-// the row lists), the window starts with what can be read.
-Check helper_watches_nothing(const std::string& printed, bool enforce_permissions = false) {
-    return [printed, enforce_permissions](Stage& s) {
+enum class Naming { nothing, config_path };
+
+// The helper starts, prints why it could not read the configuration (the text, then
+// the quoted configuration path when it names it) and watches nothing.
+Check helper_watches_nothing(const std::string& printed, Naming naming = Naming::nothing,
+                             bool enforce_permissions = false) {
+    return [=](Stage& s) {
         HelperOptions options;
         options.watch = false;
         options.enforce_permissions = enforce_permissions;
         options.ready = [&] { return log_has(s, "자동 체킹 시작 - 0개 폴더"); };
-        const std::string before =
-            std::filesystem::is_regular_file(s.config_path()) ? read_text(s.config_path()) : "";
+        const bool is_file = std::filesystem::is_regular_file(s.config_path());
+        const std::string before = is_file ? read_text(s.config_path()) : "";
         const HelperRun run = s.run_helper(options);
-        EXPECT_NE(run.process.out.find("설정 로드 실패: " + printed), std::string::npos) << run.process.out;
+        const std::string expected =
+            "설정 로드 실패: " + printed + (naming == Naming::config_path ? "'" + s.config_path() + "'" : "");
+        EXPECT_NE(run.process.out.find(expected), std::string::npos) << run.process.out;
         EXPECT_TRUE(contains(s.stored(), Stage::sentinel())) << "nothing is watched, nothing renamed";
-        if (std::filesystem::is_regular_file(s.config_path())) {
+        if (is_file) {
             EXPECT_EQ(read_text(s.config_path()).size(), before.size()) << "a load never writes";
         }
     };
 }
 
+// The window starts with the folders that can be read; adding one then ends with the
+// box of that title (when given).
 Check window_lists(size_t rows, const char* add_title = nullptr) {
     return [rows, add_title](Stage& s) {
         auto window = s.open_window();
@@ -161,6 +174,26 @@ Check window_lists(size_t rows, const char* add_title = nullptr) {
 const NotApplicable kNoConfiguration{"reads no configuration"};
 const NotApplicable kNoLog{"writes no central log"};
 const NotApplicable kNoTree{"the input is no file tree"};
+
+// A row about config.json: `make` writes it before the helper's and the window's check.
+Row config_row(const char* id, const char* input, const std::function<void(Stage&)>& make, Verdict helper,
+               Verdict folder_list) {
+    auto after_make = [&make](Verdict verdict) -> Verdict {
+        if (const Check* check = std::get_if<Check>(&verdict)) {
+            return Check([make, check = *check](Stage& s) {
+                make(s);
+                check(s);
+            });
+        }
+        return verdict;
+    };
+    return {id,
+            input,
+            {{Program::helper, after_make(std::move(helper))},
+             {Program::convert, kNoConfiguration},
+             {Program::scan, kNoConfiguration},
+             {Program::folder_list, after_make(std::move(folder_list))}}};
+}
 
 std::vector<Row> build_table() {
     std::vector<Row> rows;
@@ -240,8 +273,7 @@ std::vector<Row> build_table() {
                build_separated(s);
                const ProcessResult result = s.run_convert();
                EXPECT_EQ(result.exit_code, 0);
-               EXPECT_EQ(result.out, "[notification] 소르바네 변환 완료: 7개 파일이 NFC로 변환되었습니다.\n"
-                                     "NFC 변환 완료: 7개 성공, 0개 실패\n");
+               EXPECT_EQ(result.out, converted_report(7));
                expect_separated_converted(s);
            })},
           {Program::scan, Check([=](Stage& s) {
@@ -290,49 +322,48 @@ std::vector<Row> build_table() {
         EXPECT_TRUE(contains(now, long_nfc));
         EXPECT_TRUE(contains(now, std::string(255, 'a')));
     };
-    rows.push_back(
-        {"long_names",
-         "255-byte names",
-         {{Program::helper, Check([=](Stage& s) {
-               build_long(s);
-               s.run_helper();
-               expect_long_converted(s);
-           })},
-          {Program::convert, Check([=](Stage& s) {
-               build_long(s);
-               const ProcessResult result = s.run_convert();
-               EXPECT_EQ(result.out, "[notification] 소르바네 변환 완료: 4개 파일이 NFC로 변환되었습니다.\n"
-                                     "NFC 변환 완료: 4개 성공, 0개 실패\n");
-               expect_long_converted(s);
-           })},
-          {Program::scan, Check([=](Stage& s) {
-               build_long(s);
-               const NfdScanResult result = s.run_scan();
-               EXPECT_EQ(result.total, 6u);
-               EXPECT_EQ(names_of(result.at_risk), (std::set<std::string>{long_nfd_file, long_nfd_folder,
-                                                                          nfd("안.txt"), Stage::sentinel()}));
-               EXPECT_EQ(names_of(result.safe), std::set<std::string>{long_nfc});
-           })},
-          {Program::folder_list, Check([=](Stage& s) {
-               std::filesystem::create_directories(s.home() + "/짧은");
-               ASSERT_TRUE(ConfigManager(s.home()).add_checked_folder(s.home() + "/짧은"));
-               int usual_width = 0;
-               {
-                   auto window = s.open_window();
-                   usual_width = window->width();
-               }
-               std::filesystem::create_directories(s.home() + "/" + long_nfc);
-               ASSERT_TRUE(ConfigManager(s.home()).add_checked_folder(s.home() + "/" + long_nfc));
-               auto window = s.open_window();
-               const auto rows = Stage::folder_rows(*window);
-               ASSERT_EQ(rows.size(), 2u);
-               EXPECT_EQ(rows[1].name, q(long_nfc));
-               EXPECT_EQ(rows[1].path_tooltip, q(s.home() + "/" + long_nfc));
-               EXPECT_TRUE(rows[1].path_text.contains(QChar(0x2026))) << "the path is elided";
-               EXPECT_EQ(window->width(), usual_width) << "a long name does not widen the window";
-               QWidget* row = window->folder_list->itemWidget(window->folder_list->item(1));
-               EXPECT_LE(row->width(), window->folder_list->viewport()->width());
-           })}}});
+    rows.push_back({"long_names",
+                    "255-byte names",
+                    {{Program::helper, Check([=](Stage& s) {
+                          build_long(s);
+                          s.run_helper();
+                          expect_long_converted(s);
+                      })},
+                     {Program::convert, Check([=](Stage& s) {
+                          build_long(s);
+                          const ProcessResult result = s.run_convert();
+                          EXPECT_EQ(result.out, converted_report(4));
+                          expect_long_converted(s);
+                      })},
+                     {Program::scan, Check([=](Stage& s) {
+                          build_long(s);
+                          const NfdScanResult result = s.run_scan();
+                          EXPECT_EQ(result.total, 6u);
+                          EXPECT_EQ(names_of(result.at_risk),
+                                    (std::set<std::string>{long_nfd_file, long_nfd_folder, nfd("안.txt"),
+                                                           Stage::sentinel()}));
+                          EXPECT_EQ(names_of(result.safe), std::set<std::string>{long_nfc});
+                      })},
+                     {Program::folder_list, Check([=](Stage& s) {
+                          std::filesystem::create_directories(s.home() + "/짧은");
+                          ASSERT_TRUE(ConfigManager(s.home()).add_checked_folder(s.home() + "/짧은"));
+                          int usual_width = 0;
+                          {
+                              auto window = s.open_window();
+                              usual_width = window->width();
+                          }
+                          std::filesystem::create_directories(s.home() + "/" + long_nfc);
+                          ASSERT_TRUE(ConfigManager(s.home()).add_checked_folder(s.home() + "/" + long_nfc));
+                          auto window = s.open_window();
+                          const auto rows = Stage::folder_rows(*window);
+                          ASSERT_EQ(rows.size(), 2u);
+                          EXPECT_EQ(rows[1].name, q(long_nfc));
+                          EXPECT_EQ(rows[1].path_tooltip, q(s.home() + "/" + long_nfc));
+                          EXPECT_TRUE(rows[1].path_text.contains(QChar(0x2026))) << "the path is elided";
+                          EXPECT_EQ(window->width(), usual_width) << "a long name does not widen the window";
+                          QWidget* row = window->folder_list->itemWidget(window->folder_list->item(1));
+                          EXPECT_LE(row->width(), window->folder_list->viewport()->width());
+                      })}}});
 
     rows.push_back(
         {"deep_tree",
@@ -397,8 +428,7 @@ std::vector<Row> build_table() {
           {Program::convert, Check([=](Stage& s) {
                build_loops(s);
                const ProcessResult result = s.run_convert();
-               EXPECT_EQ(result.out, "[notification] 소르바네 변환 완료: 2개 파일이 NFC로 변환되었습니다.\n"
-                                     "NFC 변환 완료: 2개 성공, 0개 실패\n");
+               EXPECT_EQ(result.out, converted_report(2));
                const auto now = s.stored();
                EXPECT_TRUE(contains(now, nfd("자기")) && contains(now, nfd("고리")))
                    << "links are never renamed";
@@ -536,160 +566,107 @@ std::vector<Row> build_table() {
                EXPECT_TRUE(rows[0].path_text.startsWith(QStringLiteral("⚠ 찾을 수 없음 · ")));
            })}}});
 
-    // The configuration file.
-    rows.push_back(
-        {"config_invalid",
-         "config.json that is not JSON",
-         {{Program::helper,
-           Elsewhere{"tests/helper/helper_process_test.cpp UnreadableConfigurationWatchesNothing"}},
-          {Program::convert, kNoConfiguration},
-          {Program::scan, kNoConfiguration},
-          {Program::folder_list, Check([](Stage& s) {
-               write_config(s, "{ \"checked_folders\": [");
-               window_lists(0, "성공")(s);
-           })}}});
-    rows.push_back({"config_empty",
-                    "an empty config.json",
-                    {{Program::helper, Check([](Stage& s) {
-                          write_config(s, "");
-                          helper_watches_nothing("[json.exception.parse_error.101]")(s);
-                      })},
-                     {Program::convert, kNoConfiguration},
-                     {Program::scan, kNoConfiguration},
-                     {Program::folder_list, Check([](Stage& s) {
-                          write_config(s, "");
-                          window_lists(0, "성공")(s);
-                      })}}});
+    // The configuration file: the converter and the scan read none.
+    rows.push_back(config_row(
+        "config_invalid", "config.json that is not JSON",
+        [](Stage& s) { write_config(s, "{ \"checked_folders\": ["); },
+        Elsewhere{"tests/helper/helper_process_test.cpp UnreadableConfigurationWatchesNothing"},
+        window_lists(0, "성공")));
+    rows.push_back(config_row(
+        "config_empty", "an empty config.json", [](Stage& s) { write_config(s, ""); },
+        helper_watches_nothing("[json.exception.parse_error.101]"), window_lists(0, "성공")));
     // 100 MB that read well: slow, but the folder is watched as listed.
-    auto write_huge_config = [](Stage& s) {
-        Json record = Json::object();
-        record["checked_folders"] = Json::array({s.watched()});
-        record["padding"] = std::string(100 << 20, 'x');
-        write_config(s, record.dump());
-    };
-    rows.push_back({"config_huge",
-                    "a config.json of 100 MB",
-                    {{Program::helper, Check([=](Stage& s) {
-                          write_huge_config(s);
-                          HelperOptions options;
-                          options.watch = false;
-                          options.timeout = 180s;
-                          const auto size = std::filesystem::file_size(s.config_path());
-                          s.run_helper(options);
-                          EXPECT_EQ(std::filesystem::file_size(s.config_path()), size)
-                              << "the helper never saves";
-                      })},
-                     {Program::convert, kNoConfiguration},
-                     {Program::scan, kNoConfiguration},
-                     {Program::folder_list, Check([=](Stage& s) {
-                          write_huge_config(s);
-                          window_lists(1)(s);
-                      })}}});
+    rows.push_back(config_row(
+        "config_huge", "a config.json of 100 MB",
+        [](Stage& s) {
+            Json record = Json::object();
+            record["checked_folders"] = Json::array({s.watched()});
+            record["padding"] = std::string(100 << 20, 'x');
+            write_config(s, record.dump());
+        },
+        Check([](Stage& s) {
+            HelperOptions options;
+            options.watch = false;
+            options.timeout = 180s;
+            const auto size = std::filesystem::file_size(s.config_path());
+            s.run_helper(options);
+            EXPECT_EQ(std::filesystem::file_size(s.config_path()), size) << "the helper never saves";
+        }),
+        window_lists(1)));
     // 100 MB of brackets: read as nested arrays it would exhaust memory or the stack.
-    auto write_nested_config = [](Stage& s) {
-        write_config(s, "{\"checked_folders\": " + std::string(100 << 20, '[') + "}");
-    };
-    rows.push_back({"config_nested",
-                    "a config.json of 100 MB of nested brackets",
-                    {{Program::helper, Check([=](Stage& s) {
-                          write_nested_config(s);
-                          helper_watches_nothing("JSON nested deeper than 512 levels")(s);
-                      })},
-                     {Program::convert, kNoConfiguration},
-                     {Program::scan, kNoConfiguration},
-                     {Program::folder_list, Check([=](Stage& s) {
-                          write_nested_config(s);
-                          window_lists(0)(s);
-                      })}}});
-    auto make_config_folder = [](Stage& s) {
-        ConfigManager{s.home()};
-        std::filesystem::remove(s.config_path());
-        std::filesystem::create_directories(s.config_path());
-    };
-    rows.push_back({"config_is_folder",
-                    "config.json that is a folder",
-                    {{Program::helper, Check([=](Stage& s) {
-                          make_config_folder(s);
-                          helper_watches_nothing("[Errno 21] Is a directory: '" + s.config_path() + "'")(s);
-                          EXPECT_TRUE(std::filesystem::is_directory(s.config_path()));
-                      })},
-                     {Program::convert, kNoConfiguration},
-                     {Program::scan, kNoConfiguration},
-                     {Program::folder_list, Check([=](Stage& s) {
-                          make_config_folder(s);
-                          window_lists(0, "오류")(s);
-                          EXPECT_TRUE(std::filesystem::is_directory(s.config_path()));
-                      })}}});
-    auto make_config_unreadable = [](Stage& s) {
-        ASSERT_TRUE(ConfigManager(s.home()).add_checked_folder(s.watched()));
-        ::chmod(s.config_path().c_str(), 0);
-    };
-    rows.push_back({"config_unreadable",
-                    "config.json that cannot be read",
-                    {{Program::helper, Check([=](Stage& s) {
-                          make_config_unreadable(s);
-                          helper_watches_nothing("[Errno 13] Permission denied: '" + s.config_path() + "'",
-                                                 true)(s);
-                      })},
-                     {Program::convert, kNoConfiguration},
-                     {Program::scan, kNoConfiguration},
-                     {Program::folder_list, Check([=](Stage& s) {
-                          make_config_unreadable(s);
-                          PermissionBitsEnforced enforced;
-                          // The next save replaces the file it could not read.
-                          window_lists(0, "성공")(s);
-                      })}}});
-    auto write_wrong_types = [](Stage& s) {
-        Json record = Json::object();
-        record["checked_folders"] =
-            Json::array({42, nullptr, s.watched(), Json::array({"x"}), Json{{"y", 1}}});
-        record["launch_agent_enabled"] = "yes";
-        record["check_interval"] = "fast";
-        record["log_file"] = 5;
-        record["update_check"] = "never";
-        record["notification_sound"] = "loud";
-        record["onboarding_completed"] = 1;
-        record["folder_add_guide_notified"] = "no";
-        write_config(s, record.dump(2));
-    };
-    rows.push_back({"config_wrong_types",
-                    "config.json whose members have the wrong types",
-                    {{Program::helper, Check([=](Stage& s) {
-                          write_wrong_types(s);
-                          HelperOptions options;
-                          options.watch = false;
-                          s.run_helper(options); // the one folder, every second, into the usual log
-                          EXPECT_TRUE(log_has(s, "자동 체킹 시작 - 1개 폴더"));
-                      })},
-                     {Program::convert, kNoConfiguration},
-                     {Program::scan, kNoConfiguration},
-                     {Program::folder_list, Check([=](Stage& s) {
-                          write_wrong_types(s);
-                          window_lists(1, "성공")(s);
-                          const Json stored = Json::parse(read_text(s.config_path()));
-                          EXPECT_EQ(stored["checked_folders"].size(), 6u) << "the other entries are kept";
-                          EXPECT_EQ(stored["log_file"], 5);
-                      })}}});
-    rows.push_back({"config_out_of_range",
-                    "config.json with a check interval too long to count",
-                    {{Program::helper, Check([](Stage& s) {
-                          write_config(s, "{\"checked_folders\": [" + Json(s.watched()).dump() +
-                                              "], \"check_interval\": 1e300}");
-                          HelperOptions options;
-                          options.watch = false;
-                          options.ready = [&] { return exists(s.at("표시.txt")); }; // the initial pass
-                          options.while_running = [&] {
-                              // The next poll is as far away as configured: a new file waits.
-                              s.file(Stage::poll_sentinel());
-                              std::this_thread::sleep_for(4s);
-                              EXPECT_TRUE(contains(s.stored(), Stage::poll_sentinel()));
-                          };
-                          options.compare_tree = false;
-                          s.run_helper(options);
-                      })},
-                     {Program::convert, kNoConfiguration},
-                     {Program::scan, kNoConfiguration},
-                     {Program::folder_list, NotApplicable{"the window does not read the interval"}}}});
+    rows.push_back(config_row(
+        "config_nested", "a config.json of 100 MB of nested brackets",
+        [](Stage& s) { write_config(s, "{\"checked_folders\": " + std::string(100 << 20, '[') + "}"); },
+        helper_watches_nothing("JSON nested deeper than 512 levels"), window_lists(0)));
+    rows.push_back(config_row(
+        "config_is_folder", "config.json that is a folder",
+        [](Stage& s) {
+            ConfigManager{s.home()};
+            std::filesystem::remove(s.config_path());
+            std::filesystem::create_directories(s.config_path());
+        },
+        helper_watches_nothing("[Errno 21] Is a directory: ", Naming::config_path), Check([](Stage& s) {
+            window_lists(0, "오류")(s);
+            EXPECT_TRUE(std::filesystem::is_directory(s.config_path())) << "a failed save changes nothing";
+        })));
+    rows.push_back(config_row(
+        "config_unreadable", "config.json that cannot be read",
+        [](Stage& s) {
+            ASSERT_TRUE(ConfigManager(s.home()).add_checked_folder(s.watched()));
+            ::chmod(s.config_path().c_str(), 0);
+        },
+        helper_watches_nothing("[Errno 13] Permission denied: ", Naming::config_path, true),
+        Check([](Stage& s) {
+            PermissionBitsEnforced enforced;
+            window_lists(0, "성공")(s); // the next save replaces the file it could not read
+        })));
+    rows.push_back(config_row(
+        "config_wrong_types", "config.json whose members have the wrong types",
+        [](Stage& s) {
+            Json record = Json::object();
+            record["checked_folders"] =
+                Json::array({42, nullptr, s.watched(), Json::array({"x"}), Json{{"y", 1}}});
+            record["launch_agent_enabled"] = "yes";
+            record["check_interval"] = "fast";
+            record["log_file"] = 5;
+            record["update_check"] = "never";
+            record["notification_sound"] = "loud";
+            record["onboarding_completed"] = 1;
+            record["folder_add_guide_notified"] = "no";
+            write_config(s, record.dump(2));
+        },
+        Check([](Stage& s) {
+            HelperOptions options;
+            options.watch = false;
+            s.run_helper(options); // the one folder, every second, into the usual log
+            EXPECT_TRUE(log_has(s, "자동 체킹 시작 - 1개 폴더"));
+        }),
+        Check([](Stage& s) {
+            window_lists(1, "성공")(s);
+            const Json stored = Json::parse(read_text(s.config_path()));
+            EXPECT_EQ(stored["checked_folders"].size(), 6u) << "the other entries are kept";
+            EXPECT_EQ(stored["log_file"], 5);
+        })));
+    rows.push_back(config_row(
+        "config_out_of_range", "config.json with a check interval too long to count",
+        [](Stage& s) {
+            write_config(s, "{\"checked_folders\": [" + Json(s.watched()).dump() +
+                                "], \"check_interval\": 1e300}");
+        },
+        Check([](Stage& s) {
+            HelperOptions options;
+            options.watch = false;
+            options.ready = [&] { return exists(s.at("표시.txt")); }; // the initial pass
+            options.while_running = [&] {
+                // The next poll is as far away as configured: a new file waits.
+                s.file(Stage::poll_sentinel());
+                std::this_thread::sleep_for(4s);
+                EXPECT_TRUE(contains(s.stored(), Stage::poll_sentinel()));
+            };
+            options.compare_tree = false;
+            s.run_helper(options);
+        }),
+        NotApplicable{"the window does not read the interval"}));
 
     // The central log.
     rows.push_back(
