@@ -2,6 +2,7 @@
 // convert a large tree, and started again each time: no entry may be lost, doubled or
 // changed, and the configuration and the log must stay whole.
 #include "tests/faults/fault_fixture.h"
+#include "tests/faults/rename_watch.h"
 #include "tests/support/test_files.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace sorvane::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Seconds = std::chrono::duration<double>;
 
 class KilledAtRandom : public FaultTest {
 protected:
@@ -23,28 +23,32 @@ protected:
         FaultTest::expect_whole(*tree_, report, {watched_}, true);
     }
 
-    // Each round starts the program and kills it after a random delay, drawn from up
-    // to the time the remaining entries should take at the pace seen so far. A tree
-    // converted completely is given its decomposed names back, so that every round
-    // meets work. Should no kill have landed in the middle of a conversion (all too
-    // early or too late), a few more rounds are run.
-    void kill_rounds(const std::vector<std::string>& argv, Seconds pace) {
+    // Each round starts the program and kills it once it has renamed a random number
+    // of the entries still to be converted, so the kill lands in the middle of a
+    // conversion; one round in eight kills it instead within its first tenth of a
+    // second, while it starts. A tree mostly converted is given its decomposed names
+    // back, so that every round meets a large conversion.
+    void kill_rounds(const std::vector<std::string>& argv) {
         int interrupted = 0;
         int refills = 0;
-        int round = 1;
-        for (; round <= scale_.rounds || (interrupted == 0 && round <= 3 * scale_.rounds); ++round) {
+        for (int round = 1; round <= scale_.rounds; ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
             NfdTree::Report before = tree_->check();
-            if (before.pending == 0) {
+            if (before.pending < tree_->convertible() / 4) {
                 tree_->decompose_again();
                 before = tree_->check();
                 ++refills;
             }
-            const Seconds window = std::clamp(pace * before.pending, Seconds(0.005), Seconds(30));
-            const Seconds delay{std::uniform_real_distribution<double>(0, window.count())(random_)};
+            const bool while_starting = std::uniform_int_distribution<int>(0, 7)(random_) == 0;
+            const int renames = std::uniform_int_distribution<int>(1, std::max(1, before.pending - 1))(random_);
+            RenameWatch watch(tree_->root());
             auto process = start(argv);
-            std::this_thread::sleep_for(delay);
-            const bool finished = !process->running();
+            if (while_starting) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 100)(random_)));
+            } else {
+                // Entries of folders changed in the round before wait for the helper's polls.
+                EXPECT_TRUE(watch.wait_for(renames, 30s)) << "no progress";
+            }
             process->send_signal(SIGKILL);
             ASSERT_TRUE(process->wait(20s));
 
@@ -54,28 +58,20 @@ protected:
                 return;
             }
             const int done = before.pending - after.pending;
-            std::cout << "round " << round << ": killed after " << delay.count() * 1000 << " ms, " << done
-                      << " converted, " << after.pending << " left" << (finished ? " (had ended)" : "")
-                      << std::endl;
-            if (done == 0) {
-                pace *= 2; // killed before it got going
-            } else if (finished) {
-                pace = std::min(pace, delay / done);
-            } else {
-                pace = delay / done;
-                interrupted += after.pending > 0 ? 1 : 0;
-            }
+            std::cout << "round " << round << ": killed "
+                      << (while_starting ? "while starting" : "after " + std::to_string(renames) + " renames") << ", "
+                      << done << " converted, " << after.pending << " left" << std::endl;
+            interrupted += done > 0 && after.pending > 0 ? 1 : 0;
         }
-        std::cout << round - 1 << " rounds, " << interrupted << " killed in the middle of the conversion, "
+        std::cout << scale_.rounds << " rounds, " << interrupted << " killed in the middle of the conversion, "
                   << refills << " refills" << std::endl;
-        EXPECT_GE(interrupted, 1) << "no kill landed while entries were being converted";
     }
 
     std::unique_ptr<NfdTree> tree_;
 };
 
 TEST_F(KilledAtRandom, HelperLosesNoEntry) {
-    kill_rounds(helper(), 1ms);
+    kill_rounds(helper());
     if (HasFailure()) {
         return;
     }
@@ -91,7 +87,7 @@ TEST_F(KilledAtRandom, HelperLosesNoEntry) {
 
 TEST_F(KilledAtRandom, ConverterLosesNoEntry) {
     const std::vector<std::string> converter{built_program("sorvane-convert"), watched_};
-    kill_rounds(converter, 50us);
+    kill_rounds(converter);
     if (HasFailure()) {
         return;
     }
