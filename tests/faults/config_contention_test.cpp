@@ -2,6 +2,7 @@
 // the application's threads use it), the helper reading it for every log line and the
 // agent tool switching the login agent, all at once. No change may be lost, and the
 // file must parse whenever anyone reads it.
+#include "tests/faults/agent_tool.h"
 #include "tests/faults/config_churn.h"
 #include "tests/faults/fault_fixture.h"
 #include "tests/launchd/standin_fixture.h"
@@ -52,11 +53,7 @@ public:
         for (auto& thread : threads_) {
             thread.join();
         }
-        for (auto& process : processes_) {
-            ProcessResult ended;
-            ASSERT_TRUE(process->wait(600s, &ended));
-            EXPECT_EQ(ended.exit_code, 0) << ended.err;
-        }
+        expect_clean_ends(processes_);
         EXPECT_EQ(failures_, 0);
         EXPECT_EQ(messages_, "");
     }
@@ -158,10 +155,8 @@ TEST_F(ConfigContention, FirstStartsAtOnceKeepEveryChange) {
 }
 
 TEST_F(ConfigContention, ThousandsOfChangesFromEveryKindOfWriter) {
-    const std::string bundle = home_.make_dir("Applications") + "/Sorvane.app";
-    ASSERT_EQ(run_process({"/bin/cp", "-a", std::string(std::getenv("SORVANE_BUILD_DIR")) + "/Sorvane.app", bundle})
-                  .exit_code,
-              0);
+    const std::string bundle = install_bundle(home_);
+    ASSERT_NE(bundle, "");
     auto watching = start(helper());
     ConfigWriters writers(home_.path(), home_.path() + "/gate");
     for (int i = 0; i < 4; ++i) {
@@ -177,21 +172,15 @@ TEST_F(ConfigContention, ThousandsOfChangesFromEveryKindOfWriter) {
     std::atomic<bool> writing{true};
     std::vector<std::string> agent_failures;
     std::thread agent([&] {
-        const std::vector<std::string> tool{bundle + "/Contents/MacOS/sorvane-agent"};
-        const ProcessOptions options{standin_env(home_.path()), "", "", 120s};
+        // On and off while the others write, at least once each, then on to stay.
         for (int i = 0; writing || i < 2; ++i) {
-            const char* command = i % 2 == 0 ? "install" : "uninstall";
-            auto argv = tool;
-            argv.push_back(command);
-            const ProcessResult run = run_process(argv, options);
+            const std::string command = i % 2 == 0 ? "install" : "uninstall";
+            const ProcessResult run = run_agent_tool(bundle, home_, command);
             if (run.exit_code != 0) {
-                agent_failures.push_back(std::string(command) + ": " + run.out + run.err);
+                agent_failures.push_back(command + ": " + run.out + run.err);
             }
         }
-        // Ends switched on.
-        auto argv = tool;
-        argv.push_back("install");
-        if (run_process(argv, options).exit_code != 0) {
+        if (run_agent_tool(bundle, home_, "install").exit_code != 0) {
             agent_failures.push_back("last install");
         }
     });
@@ -219,12 +208,7 @@ TEST_F(ConfigContention, ThousandsOfChangesFromEveryKindOfWriter) {
     EXPECT_EQ(std::count(folders.begin(), folders.end(), watched_), 1);
 
     // The helpers went on working all the while.
-    EXPECT_TRUE(wait_until(
-        [&] {
-            return std::all_of(arrivals.begin(), arrivals.end(),
-                               [&](const std::string& name) { return entry_exists(watched_ + "/" + nfc(name)); });
-        },
-        30s));
+    EXPECT_TRUE(renamed_in_time(watched_, arrivals));
     stop_helper(*watching);
     const std::string agent_out = read_text(home_.config_dir() + "/launch_agent_out.log");
     EXPECT_NE(agent_out.find("Sorvane Helper 시작됨"), std::string::npos);

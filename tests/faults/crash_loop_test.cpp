@@ -2,6 +2,7 @@
 // than the throttle interval after the one before, what a crashed run left in its
 // process group goes with it, and a bootout at any moment of the cycle (running,
 // waiting out the throttle, starting again) leaves no process behind.
+#include "tests/faults/agent_tool.h"
 #include "tests/faults/fault_settings.h"
 #include "tests/faults/process_scan.h"
 #include "tests/launchd/standin_fixture.h"
@@ -11,7 +12,6 @@
 #include "shared/config_manager.h"
 
 #include <csignal>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <set>
@@ -127,21 +127,12 @@ TEST_F(CrashLoop, BootoutAtAnyMomentOfTheCycleLeavesNoProcess) {
 // (5 seconds) after the start before; removing the agent while a restart is pending
 // leaves nothing running.
 TEST_F(CrashLoop, HelperKilledOverAndOverComesBackAtTheThrottlePace) {
-    const std::string bundle = home_.make_dir("Applications") + "/Sorvane.app";
-    ASSERT_EQ(run_process({"/bin/cp", "-a", std::string(std::getenv("SORVANE_BUILD_DIR")) + "/Sorvane.app", bundle})
-                  .exit_code,
-              0);
+    const std::string bundle = install_bundle(home_);
+    ASSERT_NE(bundle, "");
     const ConfigManager config(home_.path());
     ASSERT_TRUE(config.add_checked_folder(home_.make_dir("Watched")));
     labels_.insert(build::kAgentLabel);
-    const std::vector<std::string> tool{bundle + "/Contents/MacOS/sorvane-agent"};
-    const ProcessOptions options{standin_env(home_.path()), "", "", 90s};
-    auto agent = [&](const std::string& command) {
-        auto argv = tool;
-        argv.push_back(command);
-        return run_process(argv, options);
-    };
-    ASSERT_EQ(agent("install").exit_code, 0);
+    ASSERT_EQ(run_agent_tool(bundle, home_, "install").exit_code, 0);
 
     std::vector<double> started;
     int previous = 0;
@@ -163,7 +154,7 @@ TEST_F(CrashLoop, HelperKilledOverAndOverComesBackAtTheThrottlePace) {
     }
     // The last kill is waiting out its throttle interval; remove the agent in it.
     std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 4000)(random_)));
-    const ProcessResult removed = agent("uninstall");
+    const ProcessResult removed = run_agent_tool(bundle, home_, "uninstall");
     EXPECT_EQ(removed.exit_code, 0) << removed.out;
     expect_no_process_left(build::kAgentLabel);
     EXPECT_FALSE(entry_exists(home_.path() + "/Library/LaunchAgents/" + build::kAgentLabel + ".plist"));

@@ -3,6 +3,7 @@
 #include "tests/faults/log_shape.h"
 #include "tests/support/test_files.h"
 
+#include <algorithm>
 #include <csignal>
 
 namespace sorvane::test {
@@ -30,6 +31,15 @@ void FaultTest::stop_helper(BackgroundProcess& process) const {
     EXPECT_EQ(ended.out.find("설정 로드 실패"), std::string::npos) << ended.out;
 }
 
+bool FaultTest::renamed_in_time(const std::string& folder, const std::vector<std::string>& names) const {
+    return wait_until(
+        [&] {
+            return std::all_of(names.begin(), names.end(),
+                               [&](const std::string& name) { return entry_exists(folder + "/" + nfc(name)); });
+        },
+        60s);
+}
+
 void FaultTest::expect_whole(const NfdTree& tree, const NfdTree::Report& report,
                              const std::vector<std::string>& watched, bool killed_writers) const {
     EXPECT_EQ(report.problems, 0) << report.details;
@@ -43,6 +53,14 @@ void FaultTest::expect_whole(const NfdTree& tree, const NfdTree::Report& report,
     EXPECT_TRUE(malformed.empty()) << malformed.size() << " malformed lines, first: " << malformed.front();
     const auto joined = lines_run_together(log);
     EXPECT_TRUE(joined.empty()) << joined.size() << " lines run together, first: " << joined.front();
+}
+
+void expect_clean_ends(std::vector<std::unique_ptr<BackgroundProcess>>& processes) {
+    for (auto& process : processes) {
+        ProcessResult ended;
+        ASSERT_TRUE(process->wait(600s, &ended));
+        EXPECT_EQ(ended.exit_code, 0) << ended.err;
+    }
 }
 
 } // namespace sorvane::test

@@ -26,6 +26,9 @@ protected:
     // Stops a helper as launchd does (SIGTERM) and expects its exit status 0.
     void stop_helper(BackgroundProcess& process) const;
 
+    // Waits until every named NFD entry of the folder has its NFC name.
+    bool renamed_in_time(const std::string& folder, const std::vector<std::string>& names) const;
+
     // The tree holds every entry once with its contents, the configuration parses and
     // names the watched folders, and the log holds only whole lines, no two of them
     // run together (with `killed_writers`, lines cut short pass).
@@ -39,5 +42,8 @@ protected:
     std::ostringstream config_messages_;
     std::unique_ptr<ConfigManager> config_;
 };
+
+// Waits for each process and expects it to have ended with status 0.
+void expect_clean_ends(std::vector<std::unique_ptr<BackgroundProcess>>& processes);
 
 } // namespace sorvane::test

@@ -115,21 +115,12 @@ TEST_F(LogContention, AppendsFromEveryWriterWhileTheLogRotatesLoseNoLine) {
         EXPECT_EQ(run.out, "[notification] 소르바네 변환 완료: 5개 파일이 NFC로 변환되었습니다.\n"
                            "NFC 변환 완료: 5개 성공, 0개 실패\n");
     }
-    EXPECT_TRUE(wait_until(
-        [&] {
-            return std::all_of(arrived.begin(), arrived.end(),
-                               [&](const std::string& name) { return entry_exists(watched_ + "/" + nfc(name)); });
-        },
-        60s));
+    EXPECT_TRUE(renamed_in_time(watched_, arrived));
     writing = false;
     for (auto& thread : threads) {
         thread.join();
     }
-    for (auto& driver : drivers) {
-        ProcessResult ended;
-        ASSERT_TRUE(driver->wait(300s, &ended));
-        EXPECT_EQ(ended.exit_code, 0) << ended.err;
-    }
+    expect_clean_ends(drivers);
     stop_helper(*watching);
     EXPECT_EQ(failures, 0);
 
