@@ -112,10 +112,15 @@ AboutDialog::AboutDialog(const QString& icon_path, QWidget* parent) : QDialog(pa
     layout->addWidget(separator);
     layout->addSpacing(8);
 
-    layout->addWidget(centred_label(
-        QStringLiteral("<p align=\"center\" style=\"line-height:150%;\">macOS 한글 파일명을 Windows 호환 NFC 형태로 "
-                       "변환해<br>파일 전송 시 자소 분리로 인한 깨짐을 방지합니다.</p>"),
-        Qt::RichText, QStringLiteral("color:#334155; font-size:12px;")));
+    // Line height needs rich text; screen readers get the words with their line break.
+    const QString description =
+        QStringLiteral("macOS 한글 파일명을 Windows 호환 NFC 형태로 변환해\n파일 전송 시 자소 분리로 인한 깨짐을 방지합니다.");
+    description_label = centred_label(QStringLiteral("<p align=\"center\" style=\"line-height:150%;\">") +
+                                          description.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
+                                          QStringLiteral("</p>"),
+                                      Qt::RichText, QStringLiteral("color:#334155; font-size:12px;"));
+    description_label->setAccessibleName(description);
+    layout->addWidget(description_label);
     layout->addWidget(centred_label(credits_html(), Qt::RichText, QStringLiteral("color:#64748B; font-size:11px;")));
     links = linked_label(links_html(), QStringLiteral("color:#0F766E; font-size:12px;"));
     layout->addWidget(links);

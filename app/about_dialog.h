@@ -17,6 +17,7 @@ public:
     explicit AboutDialog(const QString& icon_path, QWidget* parent = nullptr);
 
     QLabel* beta_note = nullptr; // absent in a release build
+    QLabel* description_label = nullptr;
     QLabel* links = nullptr;
 };
 

@@ -80,7 +80,10 @@ void LogViewerDialog::clear_log() {
         const int error = errno;
         const QString message =
             QStringLiteral("로그 삭제 실패: ") + QString::fromStdString(errno_message(error, _log_path));
-        QMessageBox::critical(this, QStringLiteral("오류"), message);
+        // The path is file-system text: shown as it is, never read as markup.
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("오류"), message, QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
         return;
     }
     log_text->setPlainText(QStringLiteral("로그가 지워졌습니다."));

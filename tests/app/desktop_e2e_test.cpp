@@ -72,8 +72,14 @@ TEST_F(DesktopE2E, WindowTrayCloseToTrayAndBothPalettes) {
     EXPECT_TRUE(test::wait_until([&] { return !(tray = session.find_tray_icon("Sorvane")).empty(); }, 10s))
         << session.tree();
 
-    test::wait_until([] { return false; }, 700ms); // let the first paint settle
-    const QImage light = session.screenshot(window, "main-window-light.png");
+    // The first paint may come late on a busy machine: look until the corner shows it.
+    QImage light;
+    test::wait_until(
+        [&] {
+            light = session.screenshot(window, "main-window-light.png");
+            return !light.isNull() && rgb(light, 4, 4) == QStringLiteral("#F3F6F8");
+        },
+        10s);
     ASSERT_FALSE(light.isNull());
     EXPECT_EQ(light.size(), QSize(720, 680));
     EXPECT_EQ(rgb(light, 4, 4), QStringLiteral("#F3F6F8"));
@@ -102,8 +108,13 @@ TEST_F(DesktopE2E, WindowTrayCloseToTrayAndBothPalettes) {
     auto dark_app = start_app({"XDG_CURRENT_DESKTOP=KDE", "KDE_SESSION_VERSION=5"});
     const std::string dark_window = wait_for_window();
     ASSERT_FALSE(dark_window.empty()) << dark_app->err();
-    test::wait_until([] { return false; }, 700ms);
-    const QImage dark = session.screenshot(dark_window, "main-window-dark.png");
+    QImage dark;
+    test::wait_until(
+        [&] {
+            dark = session.screenshot(dark_window, "main-window-dark.png");
+            return !dark.isNull() && rgb(dark, 4, 4) == QStringLiteral("#0F172A");
+        },
+        10s);
     ASSERT_FALSE(dark.isNull());
     EXPECT_EQ(rgb(dark, 4, 4), QStringLiteral("#0F172A"));
     session.screenshot("root", "desktop-with-tray.png");

@@ -266,6 +266,9 @@ TEST_F(DialogsTest, AboutDialogShowsVersionBetaNoteLinksAndIcon) {
     }
     EXPECT_TRUE(links.contains(QStringLiteral("mailto:") + QString::fromUtf8(branding::kSupportEmail)));
     EXPECT_TRUE(about.links->openExternalLinks());
+    ASSERT_NE(about.description_label, nullptr);
+    EXPECT_EQ(about.description_label->accessibleName(),
+              QStringLiteral("macOS 한글 파일명을 Windows 호환 NFC 형태로 변환해\n파일 전송 시 자소 분리로 인한 깨짐을 방지합니다."));
 
     auto* icon = about.findChild<QLabel*>(QStringLiteral("aboutIcon"));
     ASSERT_NE(icon, nullptr);

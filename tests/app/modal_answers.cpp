@@ -70,9 +70,19 @@ ModalAnswers::Step ModalAnswers::choose(const QString& path) {
             modal->close();
             return;
         }
-        dialog->selectFile(path);
         QPushButton* open = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
-        if (QTest::qWaitFor([open] { return open->isEnabled(); }, 5000)) {
+        // The dialog fills its name field from folder listings that arrive later and may
+        // overwrite a selection made too early, so the choice is repeated until it holds.
+        (void)QTest::qWaitFor(
+            [&] {
+                if (dialog->selectedFiles() != QStringList{path}) {
+                    dialog->selectFile(path);
+                    return false;
+                }
+                return open->isEnabled();
+            },
+            5000);
+        if (open->isEnabled()) {
             open->click();
         } else {
             dialog->reject(); // the flow ends, and the test sees what is missing

@@ -1,0 +1,78 @@
+// The window's log watcher, which runs every two seconds for as long as the application
+// is open: the idle tick (nothing new in a log of a given size) and a tick that finds a
+// few new helper lines to announce.
+#include "app/notify/log_watcher.h"
+#include "shared/file_io.h"
+#include "shared/log_format.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace sorvane::bench {
+namespace {
+
+class LogFile {
+public:
+    explicit LogFile(std::int64_t size) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sorvane-watch-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        dir_ = pattern;
+        path_ = dir_ + "/sorvane.log";
+        std::string text;
+        while (static_cast<std::int64_t>(text.size()) < size) {
+            text += line("자동 변환 성공: 회의록 최종본_2024.hwp → 회의록 최종본_2024.hwp");
+        }
+        std::string error;
+        write_file_synced(path_, text, &error);
+    }
+    ~LogFile() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    static std::string line(std::string_view message) {
+        return format_log_line(format_log_timestamp(Clock::now()), message);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string dir_;
+    std::string path_;
+};
+
+// Nothing was written since the last tick: one size check.
+void BM_IdleTick(benchmark::State& state) {
+    const LogFile log(state.range(0));
+    LogWatcher watcher(log.path());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(watcher.poll());
+    }
+}
+BENCHMARK(BM_IdleTick)->Arg(0)->Arg(1 << 20)->Arg(5 << 20)->Unit(benchmark::kMicrosecond);
+
+// The helper wrote `range(0)` lines since the last tick (half of them announced).
+void BM_TickWithNewLines(benchmark::State& state) {
+    const LogFile log(1 << 20);
+    LogWatcher watcher(log.path());
+    std::string lines;
+    for (int i = 0; i < state.range(0); ++i) {
+        lines += LogFile::line(i % 2 == 0 ? "자동 변환 성공: 가 → 가" : "폴더 확인 중");
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::ofstream(log.path(), std::ios::app) << lines;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(watcher.poll());
+    }
+}
+BENCHMARK(BM_TickWithNewLines)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace sorvane::bench
+
+BENCHMARK_MAIN();
