@@ -122,7 +122,8 @@ HelperRun Stage::run_helper(HelperOptions options) {
 
     HelperRun run;
     helper.send_signal(SIGTERM);
-    EXPECT_TRUE(helper.wait(10s, &run.process));
+    // Its last log lines read the configuration again, which takes a while when it is huge.
+    EXPECT_TRUE(helper.wait(options.timeout, &run.process));
     EXPECT_EQ(run.process.signal, 0) << "the helper was killed by signal " << run.process.signal;
     EXPECT_EQ(run.process.exit_code, 0);
 
