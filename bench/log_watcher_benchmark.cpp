@@ -2,52 +2,26 @@
 // is open: the idle tick (nothing new in a log of a given size) and a tick that finds a
 // few new helper lines to announce.
 #include "app/notify/log_watcher.h"
-#include "shared/file_io.h"
+#include "bench/temp_log_file.h"
 #include "shared/log_format.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
 namespace sorvane::bench {
 namespace {
 
-class LogFile {
-public:
-    explicit LogFile(std::int64_t size) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sorvane-watch-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        dir_ = pattern;
-        path_ = dir_ + "/sorvane.log";
-        std::string text;
-        while (static_cast<std::int64_t>(text.size()) < size) {
-            text += line("자동 변환 성공: 회의록 최종본_2024.hwp → 회의록 최종본_2024.hwp");
-        }
-        std::string error;
-        write_file_synced(path_, text, &error);
-    }
-    ~LogFile() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    static std::string line(std::string_view message) {
-        return format_log_line(format_log_timestamp(Clock::now()), message);
-    }
-    const std::string& path() const { return path_; }
+std::string log_line(std::string_view message) {
+    return format_log_line(format_log_timestamp(Clock::now()), message);
+}
 
-private:
-    std::string dir_;
-    std::string path_;
-};
+constexpr std::string_view kRenamed = "자동 변환 성공: 회의록 최종본_2024.hwp → 회의록 최종본_2024.hwp";
 
 // Nothing was written since the last tick: one size check.
 void BM_IdleTick(benchmark::State& state) {
-    const LogFile log(state.range(0));
+    const TempLogFile log(state.range(0), kRenamed, false);
     LogWatcher watcher(log.path());
     for (auto _ : state) {
         benchmark::DoNotOptimize(watcher.poll());
@@ -57,11 +31,11 @@ BENCHMARK(BM_IdleTick)->Arg(0)->Arg(1 << 20)->Arg(5 << 20)->Unit(benchmark::kMic
 
 // The helper wrote `range(0)` lines since the last tick (half of them announced).
 void BM_TickWithNewLines(benchmark::State& state) {
-    const LogFile log(1 << 20);
+    const TempLogFile log(1 << 20, kRenamed, false);
     LogWatcher watcher(log.path());
     std::string lines;
     for (int i = 0; i < state.range(0); ++i) {
-        lines += LogFile::line(i % 2 == 0 ? "자동 변환 성공: 가 → 가" : "폴더 확인 중");
+        lines += log_line(i % 2 == 0 ? "자동 변환 성공: 가 → 가" : "폴더 확인 중");
     }
     for (auto _ : state) {
         state.PauseTiming();
