@@ -107,7 +107,7 @@ ConfigManager::ConfigManager(const std::string& home, std::ostream* out)
         migrate_old_config();
     }
     if (!path_exists(config_file_)) {
-        save_config(default_config_);
+        save_if_missing(default_config_);
     }
 }
 
@@ -171,6 +171,18 @@ bool ConfigManager::save_config(const Json& record) const {
     return write_record_unlocked(record);
 }
 
+ConfigManager::FirstSave ConfigManager::save_if_missing(const Json& record) const {
+    FileLock lock(lock_file_, FileLock::Mode::Exclusive);
+    if (!lock.locked()) {
+        print("설정 저장 실패: " + lock.error());
+        return FirstSave::Failed;
+    }
+    if (path_exists(config_file_)) {
+        return FirstSave::AlreadyThere;
+    }
+    return write_record_unlocked(record) ? FirstSave::Saved : FirstSave::Failed;
+}
+
 bool ConfigManager::update_config(const std::function<void(Json&)>& change) const {
     FileLock lock(lock_file_, FileLock::Mode::Exclusive);
     if (!lock.locked()) {
@@ -219,7 +231,9 @@ bool ConfigManager::try_migrate_from(const std::string& old_dir) const {
         (*old_record)["checked_folders"] = monitored != old_record->end() ? *monitored : Json::array();
     }
     (*old_record)["log_file"] = default_config_["log_file"];
-    if (!save_config(merge_with_defaults(default_config_, *old_record))) {
+    // Another program starting at the same moment may have taken over (or created)
+    // the file meanwhile; its file stands.
+    if (save_if_missing(merge_with_defaults(default_config_, *old_record)) != FirstSave::Saved) {
         return true;
     }
     print("설정 파일을 이전했습니다: " + old_file + " → " + config_file_);

@@ -61,6 +61,11 @@ public:
     bool set_flag(const std::string& key, bool value) const;
 
 private:
+    enum class FirstSave { Saved, AlreadyThere, Failed };
+    // Saves the record only while no configuration file exists, decided under the
+    // exclusive lock: programs that start at the same moment must not write their
+    // first record over a file that another of them has created and changed meanwhile.
+    FirstSave save_if_missing(const Json& record) const;
     Json read_record_unlocked() const;
     bool write_record_unlocked(const Json& record) const;
     bool set_update_check_member(const std::string& key, const Json& value) const;

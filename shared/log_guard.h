@@ -1,7 +1,10 @@
 // The guard every writer of the central log agrees on: appends hold a shared flock
 // on the log file itself, a rotation holds it exclusively while it reads and
 // rewrites. Appends never wait for each other, and none can fall between a
-// rotation's read and its rewrite.
+// rotation's read and its rewrite. A rotation puts the rewritten log in place with a
+// rename, so a guard is only taken once the file it locked is still the one at the
+// path; a writer that waited on a file that was replaced or deleted meanwhile opens
+// the path again.
 #pragma once
 
 #include <string>
@@ -11,7 +14,7 @@ namespace sorvane {
 class LogGuard {
 public:
     enum class Mode {
-        Append, // opened for appending, created when missing, shared lock
+        Append, // opened for appending (and reading), created when missing, shared lock
         Rotate, // opened for reading and writing, never created, exclusive lock
     };
 

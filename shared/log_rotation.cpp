@@ -4,6 +4,8 @@
 #include "shared/log_guard.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <ctime>
 #include <limits>
 #include <mutex>
@@ -190,6 +192,30 @@ void remember_clean(int fd, const std::string& path, const struct stat& st, cons
     clean_prefixes[path] = CleanPrefix{st.st_dev, st.st_ino, clean_until, cutoff, std::move(head)};
 }
 
+// Writes the kept lines to a new file beside the log and renames it over the log, so
+// that a writer killed in the middle leaves the old log whole; truncating and
+// rewriting in place would lose every line not yet written back. Returns the new
+// file's descriptor (open for reading), or -1 when the log is a link or the new file
+// cannot be made.
+int replace_with(const std::string& path, const struct stat& old_st, std::string_view kept) {
+    struct stat link_st{};
+    if (::lstat(path.c_str(), &link_st) != 0 || !S_ISREG(link_st.st_mode)) {
+        return -1;
+    }
+    const std::string temp_path = path + ".rotating";
+    const int fd = ::open(temp_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return -1;
+    }
+    if (::fchmod(fd, old_st.st_mode & 07777) != 0 || !write_range(fd, kept) || ::fsync(fd) != 0 ||
+        ::rename(temp_path.c_str(), path.c_str()) != 0) {
+        ::close(fd);
+        ::unlink(temp_path.c_str());
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 void rotate_log_if_needed(const std::string& path, Clock::time_point now) {
@@ -229,6 +255,16 @@ void rotate_log_if_needed(const std::string& path, Clock::time_point now) {
         remember_clean(fd, path, st, cutoff, 0, content);
         return;
     }
+    if (const int replaced = replace_with(path, st, *kept); replaced >= 0) {
+        struct stat now_st{};
+        if (::fstat(replaced, &now_st) == 0) {
+            remember_clean(replaced, path, now_st, cutoff, 0, *kept);
+        }
+        ::close(replaced);
+        return;
+    }
+    // No new file could be put in place (a folder that may not be written, a link):
+    // rewrite this one.
     if (::ftruncate(fd, 0) != 0 || !write_range(fd, *kept)) {
         return;
     }

@@ -22,9 +22,10 @@ std::optional<std::string> drop_old_log_lines(std::string_view text, std::string
 // The cut-off date for `now` ("%Y-%m-%d", local time, `retention_days` earlier).
 std::string log_cutoff_date(Clock::time_point now, int retention_days = kLogRetentionDays);
 
-// Rotates the file in place when it is at or above the threshold. Holds the log's
-// exclusive guard while it reads and rewrites, so no concurrent append is lost.
-// Failures are silent.
+// Rotates the file when it is at or above the threshold: the kept lines go to a new
+// file that replaces the log with one rename (in place when no new file can be made).
+// Holds the log's exclusive guard while it reads and rewrites, so no concurrent append
+// is lost. Failures are silent.
 void rotate_log_if_needed(const std::string& path, Clock::time_point now);
 
 } // namespace sorvane

@@ -176,17 +176,27 @@ TEST_F(LogFileTest, AFileThatIsNotUtf8IsLeftAlone) {
     EXPECT_EQ(read_text(path_), content + new_line("그래도 기록"));
 }
 
-TEST_F(LogFileTest, RotationRewritesTheFileInPlace) {
+// The rewritten log replaces the old one with a rename, keeping its permissions; a log
+// reached through a symbolic link is rewritten where it lies, and the link stays.
+TEST_F(LogFileTest, RotationKeepsTheLogsPermissionsAndALinkToIt) {
     write_text(path_, fill_to_size(dated_line("2025-03-09", "어제"), kLogRotationThreshold, month_old_));
     ::chmod(path_.c_str(), 0640);
-    struct stat before {
-    }, after{};
-    ASSERT_EQ(::stat(path_.c_str(), &before), 0);
     rotate_log_if_needed(path_, now_);
+    struct stat after {};
     ASSERT_EQ(::stat(path_.c_str(), &after), 0);
     EXPECT_EQ(read_text(path_), dated_line("2025-03-09", "어제"));
-    EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode & 0777, 0640u);
+    EXPECT_FALSE(entry_exists(path_ + ".rotating"));
+
+    const std::string target = path_ + ".target";
+    ASSERT_EQ(::rename(path_.c_str(), target.c_str()), 0);
+    ASSERT_EQ(::symlink(target.c_str(), path_.c_str()), 0);
+    write_text(target, fill_to_size(dated_line("2025-03-09", "링크"), kLogRotationThreshold, month_old_));
+    rotate_log_if_needed(path_, now_);
+    struct stat link {};
+    ASSERT_EQ(::lstat(path_.c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(read_text(target), dated_line("2025-03-09", "링크"));
 }
 
 TEST_F(LogFileTest, ALogFoundCleanStillLosesLinesThatExpireLater) {
