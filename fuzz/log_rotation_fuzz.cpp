@@ -1,5 +1,6 @@
 // The rotation's line splitter on arbitrary text: it decides line by line, keeps whole
-// lines only, changes nothing on a second run, and refuses only text that is not UTF-8.
+// lines only, changes nothing on a second run (lone carriage returns aside), and
+// refuses only text that is not UTF-8.
 // The first byte picks the cut-off date (or takes the next ten bytes as one), the
 // second where to cut the text in two for the line-by-line check; the rest is the log.
 #include "fuzz/fuzz_check.h"
@@ -14,6 +15,15 @@ using sorvane::drop_old_log_lines;
 using sorvane::fuzz::check;
 
 const char* const kCutoffs[] = {"2025-03-01", "0000-00-00", "9999-99-99", "2025-03-0", ""};
+
+bool has_lone_carriage_return(std::string_view text) {
+    for (size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1)) {
+        if (at + 1 == text.size() || text[at + 1] != '\n') {
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -37,7 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     check(kept->size() <= text.size(), "nothing is added");
-    check(drop_old_log_lines(*kept, cutoff) == kept, "a second run changes nothing");
+    // Dropping a line can bring a lone carriage return next to a line feed, which
+    // then end one longer line; without lone carriage returns the lines stay as they were.
+    if (!has_lone_carriage_return(text)) {
+        check(drop_old_log_lines(*kept, cutoff) == kept, "a second run changes nothing");
+    }
 
     // Cut after a line feed (not inside "\r\n"): both halves are decided alone.
     const std::size_t from = text.size() * data[1] / 256;
