@@ -4,6 +4,7 @@
 #include "shared/log_writer.h"
 #include "shared/paths.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace sorvane {
@@ -89,7 +90,12 @@ void FolderChecker::run_folder_thread(const std::string& folder_path, uint64_t g
     } catch (const std::exception& e) {
         log_message("체킹 오류 " + folder_path + ": " + e.what());
     }
-    const auto pause = std::chrono::duration<double>(config_manager.get_check_interval());
+    // Longer than the clock's arithmetic can count (1e300 seconds), a pause would wrap
+    // round to a negative one and the thread would poll without rest; about thirty
+    // years means the same to a user.
+    constexpr double kLongestPause = 1e9;
+    const auto pause =
+        std::chrono::duration<double>(std::min(config_manager.get_check_interval(), kLongestPause));
     while (thread_should_continue(folder_path, generation)) {
         try {
             check_folder_changes(folder_path);

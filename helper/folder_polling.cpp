@@ -59,7 +59,8 @@ void FolderChecker::run_initial_pass(const std::string& folder_path) {
 }
 
 void FolderChecker::check_folder_changes(const std::string& folder_path) {
-    if (!path_exists(folder_path)) {
+    // A file in the folder's place is no folder to watch either: it is missing.
+    if (!directory_exists(folder_path)) {
         bool first_time;
         {
             std::lock_guard guard(lock_);

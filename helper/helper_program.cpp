@@ -55,7 +55,7 @@ int run_helper(const std::string& home, const std::string& executable, std::ostr
             if (const int received = wait_one_tick(signals); received != 0) {
                 print(out, "체킹 중지됨");
                 checker->stop_checking();
-                return 0;
+                break;
             }
             if (++tick >= kTicksBetweenBundleChecks) {
                 tick = 0;
@@ -68,6 +68,9 @@ int run_helper(const std::string& home, const std::string& executable, std::ostr
             checker->stop_checking();
         }
     }
+    // Folder threads are never joined and may be in the middle of a poll: the checker
+    // they work on stays until the process ends.
+    checker.release();
     return 0;
 }
 

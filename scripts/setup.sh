@@ -11,6 +11,7 @@ packages=(
   xvfb xauth icewm imagemagick fonts-noto-cjk fonts-noto-color-emoji x11-utils xdotool
   dbus at-spi2-core
   hyperfine convmv time procps python3 openssl
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

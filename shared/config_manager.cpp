@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iostream>
 #include <sys/stat.h>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 
@@ -22,8 +23,43 @@ constexpr const char* kTempFileName = "config.json.tmp";
 constexpr const char* kLockFileName = "config.lock";
 constexpr const char* kLogFileName = "sorvane.log";
 
+// Far deeper than any configuration needs. Copying and writing a record recurse once
+// per level, so a file of nested brackets would otherwise exhaust the stack (and a
+// huge one the memory) long before it was found invalid.
+constexpr size_t kMaxNesting = 512;
+
+bool nesting_exceeds(std::string_view text, size_t limit) {
+    size_t depth = 0;
+    bool in_string = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (in_string) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) {
+                return true;
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 // Parses the file's text; a top-level value that is not an object is an error.
 std::optional<Json> parse_record(const std::string& text, std::string* error) {
+    if (nesting_exceeds(text, kMaxNesting)) {
+        *error = "JSON nested deeper than " + std::to_string(kMaxNesting) + " levels";
+        return std::nullopt;
+    }
     try {
         Json parsed = Json::parse(text);
         if (!parsed.is_object()) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <ctime>
 #include <fcntl.h>
+#include <limits>
 #include <mutex>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -51,6 +52,9 @@ bool is_expired(const LineInfo& line, std::string_view cutoff) {
 } // namespace
 
 std::optional<std::string> drop_old_log_lines(std::string_view text, std::string_view cutoff) {
+    if (text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+        return std::nullopt; // beyond what the decoder indexes: the file stays unrotated
+    }
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(text.size());
     std::string kept;

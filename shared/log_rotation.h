@@ -15,7 +15,8 @@ inline constexpr std::int64_t kLogRotationThreshold = 102400;
 inline constexpr int kLogRetentionDays = 7;
 
 // The text without the lines that start with "[", are longer than 11 characters and
-// whose characters 2..11 sort before `cutoff_date`. nullopt when the text is not UTF-8.
+// whose characters 2..11 sort before `cutoff_date`. nullopt when the text is not UTF-8
+// or larger than 2 GiB.
 std::optional<std::string> drop_old_log_lines(std::string_view text, std::string_view cutoff_date);
 
 // The cut-off date for `now` ("%Y-%m-%d", local time, `retention_days` earlier).

@@ -23,4 +23,7 @@ std::string resolve_path(const std::string& path);
 // Something exists at the path (following symbolic links).
 bool path_exists(const std::string& path);
 
+// A directory exists at the path (following symbolic links).
+bool directory_exists(const std::string& path);
+
 } // namespace sorvane

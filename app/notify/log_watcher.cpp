@@ -62,6 +62,12 @@ size_t after_line_end(std::string_view text, size_t from) {
     return text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
 }
 
+// Offset just after the last line end; 0 when there is none.
+size_t complete_lines_end(std::string_view text) {
+    const size_t last = text.find_last_of("\r\n");
+    return last == std::string_view::npos ? 0 : last + 1;
+}
+
 // Lines ended by "\n", "\r" or "\r\n"; a last piece without a line end is a line too.
 std::vector<std::string_view> split_lines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -112,16 +118,22 @@ std::vector<Announcement> LogWatcher::poll() {
         }
         text.remove_prefix(next_line);
     }
-    // Other bytes that are not UTF-8 are most often a character still being written:
-    // the position stays, and the next poll reads them again.
-    if (!is_valid_utf8(text)) {
+    // Other bytes that are not UTF-8 at the end, after the last line end, are most
+    // often a character still being written: the position stays, and the next poll
+    // reads them again. Inside complete lines they never change again, so waiting for
+    // them would silence the watcher for good: those lines are read with the bytes
+    // escaped.
+    const bool valid = is_valid_utf8(text);
+    if (!valid && is_valid_utf8(text.substr(0, complete_lines_end(text)))) {
         return {};
     }
     position_ += bytes->size();
 
     std::vector<Announcement> announcements;
     for (std::string_view line : split_lines(text)) {
-        if (auto announcement = announcement_for_log_line(line)) {
+        auto announcement =
+            valid ? announcement_for_log_line(line) : announcement_for_log_line(printable_utf8(line));
+        if (announcement) {
             announcements.push_back(std::move(*announcement));
         }
     }

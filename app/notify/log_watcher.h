@@ -20,6 +20,8 @@ class LogWatcher {
     // Announcements for the lines appended since the last call, in file order. A last
     // line without its line end is read as it stands; its rest comes as another line.
     // When the file has shrunk, the watcher moves to its new end and reads nothing.
+    // Bytes that are not UTF-8 after the last line end wait for the next poll (a
+    // character still being written); inside complete lines they are read escaped.
     std::vector<Announcement> poll();
 
     std::uint64_t position() const { return position_; }

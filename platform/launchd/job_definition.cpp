@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <plist/plist.h>
@@ -19,17 +20,21 @@ plist_t item(plist_t dict, const char* key) {
     return plist_dict_get_item(dict, key);
 }
 
+// A string that holds a NUL byte names no file and no argument: it counts as missing.
+// (The library's copying reader stops the process on such a string.)
 std::optional<std::string> string_value(plist_t node) {
     if (node == nullptr || plist_get_node_type(node) != PLIST_STRING) {
         return std::nullopt;
     }
-    char* text = nullptr;
-    plist_get_string_val(node, &text);
+    uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
     if (text == nullptr) {
         return std::nullopt;
     }
-    std::string value(text);
-    std::free(text);
+    std::string value(text, static_cast<size_t>(length));
+    if (value.find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
     return value;
 }
 
@@ -51,6 +56,17 @@ std::optional<int> int_value(plist_t node) {
     return static_cast<int>(std::min<uint64_t>(value, std::numeric_limits<int>::max()));
 }
 
+// The library's key reader stops the process on a key that holds a NUL byte; its XML
+// writer shows such a key (or value) as it is.
+bool holds_nul_byte(plist_t node) {
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(node, &xml, &length);
+    const bool found = xml != nullptr && std::memchr(xml, '\0', length) != nullptr;
+    plist_to_xml_free(xml);
+    return found;
+}
+
 KeepAliveRule keep_alive_rule(plist_t node) {
     if (auto flag = bool_value(node)) {
         return *flag ? KeepAliveRule::Always : KeepAliveRule::Never;
@@ -70,9 +86,14 @@ std::optional<JobDefinition> read_job_definition(const std::string& path, std::s
     if (!bytes) {
         return std::nullopt;
     }
+    return parse_job_definition(*bytes, path, error);
+}
+
+std::optional<JobDefinition> parse_job_definition(std::string_view bytes, const std::string& path,
+                                                  std::string* error) {
     plist_t raw = nullptr;
-    if (bytes->size() < std::numeric_limits<uint32_t>::max()) {
-        plist_from_memory(bytes->data(), static_cast<uint32_t>(bytes->size()), &raw);
+    if (bytes.size() < std::numeric_limits<uint32_t>::max()) {
+        plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
     }
     const std::unique_ptr<void, PlistDeleter> root(raw);
     if (raw == nullptr || plist_get_node_type(raw) != PLIST_DICT) {
@@ -114,6 +135,10 @@ std::optional<JobDefinition> read_job_definition(const std::string& path, std::s
     job.working_directory = string_value(item(raw, "WorkingDirectory")).value_or("");
     if (plist_t env = item(raw, "EnvironmentVariables");
         env != nullptr && plist_get_node_type(env) == PLIST_DICT) {
+        if (holds_nul_byte(env)) {
+            *error = "EnvironmentVariables holds a NUL byte: " + path;
+            return std::nullopt;
+        }
         plist_dict_iter iter = nullptr;
         plist_dict_new_iter(env, &iter);
         for (;;) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sorvane::launchd {
@@ -37,5 +38,9 @@ struct JobDefinition {
 // Reads an XML or binary property list. nullopt with `error` set when the file cannot
 // be read or lacks a Label or a program to run.
 std::optional<JobDefinition> read_job_definition(const std::string& path, std::string* error);
+
+// The same from the file's bytes; `path` only names the file in the error.
+std::optional<JobDefinition> parse_job_definition(std::string_view bytes, const std::string& path,
+                                                  std::string* error);
 
 } // namespace sorvane::launchd

@@ -4,6 +4,7 @@
 #include "shared/config_manager.h"
 #include "shared/log_format.h"
 #include "tests/app/x11_session.h"
+#include "tests/notify/notification_server_process.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
@@ -31,18 +32,8 @@ class NotificationE2E : public testing::Test {
     }
 
     void start_server() {
-        server = std::make_unique<BackgroundProcess>(
-            std::vector<std::string>{test::built_program("fake_notification_server"), record()});
-        ASSERT_TRUE(test::wait_until(
-            [] {
-                return test::run_process({"/usr/bin/dbus-send", "--session", "--print-reply",
-                                          "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                          "org.freedesktop.DBus.NameHasOwner",
-                                          "string:org.freedesktop.Notifications"})
-                           .out.find("boolean true") != std::string::npos;
-            },
-            10s))
-            << server->err();
+        server = std::make_unique<test::NotificationServerProcess>(record());
+        ASSERT_TRUE(server->ready()) << server->err();
     }
 
     void start_app() {
@@ -74,7 +65,7 @@ class NotificationE2E : public testing::Test {
 
     test::X11Session session;
     test::TempHome home;
-    std::unique_ptr<BackgroundProcess> server;
+    std::unique_ptr<test::NotificationServerProcess> server;
     std::unique_ptr<BackgroundProcess> app;
 };
 
@@ -82,8 +73,8 @@ TEST_F(NotificationE2E, HelperSuccessLineReachesTheNotificationServer) {
     start_server();
     start_app();
     append_helper_success();
-    ASSERT_TRUE(test::wait_until([&] { return !test::read_text(record()).empty(); }, 6s)) << app->err();
-    const auto call = nlohmann::json::parse(test::split_lines(test::read_text(record())).front());
+    ASSERT_TRUE(test::wait_until([&] { return !server->calls().empty(); }, 6s)) << app->err();
+    const auto call = server->calls().front();
     EXPECT_EQ(call["app_name"], "소르바네");
     EXPECT_EQ(call["summary"], "소르바네 변환 완료");
     EXPECT_EQ(call["body"], "1개 파일 이름을 변환했습니다.");

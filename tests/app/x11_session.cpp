@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace sorvane::test {
 
@@ -28,7 +29,14 @@ X11Session::X11Session() {
     }
     const std::string out = xvfb_->out();
     display_ = ":" + out.substr(0, out.find('\n'));
-    icewm_.emplace(std::vector<std::string>{"/usr/bin/icewm"}, options());
+    // icewm's own fonts have no Hangul: window titles in screenshots would be blank.
+    config_dir_.emplace();
+    std::ofstream(config_dir_->path() + "/prefoverride")
+        << "TitleFontNameXft=\"Noto Sans CJK KR:size=12\"\n"
+        << "NormalTaskBarFontNameXft=\"Noto Sans CJK KR:size=12\"\n"
+        << "ActiveTaskBarFontNameXft=\"Noto Sans CJK KR:size=12:bold\"\n";
+    icewm_.emplace(std::vector<std::string>{"/usr/bin/icewm"},
+                   options({"ICEWM_PRIVCFG=" + config_dir_->path()}));
     ready_ = wait_until([&] { return tree().find("\"SystemTray\"") != std::string::npos; }, 30s);
 }
 

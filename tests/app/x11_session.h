@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/support/process_runner.h"
+#include "tests/support/temp_home.h"
 
 #include <QImage>
 
@@ -39,6 +40,7 @@ public:
 
 private:
     std::string display_;
+    std::optional<TempDir> config_dir_;
     std::optional<BackgroundProcess> xvfb_;
     std::optional<BackgroundProcess> icewm_;
     bool ready_ = false;

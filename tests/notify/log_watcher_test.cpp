@@ -119,6 +119,20 @@ TEST_F(LogWatcherTest, HalfWrittenCharacterIsReadAgainWhenComplete) {
     EXPECT_EQ(messages(watcher.poll()), std::vector<std::string>{"2개 파일 이름을 변환했습니다."});
 }
 
+// Bytes that are not UTF-8 inside a complete line never change again: waiting for
+// them would silence the watcher for good. The line is read with them escaped.
+TEST_F(LogWatcherTest, CompleteLineWithBytesThatAreNotUtf8IsReadAndLaterLinesToo) {
+    LogWatcher watcher(home_.log_path());
+    append("[2025-03-01 09:05:07] ⚠ MISSING_FOLDER: /Users/me/\xff\xfe\n" + kFailedThree);
+    EXPECT_EQ(messages(watcher.poll()),
+              (std::vector<std::string>{"\"\\xFF\\xFE\"를 찾을 수 없습니다.\n이름이 바뀌었거나 이동됐을 수 있어요. 앱에서 "
+                                        "재등록해주세요.",
+                                        "3개 파일 변환 실패 — 로그에서 확인하세요."}));
+    EXPECT_EQ(watcher.position(), std::filesystem::file_size(home_.log_path()));
+    append(kRenamedOne);
+    EXPECT_EQ(messages(watcher.poll()), std::vector<std::string>{"1개 파일 이름을 변환했습니다."});
+}
+
 TEST_F(LogWatcherTest, RewriteThatLandsInsideACharacterRecovers) {
     append(kPlain);
     LogWatcher watcher(home_.log_path());

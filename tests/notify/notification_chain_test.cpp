@@ -5,6 +5,7 @@
 #include "platform/desktop_alert_sound.h"
 #include "platform/freedesktop_notifications.h"
 #include "platform/osascript_notifier.h"
+#include "tests/notify/notification_server_process.h"
 #include "tests/notify/qt_test_application.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_home.h"
@@ -12,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,7 +30,6 @@ using namespace std::chrono_literals;
 [[maybe_unused]] ::testing::Environment* const qt_application =
     ::testing::AddGlobalTestEnvironment(new test::QtTestApplication<QCoreApplication>);
 
-const char* const kServerName = "org.freedesktop.Notifications";
 const std::string kTitle = "소르바네 변환 완료";
 const std::string kMessage = "1개 파일 이름을 변환했습니다.";
 
@@ -71,10 +70,6 @@ std::vector<std::vector<std::string>> recorded_runs(const std::string& folder, c
     return runs;
 }
 
-bool server_registered() {
-    return QDBusConnection::sessionBus().interface()->isServiceRegistered(kServerName).value();
-}
-
 class NotificationChainTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -89,21 +84,12 @@ class NotificationChainTest : public ::testing::Test {
     }
 
     void start_server(const std::vector<std::string>& capabilities = {}) {
-        std::vector<std::string> argv{test::built_program("fake_notification_server"), server_record()};
-        argv.insert(argv.end(), capabilities.begin(), capabilities.end());
-        server_ = std::make_unique<test::BackgroundProcess>(argv);
-        ASSERT_TRUE(test::wait_until(server_registered, 10s)) << server_->err();
+        server_ =
+            std::make_unique<test::NotificationServerProcess>(bin_.path() + "/server.jsonl", capabilities);
+        ASSERT_TRUE(server_->ready()) << server_->err();
     }
 
-    std::string server_record() const { return bin_.path() + "/server.jsonl"; }
-
-    std::vector<nlohmann::json> server_calls() const {
-        std::vector<nlohmann::json> calls;
-        for (const auto& line : test::split_lines(test::read_text(server_record()))) {
-            calls.push_back(nlohmann::json::parse(line));
-        }
-        return calls;
-    }
+    std::vector<nlohmann::json> server_calls() const { return server_->calls(); }
 
     NotificationChain make_chain() {
         NotificationChain::Routes routes{
@@ -140,7 +126,7 @@ class NotificationChainTest : public ::testing::Test {
     test::TempDir bin_;
     std::string sound_file_;
     std::unique_ptr<ConfigManager> config_;
-    std::unique_ptr<test::BackgroundProcess> server_;
+    std::unique_ptr<test::NotificationServerProcess> server_;
     RouteResult tray_result_ = RouteResult::unavailable();
     bool tray_throws_ = false;
     std::vector<Announcement> tray_seen_;

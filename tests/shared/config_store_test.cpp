@@ -169,11 +169,14 @@ TEST_F(ConfigTest, UnknownMembersSurviveEverySetter) {
 }
 
 TEST_F(ConfigTest, BrokenFileAnswersDefaultsWritesNothingAndNextSaveWritesDefaultsWithTheChange) {
-    const char* broken_contents[] = {
-        "{not json", "", "[1, 2]", "\"just text\"", "{\"a\": 1} trailing", "{\"a\": \"\xff\"}",
+    // Nesting this deep is refused before it is built: copying the record would
+    // otherwise overflow the stack.
+    const std::string deep = "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string broken_contents[] = {
+        "{not json", "", "[1, 2]", "\"just text\"", "{\"a\": 1} trailing", "{\"a\": \"\xff\"}", deep,
     };
-    for (const char* broken : broken_contents) {
-        SCOPED_TRACE(broken);
+    for (const std::string& broken : broken_contents) {
+        SCOPED_TRACE(broken.substr(0, 40));
         const ConfigManager store = make_store();
         write_text(home_.config_path(), broken);
         const FileIdentity before = file_identity(home_.config_path());

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,6 +82,18 @@ TEST(DropOldLogLines, OnlyTimeStampedLinesBeforeTheCutOffDayGo) {
 TEST(DropOldLogLines, TextThatIsNotUtf8IsRefused) {
     for (const std::string bad : {"\xff", "ok\n\xc0\xaf", "\xed\xa0\x80", "[2000-01-01 10:00:00] \xe2\x80"}) {
         EXPECT_EQ(drop_old_log_lines(kOld + "\n" + bad + "\n", kCutoff), std::nullopt);
+    }
+}
+
+// A log beyond what the decoder indexes (2 GiB) is left as it is, not cut to the
+// part the index reaches. The text is untouched memory: it costs no real memory.
+TEST(DropOldLogLines, TextBeyondTwoGibibytesIsLeftAlone) {
+    for (const size_t size : {(size_t{1} << 31) + 5, (size_t{1} << 32) + 5}) {
+        void* zeros = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        ASSERT_NE(zeros, MAP_FAILED);
+        EXPECT_EQ(drop_old_log_lines(std::string_view(static_cast<const char*>(zeros), size), kCutoff),
+                  std::nullopt);
+        ::munmap(zeros, size);
     }
 }
 
