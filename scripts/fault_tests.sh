@@ -9,5 +9,4 @@ if [ "${1:-}" = "--full" ]; then
   export SORVANE_FAULT_FULL=1
   shift
 fi
-exec ctest --output-on-failure --timeout 1800 \
-  -R '^(KilledAtRandom|SharedFolders|ConfigContention|LogContention|CrashLoop)\.' "$@"
+exec ctest --output-on-failure --timeout 1800 -L faults "$@"
