@@ -11,9 +11,9 @@
 namespace sorvane {
 namespace {
 
-// A file replaced again and again by others cannot hold up a writer for ever: after
-// this many tries it writes to the file it holds.
-constexpr int kMaxTries = 100;
+// Enough for any run of rotations to pass; only a file system on which an open file
+// never matches its path would use them all, and it must not hold a writer for ever.
+constexpr int kMaxTries = 10000;
 
 bool still_at_path(int fd, const std::string& path) {
     struct stat held{};
@@ -22,22 +22,14 @@ bool still_at_path(int fd, const std::string& path) {
            held.st_ino == named.st_ino;
 }
 
-int open_for(const std::string& path, LogGuard::Mode mode, std::string* error) {
-    if (mode == LogGuard::Mode::Rotate) {
-        return open_and_lock(path, O_RDWR, LOCK_EX, error);
-    }
-    // Readable, so the writer can see whether the last line was finished; a log that
-    // may only be written is still appended to.
-    const int fd = open_and_lock(path, O_RDWR | O_APPEND | O_CREAT, LOCK_SH, error);
-    return fd >= 0 ? fd : open_and_lock(path, O_WRONLY | O_APPEND | O_CREAT, LOCK_SH, error);
-}
-
 } // namespace
 
 LogGuard::LogGuard(const std::string& path, Mode mode) {
-    for (int attempt = 1; attempt <= kMaxTries; ++attempt) {
-        error_.clear();
-        fd_ = open_for(path, mode, &error_);
+    const int flags = mode == Mode::Append ? (O_WRONLY | O_APPEND | O_CREAT) : O_RDWR;
+    // Each time round, a rotation has put a new file in place (or the log was deleted)
+    // while this writer waited for the lock.
+    for (int attempt = 1;; ++attempt) {
+        fd_ = open_and_lock(path, flags, mode == Mode::Append ? LOCK_SH : LOCK_EX, &error_);
         if (fd_ < 0 || attempt == kMaxTries || still_at_path(fd_, path)) {
             return;
         }

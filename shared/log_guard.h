@@ -14,7 +14,7 @@ namespace sorvane {
 class LogGuard {
 public:
     enum class Mode {
-        Append, // opened for appending (and reading), created when missing, shared lock
+        Append, // opened for appending, created when missing, shared lock
         Rotate, // opened for reading and writing, never created, exclusive lock
     };
 

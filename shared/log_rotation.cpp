@@ -4,9 +4,8 @@
 #include "shared/log_guard.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <ctime>
+#include <fcntl.h>
 #include <limits>
 #include <mutex>
 #include <sys/stat.h>

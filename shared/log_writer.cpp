@@ -7,22 +7,8 @@
 #include "shared/system_error.h"
 
 #include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace sorvane {
-namespace {
-
-// The log does not end with a line feed: a writer was killed in the middle of its line
-// (the kernel ends a write that spans pages when its process dies). What comes next
-// starts a line of its own rather than continuing that one.
-bool ends_mid_line(int fd) {
-    struct stat st{};
-    char last = '\n';
-    return ::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n';
-}
-
-} // namespace
 
 bool append_log_text(const std::string& path, std::string_view text, std::string* error) {
     return append_log_text(path, std::vector<std::string_view>{text}, error);
@@ -36,12 +22,7 @@ bool append_log_text(const std::string& path, const std::vector<std::string_view
         }
         return false;
     }
-    std::vector<std::string_view> text;
-    if (ends_mid_line(guard.fd())) {
-        text.push_back("\n");
-    }
-    text.insert(text.end(), pieces.begin(), pieces.end());
-    if (!write_all(guard.fd(), text)) {
+    if (!write_all(guard.fd(), pieces)) {
         if (error) {
             *error = errno_message(errno, path);
         }

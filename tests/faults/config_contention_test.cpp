@@ -199,7 +199,8 @@ TEST_F(ConfigContention, ThousandsOfChangesFromEveryKindOfWriter) {
     agent.join();
     files.join();
     reader.stop();
-    std::cout << writers.operations() << " changes by " << writers.count() << " writers, " << reader.reads() << " plain reads" << std::endl;
+    std::cout << writers.operations() << " changes by " << writers.count() << " writers, " << reader.reads()
+              << " plain reads" << std::endl;
     EXPECT_EQ(reader.unparsable(), 0) << "of " << reader.reads() << " reads";
     EXPECT_TRUE(agent_failures.empty()) << agent_failures.front();
     writers.expect_all_kept();

@@ -35,8 +35,9 @@ protected:
     // process group, runs for `run_seconds` and then dies by SIGSEGV.
     std::string crashing_job(const std::string& label, int throttle, const std::string& run_seconds) {
         labels_.insert(label);
-        const std::string script = "echo \"$$ $(date +%s.%N)\" >> '" + starts_ + "'; sleep 600 & echo $! >> '" +
-                                   children_ + "'; sleep " + run_seconds + "; kill -SEGV $$";
+        const std::string script = "echo \"$$ $(date +%s.%N)\" >> '" + starts_ +
+                                   "'; sleep 600 & echo $! >> '" + children_ + "'; sleep " + run_seconds +
+                                   "; kill -SEGV $$";
         return write_job(home_.make_dir("jobs"), label, script,
                          {{"KeepAlive", {{"SuccessfulExit", false}}}, {"ThrottleInterval", throttle}});
     }
@@ -67,7 +68,8 @@ protected:
         const auto left = processes_of_home(home_.path());
         std::string described;
         for (int pid : left) {
-            described += std::to_string(pid) + " " + read_text("/proc/" + std::to_string(pid) + "/cmdline") + "\n";
+            described +=
+                std::to_string(pid) + " " + read_text("/proc/" + std::to_string(pid) + "/cmdline") + "\n";
         }
         EXPECT_TRUE(left.empty()) << described;
         EXPECT_EQ(launchctl(home_.path(), {"list", label}).exit_code, 113);
@@ -113,8 +115,8 @@ TEST_F(CrashLoop, BootoutAtAnyMomentOfTheCycleLeavesNoProcess) {
         const size_t runs = starts().size();
         const ProcessResult out = launchctl(home_.path(), {"bootout", gui_service("test.cycle")});
         EXPECT_EQ(out.exit_code, 0) << out.err;
-        std::cout << "round " << round << ": booted out after " << delay << " ms, " << runs << " starts so far"
-                  << std::endl;
+        std::cout << "round " << round << ": booted out after " << delay << " ms, " << runs
+                  << " starts so far" << std::endl;
         expect_no_process_left("test.cycle");
         if (HasFailure()) {
             return;
@@ -153,7 +155,8 @@ TEST_F(CrashLoop, HelperKilledOverAndOverComesBackAtTheThrottlePace) {
         EXPECT_GE(started[i] - started[i - 1], 4.9) << "start " << i;
     }
     // The last kill is waiting out its throttle interval; remove the agent in it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 4000)(random_)));
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 4000)(random_)));
     const ProcessResult removed = run_agent_tool(bundle, home_, "uninstall");
     EXPECT_EQ(removed.exit_code, 0) << removed.out;
     expect_no_process_left(build::kAgentLabel);

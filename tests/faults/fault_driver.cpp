@@ -19,7 +19,7 @@ namespace {
 
 bool wait_for_gate(const std::string& gate) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    struct stat st{};
+    struct stat st {};
     while (::stat(gate.c_str(), &st) != 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
@@ -50,7 +50,8 @@ int churn_log(const std::string& path, const std::string& writer, int lines, int
 
 int main(int argc, char** argv) {
     if (argc != 6 && argc != 7) {
-        std::cerr << "usage: sorvane-fault-driver config|log <home|log path> <writer> <count> <gate> [<padding>]\n";
+        std::cerr
+            << "usage: sorvane-fault-driver config|log <home|log path> <writer> <count> <gate> [<padding>]\n";
         return 64;
     }
     const std::string command = argv[1];

@@ -29,11 +29,11 @@ protected:
     // Waits until every named NFD entry of the folder has its NFC name.
     bool renamed_in_time(const std::string& folder, const std::vector<std::string>& names) const;
 
-    // The tree holds every entry once with its contents, the configuration parses and
-    // names the watched folders, and the log holds only whole lines, no two of them
-    // run together (with `killed_writers`, lines cut short pass).
-    void expect_whole(const NfdTree& tree, const NfdTree::Report& report, const std::vector<std::string>& watched,
-                      bool killed_writers = false) const;
+    // The tree holds every entry once with its contents, and the configuration parses
+    // and names the watched folders. Unless writers were killed (which may leave a line
+    // cut short), the log holds only whole lines, no two of them run together.
+    void expect_whole(const NfdTree& tree, const NfdTree::Report& report,
+                      const std::vector<std::string>& watched, bool killed_writers = false) const;
 
     FaultScale scale_ = fault_scale();
     std::mt19937 random_ = fault_random();

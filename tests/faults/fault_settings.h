@@ -8,11 +8,11 @@
 namespace sorvane::test {
 
 struct FaultScale {
-    int rounds;        // kill-and-restart rounds (SORVANE_FAULT_ROUNDS)
-    int entries;       // entries of a tree under conversion (SORVANE_FAULT_ENTRIES)
-    int changes;       // configuration changes per writer (SORVANE_FAULT_CHANGES)
-    int log_lines;     // log lines per writer (SORVANE_FAULT_LOG_LINES)
-    int crash_starts;  // starts of a crashing job (SORVANE_FAULT_CRASH_STARTS)
+    int rounds;       // kill-and-restart rounds (SORVANE_FAULT_ROUNDS)
+    int entries;      // entries of a tree under conversion (SORVANE_FAULT_ENTRIES)
+    int changes;      // configuration changes per writer (SORVANE_FAULT_CHANGES)
+    int log_lines;    // log lines per writer (SORVANE_FAULT_LOG_LINES)
+    int crash_starts; // starts of a crashing job (SORVANE_FAULT_CRASH_STARTS)
 };
 
 // The figures for this run, each one read from its variable when that is set.

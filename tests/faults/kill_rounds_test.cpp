@@ -1,6 +1,6 @@
 // The helper and sorvane-convert killed with SIGKILL at random moments while they
 // convert a large tree, and started again each time: no entry may be lost, doubled or
-// changed, and the configuration and the log must stay whole.
+// changed, and the configuration must always parse.
 #include "tests/faults/fault_fixture.h"
 #include "tests/faults/rename_watch.h"
 #include "tests/support/test_files.h"
@@ -40,11 +40,13 @@ protected:
                 ++refills;
             }
             const bool while_starting = std::uniform_int_distribution<int>(0, 7)(random_) == 0;
-            const int renames = std::uniform_int_distribution<int>(1, std::max(1, before.pending - 1))(random_);
+            const int renames =
+                std::uniform_int_distribution<int>(1, std::max(1, before.pending - 1))(random_);
             RenameWatch watch(tree_->root());
             auto process = start(argv);
             if (while_starting) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 100)(random_)));
+                std::this_thread::sleep_for(
+                    std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 100)(random_)));
             } else {
                 // Entries of folders changed in the round before wait for the helper's polls.
                 EXPECT_TRUE(watch.wait_for(renames, 30s)) << "no progress";
@@ -59,12 +61,12 @@ protected:
             }
             const int done = before.pending - after.pending;
             std::cout << "round " << round << ": killed "
-                      << (while_starting ? "while starting" : "after " + std::to_string(renames) + " renames") << ", "
-                      << done << " converted, " << after.pending << " left" << std::endl;
+                      << (while_starting ? "while starting" : "after " + std::to_string(renames) + " renames")
+                      << ", " << done << " converted, " << after.pending << " left" << std::endl;
             interrupted += done > 0 && after.pending > 0 ? 1 : 0;
         }
-        std::cout << scale_.rounds << " rounds, " << interrupted << " killed in the middle of the conversion, "
-                  << refills << " refills" << std::endl;
+        std::cout << scale_.rounds << " rounds, " << interrupted
+                  << " killed in the middle of the conversion, " << refills << " refills" << std::endl;
     }
 
     std::unique_ptr<NfdTree> tree_;

@@ -5,7 +5,8 @@
 namespace sorvane::test {
 
 std::string churn_line_message(const std::string& writer, int index, int padding) {
-    return "fault " + writer + " " + std::to_string(index) + (padding > 0 ? " " + std::string(padding, '=') : "");
+    return "fault " + writer + " " + std::to_string(index) +
+           (padding > 0 ? " " + std::string(padding, '=') : "");
 }
 
 bool append_churn_line(const std::string& log_path, const std::string& writer, int index, int padding) {

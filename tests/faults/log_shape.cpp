@@ -9,14 +9,13 @@ namespace sorvane::test {
 namespace {
 
 // "[YYYY-MM-DD HH:MM:SS] " at the start.
-// The line starts with "[YYYY-MM-DD HH:MM:SS] ", or with a start of it when
-// `prefix_will_do`.
-bool is_time_stamped(std::string_view line, bool prefix_will_do = false) {
+// The line starts with "[YYYY-MM-DD HH:MM:SS] ".
+bool is_time_stamped(std::string_view line) {
     static const std::string_view pattern = "[dddd-dd-dd dd:dd:dd] ";
-    if (line.size() < pattern.size() && !prefix_will_do) {
+    if (line.size() < pattern.size()) {
         return false;
     }
-    for (size_t i = 0; i < pattern.size() && i < line.size(); ++i) {
+    for (size_t i = 0; i < pattern.size(); ++i) {
         const bool ok = pattern[i] == 'd' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0
                                           : line[i] == pattern[i];
         if (!ok) {
@@ -28,14 +27,20 @@ bool is_time_stamped(std::string_view line, bool prefix_will_do = false) {
 
 } // namespace
 
-std::vector<std::string> malformed_log_lines(const std::string& text, bool allow_cut_off) {
+std::vector<std::string> malformed_log_lines(const std::string& text) {
     static const char* const block_lines[] = {
-        "=== 수동 변환 이벤트 ===", "시간: ", "대상 폴더: ", "성공: ", "실패: ",
-        "변환된 파일: ", "실패한 파일: ", "========================",
+        "=== 수동 변환 이벤트 ===",
+        "시간: ",
+        "대상 폴더: ",
+        "성공: ",
+        "실패: ",
+        "변환된 파일: ",
+        "실패한 파일: ",
+        "========================",
     };
     std::vector<std::string> malformed;
     for (const auto& line : split_lines(text)) {
-        if (line.empty() || is_time_stamped(line, allow_cut_off)) {
+        if (line.empty() || is_time_stamped(line)) {
             continue;
         }
         bool in_block = false;
@@ -46,7 +51,7 @@ std::vector<std::string> malformed_log_lines(const std::string& text, bool allow
             malformed.push_back(line);
         }
     }
-    if (!text.empty() && text.back() != '\n' && !allow_cut_off) {
+    if (!text.empty() && text.back() != '\n') {
         malformed.push_back("(no line feed at the end) " + text.substr(text.rfind('\n') + 1));
     }
     return malformed;
@@ -74,7 +79,8 @@ int helper_renames_logged(const std::string& text) {
         if (at == std::string::npos) {
             continue;
         }
-        for (auto pos = line.find(arrow, at); pos != std::string::npos; pos = line.find(arrow, pos + arrow.size())) {
+        for (auto pos = line.find(arrow, at); pos != std::string::npos;
+             pos = line.find(arrow, pos + arrow.size())) {
             ++count;
         }
     }

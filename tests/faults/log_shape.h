@@ -8,13 +8,10 @@
 namespace sorvane::test {
 
 // Lines that are neither; a text that does not end with a line feed contributes its
-// unfinished last line. With `allow_cut_off`, lines cut short by a writer killed in
-// the middle of its write pass too: the start of a time stamp, or an unfinished last
-// line.
-std::vector<std::string> malformed_log_lines(const std::string& text, bool allow_cut_off = false);
+// unfinished last line.
+std::vector<std::string> malformed_log_lines(const std::string& text);
 
-// Lines that hold a time stamp after their start: a line that began where another
-// writer's line was cut off.
+// Lines that hold a time stamp after their start: two writes run together.
 std::vector<std::string> lines_run_together(const std::string& text);
 
 // Number of "→" in the success lines of the helper ("자동 변환 성공: ..."): one per

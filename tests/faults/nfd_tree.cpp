@@ -59,7 +59,7 @@ void write_file(const std::string& path, const std::string& content) {
 }
 
 bool is_directory(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -108,23 +108,24 @@ void NfdTree::build(int top, int entries, std::mt19937& random) {
         const int index = next_index_++;
         const int roll = percent(random);
         if (roll < 8 && depth < kMaxDepth) {
-            const int folder = add_node(parent, to_nfd("폴더 " + std::to_string(index) + " " + syllables(2, random)),
-                                        true, true, {});
+            const int folder = add_node(
+                parent, to_nfd("폴더 " + std::to_string(index) + " " + syllables(2, random)), true, true, {});
             folders.emplace_back(folder, depth + 1);
             made += 1;
         } else if (roll < 11 && made + 2 <= entries) {
-            const std::string name = "같은 이름 " + std::to_string(index) + " " + syllables(2, random) + ".txt";
+            const std::string name =
+                "같은 이름 " + std::to_string(index) + " " + syllables(2, random) + ".txt";
             const int twin = add_node(parent, to_nfd(name), false, false, contents(index, random));
             nodes_[twin].twin = true;
             add_node(parent, to_nfc(name), false, false, contents(index, random) + " (NFC)");
             made += 2;
         } else if (roll < 14) {
-            add_node(parent, to_nfc("메모 " + std::to_string(index) + " " + syllables(2, random) + ".txt"), false,
-                     false, contents(index, random));
+            add_node(parent, to_nfc("메모 " + std::to_string(index) + " " + syllables(2, random) + ".txt"),
+                     false, false, contents(index, random));
             made += 1;
         } else {
-            add_node(parent, to_nfd("문서 " + std::to_string(index) + " " + syllables(3, random) + ".txt"), false,
-                     true, contents(index, random));
+            add_node(parent, to_nfd("문서 " + std::to_string(index) + " " + syllables(3, random) + ".txt"),
+                     false, true, contents(index, random));
             made += 1;
         }
     }
@@ -154,14 +155,15 @@ void NfdTree::age(int node, const std::string& path) const {
 
 void NfdTree::grow(int entries, const std::string& staging, std::mt19937& random) {
     const int index = next_index_++;
-    const int folder =
-        add_node(0, to_nfd("새로 온 폴더 " + std::to_string(index) + " " + syllables(2, random)), true, true, {});
+    const int folder = add_node(
+        0, to_nfd("새로 온 폴더 " + std::to_string(index) + " " + syllables(2, random)), true, true, {});
     build(folder, entries - 1, random);
     const std::string built = join_path(staging, nodes_[folder].name);
     write(folder, built);
     age(folder, built);
     std::string error;
-    if (rename_entry_no_replace(built, join_path(root_, nodes_[folder].name), &error) != RenameOutcome::Renamed) {
+    if (rename_entry_no_replace(built, join_path(root_, nodes_[folder].name), &error) !=
+        RenameOutcome::Renamed) {
         throw std::runtime_error("cannot move the new folder in: " + error);
     }
 }

@@ -18,10 +18,10 @@ public:
     NfdTree(std::string root, int entries, std::mt19937& random);
 
     struct Report {
-        int found = 0;     // entries of the tree met on disk
-        int pending = 0;   // entries that should become NFC, still under their old name
-        int converted = 0; // entries under their NFC name
-        int problems = 0;  // lost, doubled, unknown or changed entries
+        int found = 0;       // entries of the tree met on disk
+        int pending = 0;     // entries that should become NFC, still under their old name
+        int converted = 0;   // entries under their NFC name
+        int problems = 0;    // lost, doubled, unknown or changed entries
         std::string details; // the first problems, one per line
     };
     Report check() const;

@@ -35,7 +35,7 @@ void RenameWatch::add_folders(const std::string& folder) {
     }
     for (const auto& name : list_names(folder)) {
         const std::string path = join_path(folder, name);
-        struct stat st{};
+        struct stat st {};
         if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
             add_folders(path);
         }
@@ -60,7 +60,9 @@ void RenameWatch::read_events() {
         for (ssize_t at = 0; at < got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             // A lost count (queue overflow) counts as "as many as anyone waits for".
-            renames += (event->mask & IN_Q_OVERFLOW) != 0 ? INT_MAX / 2 : (event->mask & IN_MOVED_TO) != 0 ? 1 : 0;
+            renames += (event->mask & IN_Q_OVERFLOW) != 0 ? INT_MAX / 2
+                       : (event->mask & IN_MOVED_TO) != 0 ? 1
+                                                          : 0;
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
         if (renames > 0) {
