@@ -174,7 +174,11 @@ OperationResult LaunchAgentManager::uninstall_launch_agent() {
             }
             remove_file(plist_path);
         }
-        config_manager.set_launch_agent_enabled(false);
+        // The agent is gone, but a switch that still reads "on" would reinstall it at
+        // the next start: a flag that could not be saved is a failed removal.
+        if (!config_manager.set_launch_agent_enabled(false)) {
+            return {false, "Launch Agent 제거 실패: 설정 저장 실패"};
+        }
         return {true, "Launch Agent가 성공적으로 제거되었습니다."};
     } catch (const std::exception& e) {
         return {false, std::string("Launch Agent 제거 실패: ") + e.what()};

@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QWindow>
 
 namespace sorvane {
 
@@ -40,7 +41,13 @@ void SorvaneApp::_on_tray_activated(QSystemTrayIcon::ActivationReason reason) {
     if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick) {
         return;
     }
-    if (isVisible() && !isMinimized()) {
+    // A second activation close behind the first (a double click seen as two, a
+    // restless hand) always shows: hiding a window whose showing the window manager has
+    // not finished can leave it unmapped while Qt takes it for shown.
+    const bool close_behind = _last_tray_activation.isValid() && _last_tray_activation.elapsed() < kTrayActivationGapMs;
+    _last_tray_activation.start();
+    const bool on_screen = isVisible() && !isMinimized() && (!windowHandle() || windowHandle()->isExposed());
+    if (on_screen && !close_behind) {
         hide();
     } else {
         _show_main_window();
@@ -49,6 +56,9 @@ void SorvaneApp::_on_tray_activated(QSystemTrayIcon::ActivationReason reason) {
 
 void SorvaneApp::_show_main_window() {
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    if (isVisible() && windowHandle() && !windowHandle()->isExposed()) {
+        hide(); // shown for Qt but not mapped: show() alone would do nothing
+    }
     show();
     raise();
     activateWindow();

@@ -11,6 +11,7 @@
 #include "app/theme.h"
 #include "shared/config_manager.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -159,6 +160,8 @@ public:
     std::unique_ptr<FolderOpener> folder_opener;
     WheelPassThrough* folder_wheel_filter = nullptr;
     QSystemTrayIcon* tray_icon = nullptr;
+    QElapsedTimer _last_tray_activation;
+    static constexpr qint64 kTrayActivationGapMs = 250;
     bool _user_quit_requested = false;
     ColorSchemeMonitor* color_scheme_monitor = nullptr;
     std::unique_ptr<UiThreadMailbox> _update_mailbox; // the update check posts its notice here

@@ -1,8 +1,52 @@
 #include "app/toggle_switch.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace sorvane {
+namespace {
+
+// A check box for a screen reader, whose Toggle action returns before the switch
+// changes: the change opens modal boxes, and a reader's call must not wait for them.
+// It clicks as a push button's Press action does (animateClick, a moment later).
+class ToggleSwitchAccessible : public QAccessibleWidget {
+public:
+    explicit ToggleSwitchAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::CheckBox) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = toggle()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override {
+        QStringList names;
+        if (widget()->isEnabled()) {
+            names << toggleAction();
+        }
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == toggleAction() && widget()->isEnabled()) {
+            toggle()->animateClick();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    ToggleSwitch* toggle() const { return static_cast<ToggleSwitch*>(widget()); }
+};
+
+QAccessibleInterface* toggle_switch_accessible(const QString& class_name, QObject* object) {
+    if (class_name == QLatin1String("sorvane::ToggleSwitch") && object && object->isWidgetType()) {
+        return new ToggleSwitchAccessible(static_cast<QWidget*>(object));
+    }
+    return nullptr;
+}
+
+} // namespace
 
 namespace {
 // The same colours whether enabled or not: the switch must still say on or off while
@@ -15,6 +59,11 @@ const QColor kKnob("#FFFFFF");
 } // namespace
 
 ToggleSwitch::ToggleSwitch(QWidget* parent) : QCheckBox(parent) {
+    static const bool accessible_installed = [] {
+        QAccessible::installFactory(toggle_switch_accessible);
+        return true;
+    }();
+    (void)accessible_installed;
     setCursor(Qt::PointingHandCursor);
     setFixedSize(kWidth, kHeight);
 }

@@ -1,10 +1,11 @@
 #include "converter/conversion_log.h"
 
+#include "shared/log_rotation.h"
 #include "shared/log_writer.h"
 #include "shared/paths.h"
 #include "shared/system_error.h"
 
-#include <filesystem>
+#include <system_error>
 
 namespace sorvane::converter {
 
@@ -12,7 +13,7 @@ std::string get_central_log_path() {
     const std::string home = home_directory();
     const std::string folder = config_directory_for(home);
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    create_private_directory(folder, ec);
     if (ec) {
         throw LogWriteError(errno_message(ec.value(), folder));
     }
@@ -30,8 +31,12 @@ void write_event_log(const ResultLines& converted_files, const ResultLines& fail
                      Clock::time_point now) {
     const EventBlock block(converted_files.size(), converted_files.joined(), failed_files.size(), failed_files.joined(),
                            target_path, format_log_timestamp(now));
+    // Through the rotation like every line: a block of a million items must not grow
+    // the log past its bounds unchecked.
+    const std::string path = get_central_log_path();
+    rotate_log_if_needed(path, now);
     std::string error;
-    if (!append_log_text(get_central_log_path(), block.pieces(), &error)) {
+    if (!append_log_text(path, block.pieces(), &error)) {
         throw LogWriteError(error);
     }
 }

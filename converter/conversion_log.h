@@ -24,7 +24,7 @@ std::string get_central_log_path();
 // Rotation first, then one time-stamped line.
 void write_log(const std::string& message, Clock::time_point now = Clock::now());
 
-// The manual conversion event block, appended without rotation.
+// The manual conversion event block, appended after the same rotation as a line.
 void write_event_log(const ResultLines& converted_files, const ResultLines& failed_files, const std::string& target_path,
                      Clock::time_point now = Clock::now());
 

@@ -1,9 +1,11 @@
 // The rotation's line splitter on arbitrary text: it decides line by line, keeps whole
 // lines only, changes nothing on a second run (lone carriage returns aside), and
-// refuses only text that is not UTF-8.
+// refuses only text that is not UTF-8. The same bytes written as a message by a log
+// writer are one line that reads back to them, and the size cap cuts at line ends.
 // The first byte picks the cut-off date (or takes the next ten bytes as one), the
 // second where to cut the text in two for the line-by-line check; the rest is the log.
 #include "fuzz/fuzz_check.h"
+#include "shared/log_format.h"
 #include "shared/log_rotation.h"
 #include "shared/unicode_names.h"
 
@@ -40,6 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rest.remove_prefix(cutoff.size());
     }
     const std::string text(rest);
+
+    const std::string written = sorvane::log_safe_text(text);
+    check(sorvane::is_valid_utf8(written), "a message is written as UTF-8");
+    check(sorvane::log_text_unescaped(written) == text, "a message reads back to its bytes");
+    // An expired line goes whole: nothing of the message is left as a line of its own.
+    check(drop_old_log_lines("[0000-00-00 00:00:00] " + written + "\n", "0000-00-01") == std::string(),
+          "a message holds no line boundary of its own");
+    const std::string_view newest = sorvane::newest_lines_within(text, data[1]);
+    check(newest.size() <= data[1] && text.ends_with(newest) &&
+              (newest.size() == text.size() || newest.empty() || text[text.size() - newest.size() - 1] == '\n'),
+          "the size cap keeps whole newest lines within the bound");
 
     const auto kept = drop_old_log_lines(text, cutoff);
     check(kept.has_value() == sorvane::is_valid_utf8(text), "only text that is not UTF-8 is refused");

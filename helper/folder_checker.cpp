@@ -116,7 +116,11 @@ void FolderChecker::start_checking() {
         running_ = true;
     }
     // Read once: a running helper learns of list changes only through a restart.
-    const std::vector<std::string> folders = config_manager.get_checked_folders();
+    std::string unreadable;
+    const std::vector<std::string> folders = config_manager.get_checked_folders(&unreadable);
+    if (!unreadable.empty()) {
+        log_message("설정 파일을 읽을 수 없습니다: " + unreadable);
+    }
     log_message("자동 체킹 시작 - " + std::to_string(folders.size()) + "개 폴더");
     for (const auto& folder : folders) {
         if (path_exists(folder)) {

@@ -2,6 +2,7 @@
 
 #include "shared/file_io.h"
 #include "shared/file_lock.h"
+#include "shared/json_limits.h"
 #include "shared/paths.h"
 #include "shared/system_error.h"
 
@@ -23,41 +24,14 @@ constexpr const char* kTempFileName = "config.json.tmp";
 constexpr const char* kLockFileName = "config.lock";
 constexpr const char* kLogFileName = "sorvane.log";
 
-// Far deeper than any configuration needs. Copying and writing a record recurse once
-// per level, so a file of nested brackets would otherwise exhaust the stack (and a
-// huge one the memory) long before it was found invalid.
-constexpr size_t kMaxNesting = 512;
-
-bool nesting_exceeds(std::string_view text, size_t limit) {
-    size_t depth = 0;
-    bool in_string = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (in_string) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                in_string = false;
-            }
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) {
-                return true;
-            }
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return false;
-}
+// Far above any real configuration; a larger file is refused as unreadable before it
+// is parsed (every helper log line reads the file anew).
+constexpr size_t kMaxConfigBytes = 4u << 20;
 
 // Parses the file's text; a top-level value that is not an object is an error.
 std::optional<Json> parse_record(const std::string& text, std::string* error) {
-    if (nesting_exceeds(text, kMaxNesting)) {
-        *error = "JSON nested deeper than " + std::to_string(kMaxNesting) + " levels";
+    if (json_nesting_exceeds(text)) {
+        *error = "JSON nested deeper than " + std::to_string(kMaxJsonNesting) + " levels";
         return std::nullopt;
     }
     try {
@@ -73,21 +47,31 @@ std::optional<Json> parse_record(const std::string& text, std::string* error) {
     }
 }
 
-// Copies a file with its permissions and access/modification times.
+// Copies a file to a new file (never through a link, never over an existing entry)
+// with its permissions and access/modification times.
 bool copy_with_times(const std::string& from, const std::string& to, std::string* error) {
-    std::error_code ec;
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-        *error = ec.message() + ": '" + from + "'";
+    const auto content = read_file(from, error);
+    if (!content) {
         return false;
     }
     struct stat st{};
-    if (::stat(from.c_str(), &st) == 0) {
-        ::chmod(to.c_str(), st.st_mode & 07777);
-        const timespec times[2] = {st.st_atim, st.st_mtim};
-        ::utimensat(AT_FDCWD, to.c_str(), times, 0);
+    if (::stat(from.c_str(), &st) != 0) {
+        *error = errno_message(errno, from);
+        return false;
     }
-    return true;
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = open_error_message(errno, to);
+        return false;
+    }
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    const bool ok = write_all(fd, *content) && ::fchmod(fd, st.st_mode & 07777) == 0 && ::futimens(fd, times) == 0;
+    const int saved = errno;
+    ::close(fd);
+    if (!ok) {
+        *error = errno_message(saved, to);
+    }
+    return ok;
 }
 
 } // namespace
@@ -99,7 +83,7 @@ ConfigManager::ConfigManager(const std::string& home, std::ostream* out)
       lock_file_(join_path(config_dir_, kLockFileName)),
       default_config_(default_config_record(join_path(config_dir_, kLogFileName))), out_(out ? out : &std::cout) {
     std::error_code ec;
-    std::filesystem::create_directories(config_dir_, ec);
+    create_private_directory(config_dir_, ec);
     if (ec) {
         throw std::system_error(ec, "'" + config_dir_ + "'");
     }
@@ -116,15 +100,18 @@ void ConfigManager::print(const std::string& line) const {
     (*out_) << (line + "\n") << std::flush;
 }
 
-Json ConfigManager::read_record_unlocked() const {
+Json ConfigManager::read_record_unlocked(std::string* failure) const {
     std::string error;
-    auto text = read_file(config_file_, &error);
+    auto text = read_regular_file(config_file_, kMaxConfigBytes, &error);
     std::optional<Json> stored;
     if (text) {
         stored = parse_record(*text, &error);
     }
     if (!stored) {
         print("설정 로드 실패: " + error);
+        if (failure) {
+            *failure = error;
+        }
         return merge_with_defaults(default_config_, Json::object());
     }
     return merge_with_defaults(default_config_, *stored);
@@ -136,7 +123,7 @@ bool ConfigManager::write_record_unlocked(const Json& record) const {
     bool ok = false;
     try {
         const std::string text = render_config_text(record);
-        if (write_file_synced(temp_path, text, &error)) {
+        if (write_new_file_synced(temp_path, text, 0600, &error)) {
             if (::rename(temp_path.c_str(), config_file_.c_str()) == 0) {
                 ok = true;
             } else {
@@ -153,13 +140,18 @@ bool ConfigManager::write_record_unlocked(const Json& record) const {
     return ok;
 }
 
-Json ConfigManager::load_config() const {
+Json ConfigManager::load_config() const { return load_record(nullptr); }
+
+Json ConfigManager::load_record(std::string* failure) const {
     FileLock lock(lock_file_, FileLock::Mode::Shared);
     if (!lock.locked()) {
         print("설정 로드 실패: " + lock.error());
+        if (failure) {
+            *failure = lock.error();
+        }
         return merge_with_defaults(default_config_, Json::object());
     }
-    return read_record_unlocked();
+    return read_record_unlocked(failure);
 }
 
 bool ConfigManager::save_config(const Json& record) const {
@@ -217,7 +209,7 @@ void ConfigManager::migrate_old_config() const {
 bool ConfigManager::try_migrate_from(const std::string& old_dir) const {
     const std::string old_file = join_path(old_dir, kConfigFileName);
     std::string error;
-    auto text = read_file(old_file, &error);
+    auto text = read_regular_file(old_file, kMaxConfigBytes, &error);
     std::optional<Json> old_record;
     if (text) {
         old_record = parse_record(*text, &error);
@@ -239,7 +231,7 @@ bool ConfigManager::try_migrate_from(const std::string& old_dir) const {
     print("설정 파일을 이전했습니다: " + old_file + " → " + config_file_);
 
     const std::string new_log = join_path(config_dir_, kLogFileName);
-    if (path_exists(new_log)) {
+    if (struct stat st{}; ::lstat(new_log.c_str(), &st) == 0) {
         return true;
     }
     for (const char* name : {"sorvane.log", "mirevo.log"}) {
@@ -296,8 +288,8 @@ bool ConfigManager::remove_checked_folder(const std::string& path) const {
     return write_record_unlocked(record);
 }
 
-std::vector<std::string> ConfigManager::get_checked_folders() const {
-    const Json record = load_config();
+std::vector<std::string> ConfigManager::get_checked_folders(std::string* load_error) const {
+    const Json record = load_record(load_error);
     std::vector<std::string> folders;
     auto found = record.find("checked_folders");
     if (found == record.end() || !found->is_array()) {

@@ -35,7 +35,10 @@ public:
 
     bool add_checked_folder(const std::string& path) const;
     bool remove_checked_folder(const std::string& path) const;
-    std::vector<std::string> get_checked_folders() const;
+    std::vector<std::string> get_checked_folders() const { return get_checked_folders(nullptr); }
+    // The same; when the configuration could not be read (and the list is the default
+    // one), `load_error` says why.
+    std::vector<std::string> get_checked_folders(std::string* load_error) const;
 
     bool add_monitored_folder(const std::string& path) const { return add_checked_folder(path); }
     bool remove_monitored_folder(const std::string& path) const { return remove_checked_folder(path); }
@@ -66,7 +69,10 @@ private:
     // exclusive lock: programs that start at the same moment must not write their
     // first record over a file that another of them has created and changed meanwhile.
     FirstSave save_if_missing(const Json& record) const;
-    Json read_record_unlocked() const;
+    // `failure` (when given) receives the reason when the stored record could not be
+    // read and the defaults stand in.
+    Json load_record(std::string* failure) const;
+    Json read_record_unlocked(std::string* failure = nullptr) const;
     bool write_record_unlocked(const Json& record) const;
     bool set_update_check_member(const std::string& key, const Json& value) const;
     // False when the candidate's configuration could not be read: try the next one.

@@ -1,23 +1,109 @@
 #include "shared/entry_rename.h"
 
+#include "shared/paths.h"
 #include "shared/system_error.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace sorvane {
 namespace {
 
-bool same_object(const std::string& a, const std::string& b, bool* comparable) {
-    struct stat sa{}, sb{};
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) {
-        *comparable = false;
-        return false;
+// Whether the folder lists an entry spelt exactly `name`; nullopt when it cannot be
+// read.
+std::optional<bool> lists_name(int directory_fd, const char* name) {
+    const int fd = ::openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
     }
-    *comparable = true;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    bool found = false;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, name) == 0) {
+            found = true;
+            break;
+        }
+    }
+    const bool failed = !found && errno != 0;
+    ::closedir(dir);
+    if (failed) {
+        return std::nullopt;
+    }
+    return found;
+}
+
+enum class Spelling {
+    OtherEntry,   // the target name is an entry of its own (a hard link included)
+    SameEntry,    // both spellings reach one directory entry
+    Unknown,      // the folder could not be read to tell
+};
+
+// Both names lead to one object: either the file system ignores the difference in
+// spelling (one entry), or they are two links to one inode (two entries). A single
+// link or a folder (which cannot be hard-linked) is one entry; otherwise the listing
+// decides.
+Spelling spelling_of(int directory_fd, const char* new_name, const struct stat& source) {
+    if (S_ISDIR(source.st_mode) || source.st_nlink <= 1) {
+        return Spelling::SameEntry;
+    }
+    const auto listed = lists_name(directory_fd, new_name);
+    if (!listed) {
+        return Spelling::Unknown;
+    }
+    return *listed ? Spelling::OtherEntry : Spelling::SameEntry;
+}
+
+// Only a change of spelling of one entry is left to plain rename(), which does
+// nothing at all for two links to one inode: it counts once the old spelling is gone.
+RenameOutcome respell(int directory_fd, const char* name, const char* new_name, int* error_number) {
+    if (::renameat(directory_fd, name, directory_fd, new_name) != 0) {
+        *error_number = errno;
+        return RenameOutcome::Failed;
+    }
+    const auto still_listed = lists_name(directory_fd, name);
+    if (still_listed && *still_listed) {
+        *error_number = EEXIST;
+        return RenameOutcome::Failed;
+    }
+    return RenameOutcome::Renamed;
+}
+
+// The one rule of both entry points: the kernel's refusal first; when the target
+// exists, a plain rename only when both names are one entry.
+RenameOutcome rename_in(int directory_fd, const char* name, const char* new_name, int* error_number) {
+    if (::renameat2(directory_fd, name, directory_fd, new_name, RENAME_NOREPLACE) == 0) {
+        return RenameOutcome::Renamed;
+    }
+    const int error = errno;
+    if (error != EEXIST) {
+        *error_number = error;
+        return RenameOutcome::Failed;
+    }
+    struct stat ss{}, st{};
+    const bool same = ::fstatat(directory_fd, name, &ss, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      ::fstatat(directory_fd, new_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      ss.st_dev == st.st_dev && ss.st_ino == st.st_ino;
+    if (!same || spelling_of(directory_fd, new_name, ss) != Spelling::SameEntry) {
+        return RenameOutcome::TargetExists;
+    }
+    return respell(directory_fd, name, new_name, error_number);
+}
+
+// The folder that holds `path`, for the *at() calls (never followed further than the
+// path itself says).
+int open_parent(const std::string& path) {
+    return ::open(std::string(parent_path(path)).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 } // namespace
@@ -27,62 +113,46 @@ bool has_real_name_collision(const std::string& source, const std::string& targe
     if (::stat(target.c_str(), &st) != 0) {
         return false;
     }
-    bool comparable = false;
-    const bool same = same_object(source, target, &comparable);
-    return !comparable || !same;
+    struct stat ss{}, lt{};
+    if (::lstat(source.c_str(), &ss) != 0 || ::lstat(target.c_str(), &lt) != 0 || ss.st_dev != lt.st_dev ||
+        ss.st_ino != lt.st_ino) {
+        return true; // another entry, or the source vanished: a clash either way
+    }
+    const int directory_fd = open_parent(source);
+    if (directory_fd < 0) {
+        return true;
+    }
+    const std::string new_name(base_name(target));
+    const bool one_entry = spelling_of(directory_fd, new_name.c_str(), ss) == Spelling::SameEntry;
+    ::close(directory_fd);
+    return !one_entry;
 }
 
 RenameOutcome rename_entry_no_replace(const std::string& source, const std::string& target, std::string* error) {
-    struct stat st{};
-    if (::lstat(target.c_str(), &st) == 0) {
-        struct stat ss{};
-        // The target name finds the source itself: the entry only changes its spelling.
-        if (::lstat(source.c_str(), &ss) == 0 && ss.st_dev == st.st_dev && ss.st_ino == st.st_ino) {
-            if (::rename(source.c_str(), target.c_str()) == 0) {
-                return RenameOutcome::Renamed;
-            }
-            if (error) {
-                *error = errno_message(errno, source, target);
-            }
-            return RenameOutcome::Failed;
-        }
+    int error_number = 0;
+    RenameOutcome outcome = RenameOutcome::Failed;
+    if (const int directory_fd = open_parent(source); directory_fd >= 0) {
+        const std::string name(base_name(source));
+        const std::string new_name(base_name(target));
+        outcome = rename_in(directory_fd, name.c_str(), new_name.c_str(), &error_number);
+        ::close(directory_fd);
+    } else {
+        error_number = errno;
     }
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-        return RenameOutcome::Renamed;
+    if (outcome == RenameOutcome::Failed && error) {
+        *error = errno_message(error_number, source, target);
     }
-    if (errno == EEXIST) {
-        return RenameOutcome::TargetExists;
-    }
-    if (error) {
-        *error = errno_message(errno, source, target);
-    }
-    return RenameOutcome::Failed;
+    return outcome;
 }
 
 RenameOutcome rename_entry_no_replace_at(int directory_fd, const char* name, const char* new_name,
                                          int* error_number) {
-    if (::renameat2(directory_fd, name, directory_fd, new_name, RENAME_NOREPLACE) == 0) {
-        return RenameOutcome::Renamed;
-    }
-    int error = errno;
-    if (error == EEXIST) {
-        struct stat ss{}, st{};
-        const bool same = ::fstatat(directory_fd, name, &ss, AT_SYMLINK_NOFOLLOW) == 0 &&
-                          ::fstatat(directory_fd, new_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                          ss.st_dev == st.st_dev && ss.st_ino == st.st_ino;
-        if (!same) {
-            return RenameOutcome::TargetExists;
-        }
-        // The target name finds the source itself: the entry only changes its spelling.
-        if (::renameat(directory_fd, name, directory_fd, new_name) == 0) {
-            return RenameOutcome::Renamed;
-        }
-        error = errno;
-    }
-    if (error_number) {
+    int error = 0;
+    const RenameOutcome outcome = rename_in(directory_fd, name, new_name, &error);
+    if (outcome == RenameOutcome::Failed && error_number) {
         *error_number = error;
     }
-    return RenameOutcome::Failed;
+    return outcome;
 }
 
 } // namespace sorvane

@@ -6,10 +6,11 @@
 
 namespace sorvane {
 
-// True when something other than the source itself exists at the target (following
-// symbolic links). Same device and file number means the same object: a file system
-// that ignores normalisation finds the source under its NFC name. When the
-// comparison cannot be made (the source vanished), that counts as a clash.
+// True when something other than the source's own entry exists at the target. A file
+// system that ignores normalisation finds the source under its NFC name: the same
+// entry, no clash. Another entry that leads to the same object (a hard link, a
+// symbolic link to the source) is a clash like any other. When the comparison cannot
+// be made (the source vanished, the folder cannot be read), that counts as a clash.
 bool has_real_name_collision(const std::string& source, const std::string& target);
 
 enum class RenameOutcome {
@@ -19,9 +20,10 @@ enum class RenameOutcome {
 };
 
 // Renames the entry itself (a symbolic link is renamed, not its target). The target is
-// never replaced: the kernel refuses atomically when it exists. Only when the target
-// resolves to the source itself (a normalisation-insensitive file system) is the
-// plain rename used.
+// never replaced: the kernel refuses atomically when it exists. Only when both names
+// are one directory entry (a normalisation-insensitive file system) is the plain
+// rename used, and it counts as done only once the folder no longer lists the old
+// name. Both names are in one folder.
 RenameOutcome rename_entry_no_replace(const std::string& source, const std::string& target, std::string* error);
 
 // The same rule for two names in one open directory, so that trees deeper than the

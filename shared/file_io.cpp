@@ -92,6 +92,85 @@ bool write_all(int fd, const std::vector<std::string_view>& pieces) {
     return true;
 }
 
+std::optional<std::string> read_regular_file(const std::string& path, size_t max_bytes, std::string* error) {
+    auto fail = [&](std::string message) -> std::optional<std::string> {
+        if (error) {
+            *error = std::move(message);
+        }
+        return std::nullopt;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return fail(open_error_message(errno, path));
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        return fail(errno_message(saved, path));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(S_ISDIR(st.st_mode) ? errno_message(EISDIR, path) : "not a regular file: '" + path + "'");
+    }
+    auto too_large = [&] {
+        return errno_message(EFBIG, path) + " (larger than " + std::to_string(max_bytes) + " bytes)";
+    };
+    if (static_cast<unsigned long long>(st.st_size) > max_bytes) {
+        ::close(fd);
+        return fail(too_large());
+    }
+    std::string content;
+    content.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            const int saved = errno;
+            ::close(fd);
+            return fail(errno_message(saved, path));
+        }
+        if (n == 0) {
+            break;
+        }
+        if (content.size() + static_cast<size_t>(n) > max_bytes) { // grew while being read
+            ::close(fd);
+            return fail(too_large());
+        }
+        content.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return content;
+}
+
+bool write_new_file_synced(const std::string& path, std::string_view bytes, mode_t mode, std::string* error) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        if (error) {
+            *error = errno_message(errno, path); // a folder there: EISDIR
+        }
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+        if (error) {
+            *error = open_error_message(errno, path);
+        }
+        return false;
+    }
+    bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
+    const int saved = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+    }
+    if (!ok && error) {
+        *error = errno_message(saved != 0 ? saved : errno, path);
+    }
+    return ok;
+}
+
 bool write_file_synced(const std::string& path, std::string_view bytes, std::string* error) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {

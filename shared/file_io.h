@@ -1,7 +1,9 @@
 // Whole-file reads and writes with errors as values.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <sys/types.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +12,18 @@ namespace sorvane {
 
 // The file's bytes, or nullopt with `error` set.
 std::optional<std::string> read_file(const std::string& path, std::string* error);
+
+// The bytes of a regular file of at most `max_bytes`, opened without following a
+// symbolic link at the path and without waiting on a FIFO or a device; a link, a
+// folder, anything else that is not a regular file, or a larger file fails with
+// `error` set.
+std::optional<std::string> read_regular_file(const std::string& path, size_t max_bytes, std::string* error);
+
+// Creates the file anew (O_EXCL, never through a symbolic link) with `mode`, writes the
+// bytes and forces them to disk. A file or link that an interrupted writer left at the
+// path is removed first (the name only, never what a link points to); the caller
+// holds the lock that makes the name its own.
+bool write_new_file_synced(const std::string& path, std::string_view bytes, mode_t mode, std::string* error);
 
 // Writes the bytes to a new file (truncating), forces them to disk and closes it.
 bool write_file_synced(const std::string& path, std::string_view bytes, std::string* error);

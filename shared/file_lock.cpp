@@ -10,9 +10,11 @@
 namespace sorvane {
 
 int open_and_lock(const std::string& path, int flags, int operation, std::string* error) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    // Never through a symbolic link: the lock and the log live in the private
+    // configuration folder, and a planted link must not make a writer touch its target.
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        *error = errno_message(errno, path);
+        *error = open_error_message(errno, path);
         return -1;
     }
     int rc;
@@ -30,7 +32,8 @@ int open_and_lock(const std::string& path, int flags, int operation, std::string
 FileLock::FileLock(const std::string& path, Mode mode) {
     // O_CLOEXEC (added by open_and_lock): a child started while the lock is held must
     // not inherit it.
-    fd_ = open_and_lock(path, O_RDWR | O_APPEND | O_CREAT, mode == Mode::Shared ? LOCK_SH : LOCK_EX, &error_);
+    fd_ = mode == Mode::Shared ? open_and_lock(path, O_RDONLY | O_CREAT, LOCK_SH, &error_)
+                               : open_and_lock(path, O_RDWR | O_APPEND | O_CREAT, LOCK_EX, &error_);
 }
 
 FileLock::~FileLock() {

@@ -1,8 +1,9 @@
 #include "shared/log_format.h"
 
-#include "shared/unicode_names.h"
-
+#include <cstdint>
 #include <ctime>
+#include <limits>
+#include <unicode/utf8.h>
 
 namespace sorvane {
 namespace {
@@ -32,16 +33,133 @@ std::string join(const std::vector<std::string>& items) {
     return out;
 }
 
-// The text itself when it is UTF-8, else an escaped copy kept in `storage`.
-std::string_view printable_view(std::string_view text, std::string& storage) {
-    if (is_valid_utf8(text)) {
+constexpr char kHex[] = "0123456789ABCDEF";
+
+bool is_upper_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+// Characters that would break a line or drive a terminal: C0 controls (line feed,
+// carriage return, escape...), DEL, C1 controls (U+0085 among them) and the Unicode
+// line and paragraph separators.
+bool is_hidden_break(UChar32 c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+// Length of the character at `i` when it is written as is; 0 when its bytes are
+// escaped.
+int32_t kept_length(const uint8_t* s, int32_t i, int32_t length) {
+    const int32_t start = i;
+    UChar32 c;
+    U8_NEXT(s, i, length, c);
+    if (c < 0 || is_hidden_break(c)) {
+        return 0;
+    }
+    return i - start;
+}
+
+// A backslash at `i` reads as the start of an escape unless it is doubled: the next
+// character is a backslash, is escaped itself, or is "x" with two upper-case hex digits.
+bool backslash_needs_doubling(std::string_view text, const uint8_t* s, int32_t i, int32_t length) {
+    const int32_t next = i + 1;
+    if (next >= length) {
+        return false;
+    }
+    if (text[next] == '\\' || kept_length(s, next, length) == 0) {
+        return true;
+    }
+    return text[next] == 'x' && next + 2 < length && is_upper_hex(text[next + 1]) && is_upper_hex(text[next + 2]);
+}
+
+bool is_log_safe(std::string_view text) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        if (s[i] >= 0x20 && s[i] < 0x7F) { // plain ASCII, the common case
+            if (s[i] == '\\' && backslash_needs_doubling(text, s, i, length)) {
+                return false;
+            }
+            ++i;
+            continue;
+        }
+        const int32_t kept = kept_length(s, i, length);
+        if (kept == 0) {
+            return false;
+        }
+        i += kept;
+    }
+    return true;
+}
+
+// The text itself when nothing in it needs escaping, else an escaped copy kept in
+// `storage`.
+std::string_view log_safe_view(std::string_view text, std::string& storage) {
+    if (is_log_safe(text)) {
         return text;
     }
-    storage = printable_utf8(text);
+    storage = log_safe_text(text);
     return storage;
 }
 
 } // namespace
+
+std::string log_safe_text(std::string_view text) {
+    if (text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+        return std::string(text); // beyond what the decoder indexes; no name is that long
+    }
+    if (is_log_safe(text)) {
+        return std::string(text);
+    }
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (int32_t i = 0; i < length;) {
+        if (s[i] == '\\') {
+            out += backslash_needs_doubling(text, s, i, length) ? "\\\\" : "\\";
+            ++i;
+            continue;
+        }
+        if (const int32_t kept = kept_length(s, i, length); kept > 0) {
+            out.append(text.data() + i, static_cast<size_t>(kept));
+            i += kept;
+            continue;
+        }
+        // An escaped character: each of its bytes; a stray byte alone.
+        const int32_t start = i;
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        if (c < 0) {
+            i = start + 1;
+        }
+        for (int32_t b = start; b < i; ++b) {
+            out += "\\x";
+            out += kHex[s[b] >> 4];
+            out += kHex[s[b] & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string log_text_unescaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    auto hex_value = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            if (text[i + 1] == '\\') {
+                out += '\\';
+                ++i;
+                continue;
+            }
+            if (text[i + 1] == 'x' && i + 3 < text.size() && is_upper_hex(text[i + 2]) && is_upper_hex(text[i + 3])) {
+                out += static_cast<char>(hex_value(text[i + 2]) * 16 + hex_value(text[i + 3]));
+                i += 3;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
 
 std::string format_log_timestamp(Clock::time_point when) { return format_local(when, "%Y-%m-%d %H:%M:%S"); }
 std::string format_log_date(Clock::time_point when) { return format_local(when, "%Y-%m-%d"); }
@@ -52,7 +170,8 @@ std::string format_log_line(std::string_view timestamp, std::string_view message
     line += '[';
     line += timestamp;
     line += "] ";
-    line += printable_utf8(message);
+    std::string storage;
+    line += log_safe_view(message, storage);
     line += '\n';
     return line;
 }
@@ -70,16 +189,16 @@ EventBlock::EventBlock(size_t converted_count, std::string_view converted_joined
     head_ += "시간: ";
     head_ += timestamp;
     head_ += "\n대상 폴더: ";
-    head_ += printable_utf8(target_path);
+    head_ += log_safe_text(target_path);
     head_ += "\n성공: " + std::to_string(converted_count) + "개\n";
     head_ += "실패: " + std::to_string(failed_count) + "개\n";
     pieces_.push_back(head_);
     if (converted_count > 0) {
         pieces_.insert(pieces_.end(),
-                       {"변환된 파일: ", printable_view(converted_joined, converted_escaped_), "\n"});
+                       {"변환된 파일: ", log_safe_view(converted_joined, converted_escaped_), "\n"});
     }
     if (failed_count > 0) {
-        pieces_.insert(pieces_.end(), {"실패한 파일: ", printable_view(failed_joined, failed_escaped_), "\n"});
+        pieces_.insert(pieces_.end(), {"실패한 파일: ", log_safe_view(failed_joined, failed_escaped_), "\n"});
     }
     pieces_.push_back("========================\n\n");
 }

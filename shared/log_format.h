@@ -16,7 +16,17 @@ std::string format_log_timestamp(Clock::time_point when);
 // Local date as "%Y-%m-%d".
 std::string format_log_date(Clock::time_point when);
 
-// "[" + stamp + "] " + message + "\n". Bytes that are not valid UTF-8 are escaped.
+// The text as it goes into the log: every byte that is not valid UTF-8 and every byte
+// of a control character (C0, DEL, C1) or of U+2028/U+2029 written as "\xHH", so that
+// a name can neither start a line of its own nor hide terminal escapes. A backslash is
+// doubled only where it would otherwise read as the start of an escape (before another
+// backslash or before "x" and two upper-case hex digits), so text without such
+// characters comes out unchanged.
+std::string log_safe_text(std::string_view text);
+// The original bytes of a text written by log_safe_text.
+std::string log_text_unescaped(std::string_view text);
+
+// "[" + stamp + "] " + message + "\n", the message through log_safe_text.
 std::string format_log_line(std::string_view timestamp, std::string_view message);
 
 // The block written after a manual conversion (starts and ends with an empty line).
@@ -25,8 +35,8 @@ std::string format_event_block(const std::vector<std::string>& converted, const 
 
 // The same block as pieces for one vectored write. The item lists come already
 // joined with ", " and are used in place, so a block of a hundred thousand items is
-// never copied (only when its bytes are not all UTF-8). The joined texts must outlive
-// the block.
+// never copied (only when log_safe_text has to change them). The joined texts must
+// outlive the block.
 class EventBlock {
 public:
     EventBlock(size_t converted_count, std::string_view converted_joined, size_t failed_count,

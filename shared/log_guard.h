@@ -4,7 +4,8 @@
 // rotation's read and its rewrite. A rotation puts the rewritten log in place with a
 // rename, so a guard is only taken once the file it locked is still the one at the
 // path; a writer that waited on a file that was replaced or deleted meanwhile opens
-// the path again.
+// the path again. The log is never opened through a symbolic link (see open_and_lock):
+// a link planted at its name is refused, never written through.
 #pragma once
 
 #include <string>

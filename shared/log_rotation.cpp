@@ -4,6 +4,7 @@
 #include "shared/log_guard.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <limits>
@@ -91,6 +92,20 @@ std::optional<std::string> drop_old_log_lines(std::string_view text, std::string
         finish_line(length);
     }
     return kept;
+}
+
+std::string_view newest_lines_within(std::string_view text, size_t max_bytes) {
+    if (text.size() <= max_bytes) {
+        return text;
+    }
+    // The first line end at or after the first byte that must go; the line feed is the
+    // line end of every writer, and the bytes of an escaped name never hold one.
+    const size_t must_go = text.size() - max_bytes;
+    const size_t line_end = text.find('\n', must_go - 1);
+    if (line_end == std::string_view::npos) {
+        return text.substr(text.size());
+    }
+    return text.substr(line_end + 1);
 }
 
 std::string log_cutoff_date(Clock::time_point now, int retention_days) {
@@ -201,8 +216,14 @@ int replace_with(const std::string& path, const struct stat& old_st, std::string
     if (::lstat(path.c_str(), &link_st) != 0 || !S_ISREG(link_st.st_mode)) {
         return -1;
     }
+    // The name is this rotation's own while it holds the log's exclusive guard: what an
+    // interrupted rotation left there (a file, or a planted link) is removed, and the
+    // new file is made afresh, never through a link.
     const std::string temp_path = path + ".rotating";
-    const int fd = ::open(temp_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (::unlink(temp_path.c_str()) != 0 && errno != ENOENT) {
+        return -1;
+    }
+    const int fd = ::open(temp_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         return -1;
     }
@@ -219,7 +240,7 @@ int replace_with(const std::string& path, const struct stat& old_st, std::string
 
 void rotate_log_if_needed(const std::string& path, Clock::time_point now) {
     struct stat st{};
-    if (::stat(path.c_str(), &st) != 0 || st.st_size < kLogRotationThreshold) {
+    if (::lstat(path.c_str(), &st) != 0 || st.st_size < kLogRotationThreshold) {
         return;
     }
     LogGuard guard(path, LogGuard::Mode::Rotate);
@@ -232,7 +253,10 @@ void rotate_log_if_needed(const std::string& path, Clock::time_point now) {
     }
     const std::string cutoff = log_cutoff_date(now);
     std::string content;
-    if (const off_t from = known_clean_until(fd, path, st, cutoff); from > 0) {
+    const bool over_cap = st.st_size > kLogSizeCap;
+    // Below the cap, a file known clean up to some point needs only its new lines
+    // looked at; above it, the whole file is cut anyway.
+    if (const off_t from = over_cap ? 0 : known_clean_until(fd, path, st, cutoff); from > 0) {
         if (!read_range(fd, from, st.st_size, &content)) {
             return;
         }
@@ -246,9 +270,15 @@ void rotate_log_if_needed(const std::string& path, Clock::time_point now) {
     if (!read_range(fd, 0, st.st_size, &content)) {
         return;
     }
-    const auto kept = drop_old_log_lines(content, cutoff);
+    auto kept = drop_old_log_lines(content, cutoff);
+    if (!kept && over_cap) {
+        kept = content; // not UTF-8, so no age rule; the size cap still holds
+    }
     if (!kept) {
         return;
+    }
+    if (static_cast<std::int64_t>(kept->size()) > kLogSizeCap) {
+        kept->erase(0, kept->size() - newest_lines_within(*kept, kLogSizeAfterCut).size());
     }
     if (kept->size() == content.size()) {
         remember_clean(fd, path, st, cutoff, 0, content);

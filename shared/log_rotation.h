@@ -1,5 +1,7 @@
 // Size-triggered rotation of the central log: once the file reaches the threshold,
-// time-stamped lines older than the retention are dropped; everything else stays.
+// time-stamped lines older than the retention are dropped; everything else stays,
+// unless the log is still above its size cap: then its oldest lines go too, whole,
+// until it is back to the size it is cut to.
 #pragma once
 
 #include "shared/log_format.h"
@@ -13,17 +15,28 @@ namespace sorvane {
 
 inline constexpr std::int64_t kLogRotationThreshold = 102400;
 inline constexpr int kLogRetentionDays = 7;
+// A clash logged at every poll grows the log by tens of megabytes a day, faster than
+// the age rule empties it: above the cap the oldest lines go as well. The log is cut
+// to a size below the cap so that the next lines do not rewrite it each time.
+inline constexpr std::int64_t kLogSizeCap = 10 << 20;
+inline constexpr std::int64_t kLogSizeAfterCut = 8 << 20;
 
 // The text without the lines that start with "[", are longer than 11 characters and
 // whose characters 2..11 sort before `cutoff_date`. nullopt when the text is not UTF-8
 // or larger than 2 GiB.
 std::optional<std::string> drop_old_log_lines(std::string_view text, std::string_view cutoff_date);
 
+// The text without its oldest lines, cut at a line end, so that at most `max_bytes`
+// remain (nothing when the last line alone is longer). Text within the bound comes
+// back unchanged.
+std::string_view newest_lines_within(std::string_view text, size_t max_bytes);
+
 // The cut-off date for `now` ("%Y-%m-%d", local time, `retention_days` earlier).
 std::string log_cutoff_date(Clock::time_point now, int retention_days = kLogRetentionDays);
 
-// Rotates the file when it is at or above the threshold: the kept lines go to a new
-// file that replaces the log with one rename (in place when no new file can be made).
+// Rotates the file when it is at or above the threshold: the kept lines (after the age
+// rule and the size cap) go to a new file that replaces the log with one rename (in
+// place when no new file can be made).
 // Holds the log's exclusive guard while it reads and rewrites, so no concurrent append
 // is lost. Failures are silent.
 void rotate_log_if_needed(const std::string& path, Clock::time_point now);

@@ -1,5 +1,6 @@
 #include "shared/paths.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
@@ -21,6 +22,22 @@ std::string home_directory() {
 
 std::string config_directory_for(const std::string& home) {
     return join_path(join_path(join_path(home, "Library"), "Application Support"), "Sorvane");
+}
+
+void create_private_directory(const std::string& path, std::error_code& ec) {
+    ec.clear();
+    const std::string parent(parent_path(path));
+    std::filesystem::create_directories(parent, ec);
+    if (ec) {
+        return;
+    }
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        ec = std::error_code(errno, std::generic_category());
+        return;
+    }
+    if (!directory_exists(path)) {
+        ec = std::make_error_code(std::errc::not_a_directory);
+    }
 }
 
 std::string join_path(std::string_view directory, std::string_view name) {

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace sorvane {
 
@@ -11,6 +12,10 @@ std::string home_directory();
 
 // <home>/Library/Application Support/Sorvane
 std::string config_directory_for(const std::string& home);
+
+// Creates the folder with any missing parents; the folder itself, when it is created
+// here, is private to the user (0700). An existing folder is no error.
+void create_private_directory(const std::string& path, std::error_code& ec);
 
 std::string join_path(std::string_view directory, std::string_view name);
 std::string_view base_name(std::string_view path);

@@ -1,5 +1,6 @@
 #include "shared/system_error.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace sorvane {
@@ -14,6 +15,14 @@ std::string errno_message(int error_number, const std::string& path) {
 
 std::string errno_message(int error_number, const std::string& path, const std::string& other_path) {
     return errno_message(error_number, path) + " -> '" + other_path + "'";
+}
+
+std::string open_error_message(int error_number, const std::string& path) {
+    std::string text = errno_message(error_number, path);
+    if (error_number == ELOOP) {
+        text += " (a symbolic link is refused here)";
+    }
+    return text;
 }
 
 } // namespace sorvane

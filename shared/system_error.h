@@ -10,4 +10,8 @@ namespace sorvane {
 std::string errno_message(int error_number, const std::string& path = {});
 std::string errno_message(int error_number, const std::string& path, const std::string& other_path);
 
+// errno_message for a failed open() of a file opened with O_NOFOLLOW: a symbolic link
+// at the path (ELOOP) is said to be refused.
+std::string open_error_message(int error_number, const std::string& path);
+
 } // namespace sorvane

@@ -15,8 +15,25 @@ bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
-std::string_view after_first(std::string_view line, std::string_view marker) {
-    return line.substr(line.find(marker) + marker.size());
+// The message of a time-stamped line, "[YYYY-MM-DD HH:MM:SS] " cut off; nothing for
+// any other line. The writers put a marker right at the start of the message, so one
+// anywhere else (inside a file name, on a continuation line) is only text.
+std::optional<std::string_view> message_of(std::string_view line) {
+    constexpr std::string_view kPattern = "[0000-00-00 00:00:00] ";
+    if (line.size() < kPattern.size()) {
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < kPattern.size(); ++i) {
+        const bool matches = kPattern[i] == '0' ? (line[i] >= '0' && line[i] <= '9') : line[i] == kPattern[i];
+        if (!matches) {
+            return std::nullopt;
+        }
+    }
+    return line.substr(kPattern.size());
+}
+
+std::string_view after_marker(std::string_view message, std::string_view marker) {
+    return message.substr(marker.size());
 }
 
 size_t count_of(std::string_view text, std::string_view part) {
@@ -55,8 +72,8 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
 }
 
-Announcement missing_folder(std::string_view line) {
-    const std::string_view path = trimmed(after_first(line, kMissingFolder));
+Announcement missing_folder(std::string_view log_message) {
+    const std::string_view path = trimmed(after_marker(log_message, kMissingFolder));
     std::string message = "\"" + folder_display_name(path) + "\"";
     message += "를 찾을 수 없습니다.\n이름이 바뀌었거나 이동됐을 수 있어요. 앱에서 재등록해주세요.";
     return {"자동 변환 폴더가 사라졌습니다", std::move(message), NotificationKind::Warning, 7000, true};
@@ -85,11 +102,16 @@ std::string folder_display_name(std::string_view path) {
 }
 
 std::optional<Announcement> announcement_for_log_line(std::string_view line) {
-    if (contains(line, kMissingFolder)) {
-        return missing_folder(line);
+    const auto found = message_of(line);
+    if (!found) {
+        return std::nullopt;
     }
-    if (contains(line, kRenamed)) {
-        const size_t count = count_of(after_first(line, kRenamed), kArrow);
+    const std::string_view message = *found;
+    if (message.starts_with(kMissingFolder)) {
+        return missing_folder(message);
+    }
+    if (message.starts_with(kRenamed)) {
+        const size_t count = count_of(after_marker(message, kRenamed), kArrow);
         if (count == 0) {
             return std::nullopt;
         }
@@ -97,8 +119,8 @@ std::optional<Announcement> announcement_for_log_line(std::string_view line) {
                             NotificationKind::Info, 4000, false};
     }
     // A line about the initial pass that reports a success is not a failure notice.
-    if (contains(line, kFailed) && !(contains(line, "초기 NFC 변환") && contains(line, "성공"))) {
-        const size_t count = count_of(after_first(line, kFailed), ",") + 1;
+    if (message.starts_with(kFailed) && !(contains(message, "초기 NFC 변환") && contains(message, "성공"))) {
+        const size_t count = count_of(after_marker(message, kFailed), ",") + 1;
         return Announcement{"소르바네 변환 실패",
                             std::to_string(count) + "개 파일 변환 실패 — 로그에서 확인하세요.",
                             NotificationKind::Warning, 4000, false};

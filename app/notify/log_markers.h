@@ -1,5 +1,7 @@
 // What one line of the central log asks the application to announce: a watched folder
 // gone missing, entries renamed, renames failed. Every other line announces nothing.
+// A marker counts only at the start of a time-stamped line's message, where the helper
+// writes it.
 #pragma once
 
 #include "app/notify/announcement.h"

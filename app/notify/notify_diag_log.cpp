@@ -3,7 +3,6 @@
 #include "shared/log_writer.h"
 #include "shared/paths.h"
 
-#include <filesystem>
 #include <system_error>
 
 namespace sorvane {
@@ -14,7 +13,7 @@ NotifyDiagLog::NotifyDiagLog(std::string log_path, std::function<Clock::time_poi
 void NotifyDiagLog::write(std::string_view text) const noexcept {
     try {
         std::error_code ignored;
-        std::filesystem::create_directories(std::string(parent_path(log_path_)), ignored);
+        create_private_directory(std::string(parent_path(log_path_)), ignored);
         std::string message = "[notify] ";
         message += text;
         append_log_text(log_path_, format_log_line(format_log_timestamp(clock_()), message), nullptr);

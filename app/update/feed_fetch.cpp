@@ -1,5 +1,7 @@
 #include "app/update/feed_fetch.h"
 
+#include "shared/json_limits.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -84,6 +86,11 @@ void ensure_curl_initialised() {
 std::optional<Json> fetch_feed(const FeedRequest& request) {
     const auto body = get_body(request);
     if (!body) {
+        return std::nullopt;
+    }
+    // Refused before parsing: the parser recurses once per level, and the check runs
+    // on a thread with a small stack.
+    if (json_nesting_exceeds(*body)) {
         return std::nullopt;
     }
     // The parser also rejects text that is not valid UTF-8.

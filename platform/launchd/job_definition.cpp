@@ -82,7 +82,9 @@ KeepAliveRule keep_alive_rule(plist_t node) {
 } // namespace
 
 std::optional<JobDefinition> read_job_definition(const std::string& path, std::string* error) {
-    const auto bytes = read_file(path, error);
+    // A FIFO would hold the login step for good and a device would be read without
+    // end: only a regular file of a plausible size is a property list.
+    const auto bytes = read_regular_file(path, kMaxJobDefinitionBytes, error);
     if (!bytes) {
         return std::nullopt;
     }

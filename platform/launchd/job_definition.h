@@ -35,8 +35,12 @@ struct JobDefinition {
     const std::string& executable() const { return program.empty() ? program_arguments.front() : program; }
 };
 
-// Reads an XML or binary property list. nullopt with `error` set when the file cannot
-// be read or lacks a Label or a program to run.
+// Far above any agent's property list.
+inline constexpr size_t kMaxJobDefinitionBytes = 1u << 20;
+
+// Reads an XML or binary property list: a regular file (a symbolic link is not
+// followed) of at most kMaxJobDefinitionBytes. nullopt with `error` set when the file
+// is anything else, cannot be read or lacks a Label or a program to run.
 std::optional<JobDefinition> read_job_definition(const std::string& path, std::string* error);
 
 // The same from the file's bytes; `path` only names the file in the error.

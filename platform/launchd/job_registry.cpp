@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -13,6 +14,11 @@
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
+
+// glibc 2.36 declares these without C linkage when included from C++.
+extern "C" {
+#include <sys/pidfd.h>
+}
 
 namespace sorvane::launchd {
 namespace {
@@ -103,6 +109,49 @@ int try_lock_registration(const std::string& dir) {
     }
     ::close(fd);
     return -1;
+}
+
+int lock_job_status(const std::string& dir, int operation, std::chrono::milliseconds wait) {
+    const int fd = ::open(join_path(dir, "status.lock").c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return -1;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (wait.count() < 0) {
+            if (::flock(fd, operation) == 0) {
+                return fd;
+            }
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        if (::flock(fd, operation | LOCK_NB) == 0) {
+            return fd;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::close(fd);
+    return -1;
+}
+
+bool signal_supervisor(const std::string& dir, pid_t supervisor, int signal) {
+    if (supervisor <= 0) {
+        return false;
+    }
+    const int pidfd = ::pidfd_open(supervisor, 0);
+    if (pidfd < 0) {
+        return false;
+    }
+    // Opened first, checked second: while the job is registered its supervisor lives,
+    // so the descriptor names that process and not a later one with its number.
+    const bool sent = is_registered(dir) && ::pidfd_send_signal(pidfd, signal, nullptr, 0) == 0;
+    ::close(pidfd);
+    return sent;
 }
 
 bool is_registered(const std::string& dir) {

@@ -7,6 +7,7 @@
 // on the job folder's `lock` file; the `status` file describes the job.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -29,6 +30,17 @@ struct JobStatus {
 bool write_job_status(const std::string& dir, const JobStatus& status);
 std::optional<JobStatus> read_job_status(const std::string& dir);
 void remove_job_status(const std::string& dir);
+
+// The lock that orders a job's status with the signals sent to it: the supervisor
+// holds it exclusively while it reaps the job and records that, launchctl holds it
+// shared while it reads the status and signals. A job pid read under it is therefore
+// never one already reaped (and perhaps given to another process). Waits up to
+// `wait` (for ever when negative); returns the descriptor to close, or -1.
+int lock_job_status(const std::string& dir, int operation, std::chrono::milliseconds wait);
+
+// Sends the signal to the job's supervisor only while the job is still registered,
+// that is while that supervisor lives (a pid of 0 or below is never signalled).
+bool signal_supervisor(const std::string& dir, pid_t supervisor, int signal);
 
 // Takes the registration lock of a job folder (created when missing); -1 when another
 // process holds it. The descriptor is close-on-exec.

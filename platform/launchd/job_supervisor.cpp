@@ -194,19 +194,30 @@ class Supervisor {
         return stop;
     }
 
+    // Under the status lock, so that launchctl never reads (and signals) the pid of a
+    // job already reaped. The job's group is killed while its leader is still a
+    // zombie, so the group's number cannot have passed to anyone else.
     void reap() {
-        int status = 0;
-        pid_t pid = 0;
-        while ((pid = ::waitpid(-1, &status, WNOHANG)) > 0) {
-            if (pid != status_.pid) {
-                continue;
-            }
+        const int lock = lock_job_status(dir_, LOCK_EX, std::chrono::milliseconds(-1));
+        siginfo_t info{};
+        if (status_.pid > 0 && ::waitid(P_PID, status_.pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == status_.pid) {
+            const pid_t pid = status_.pid;
             // Whatever the job left in its process group goes with it.
             ::kill(-pid, SIGKILL);
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
             status_.pid = 0;
             status_.last_exit_status = status;
             schedule_restart(status);
             write_job_status(dir_, status_);
+        }
+        int other = 0;
+        while (::waitpid(-1, &other, WNOHANG) > 0) {
+        }
+        if (lock >= 0) {
+            ::close(lock);
         }
     }
 
@@ -247,12 +258,19 @@ class Supervisor {
             if (status_.pid > 0) {
                 ::kill(-pid, SIGKILL);
                 ::kill(pid, SIGKILL);
-                int status = 0;
-                ::waitpid(pid, &status, 0);
+                while (status_.pid > 0) {
+                    pollfd fd{signal_fd_, POLLIN, 0};
+                    ::poll(&fd, 1, 50);
+                    handle_signals();
+                    reap();
+                }
             }
-            ::kill(-pid, SIGKILL);
         }
+        const int lock = lock_job_status(dir_, LOCK_EX, std::chrono::milliseconds(-1));
         remove_job_status(dir_);
+        if (lock >= 0) {
+            ::close(lock);
+        }
         ::_exit(0);
     }
 

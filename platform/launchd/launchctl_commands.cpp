@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -50,6 +51,29 @@ bool has_safe_owner(const std::string& plist, std::string* detail) {
     return true;
 }
 
+// The supervisor did not answer in time: the job's process group and the supervisor
+// are killed, from a status read anew under the status lock, so that neither a job
+// that has meanwhile ended (pid 0, which kill() would take for the caller's own
+// group) nor a reaped one is ever signalled.
+void force_stop(const std::string& dir) {
+    const int lock = lock_job_status(dir, LOCK_SH, 2s);
+    if (lock < 0) {
+        // The supervisor is stuck in the middle of a reap: the job's pid cannot be
+        // trusted, the supervisor itself can still be stopped.
+        if (const auto status = read_job_status(dir)) {
+            signal_supervisor(dir, status->supervisor, SIGKILL);
+        }
+        return;
+    }
+    if (const auto status = read_job_status(dir); status && is_registered(dir)) {
+        if (status->pid > 0) {
+            ::kill(-status->pid, SIGKILL);
+        }
+        signal_supervisor(dir, status->supervisor, SIGKILL);
+    }
+    ::close(lock);
+}
+
 Outcome load_job(const std::string& plist, const std::string& home) {
     std::string detail;
     if (!has_safe_owner(plist, &detail)) {
@@ -86,14 +110,13 @@ Outcome unload_job(const std::string& label, const std::string& home) {
     if (!status) {
         return {0, label};
     }
-    ::kill(status->supervisor, SIGTERM);
+    signal_supervisor(dir, status->supervisor, SIGTERM);
     if (status->pid > 0 && ::getsid(0) == status->pid) {
         return {0, label};
     }
     const auto grace = std::chrono::seconds(status->exit_timeout) + 5s;
     if (!wait_for([&] { return !is_registered(dir); }, grace)) {
-        ::kill(-status->pid, SIGKILL);
-        ::kill(status->supervisor, SIGKILL);
+        force_stop(dir);
     }
     return {0, label};
 }

@@ -1,6 +1,7 @@
 // The sorvane-agent front end: command words, texts and exit statuses.
 #include "agent/agent_cli.h"
 #include "shared/build_settings.h"
+#include "shared/config_manager.h"
 #include "tests/agent/fake_launchctl.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_home.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sorvane {
 namespace {
@@ -114,6 +117,30 @@ TEST(AgentProgram, RunsAsACommand) {
         test::run_process({test::built_program("sorvane-agent"), "status"}, with_home(blocked.path()));
     EXPECT_EQ(broken.exit_code, 1);
     EXPECT_NE(broken.err.find("Launch Agent 관리자를 시작할 수 없습니다: "), std::string::npos) << broken.err;
+}
+
+// The configuration cannot be saved (a full disk, here a folder that may not be
+// written): uninstall must not claim success, or the switch would read "on" again.
+TEST(AgentProgram, UninstallWhoseSettingCannotBeSavedFails) {
+    test::TempHome home;
+    ConfigManager(home.path()).set_launch_agent_enabled(true);
+    ASSERT_EQ(::chmod(home.config_dir().c_str(), 0555), 0);
+    std::vector<std::string> argv;
+    if (::geteuid() == 0) { // root ignores permission bits unless it gives up the rights
+        argv = {"/usr/bin/setpriv", "--inh-caps=-dac_override,-dac_read_search",
+                "--bounding-set=-dac_override,-dac_read_search", "--"};
+    }
+    argv.push_back(test::built_program("sorvane-agent"));
+    argv.push_back("uninstall");
+    const auto result = test::run_process(argv, with_home(home.path()));
+    ::chmod(home.config_dir().c_str(), 0700);
+    EXPECT_EQ(result.exit_code, 1) << result.out;
+    EXPECT_NE(result.out.find("설정 저장 실패: [Errno 13] Permission denied: '" + home.config_dir() + "/config.json.tmp'"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("Launch Agent 제거 실패: 설정 저장 실패\n"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("성공적으로 제거"), std::string::npos) << result.out;
+    EXPECT_TRUE(ConfigManager(home.path()).is_launch_agent_enabled());
 }
 
 } // namespace

@@ -97,6 +97,34 @@ TEST(ToggleSwitch, ScreenReaderSeesACheckBoxWithNameAndState) {
     EXPECT_TRUE(iface->state().checked);
 }
 
+// What the switch starts opens modal boxes: a screen reader's Toggle must get its answer
+// first, as for a push button's Press, and the switch changes a moment later.
+TEST(ToggleSwitch, TheAccessibleToggleReturnsBeforeTheSwitchChanges) {
+    ToggleSwitch toggle;
+    toggle.show();
+    QSignalSpy changes(&toggle, &QCheckBox::stateChanged);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&toggle);
+    ASSERT_NE(iface, nullptr);
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames().value(0), QAccessibleActionInterface::toggleAction());
+
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(changes.count(), 0) << "the action must not run the switch's flow itself";
+    EXPECT_FALSE(toggle.isChecked());
+    EXPECT_TRUE(changes.wait(2000));
+    EXPECT_TRUE(toggle.isChecked());
+    EXPECT_TRUE(iface->state().checked);
+
+    // A disabled switch offers no Toggle and ignores one.
+    toggle.setEnabled(false);
+    EXPECT_FALSE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QTest::qWait(300);
+    EXPECT_TRUE(toggle.isChecked());
+    EXPECT_EQ(changes.count(), 1);
+}
+
 TEST(ClickableFrame, LeftPressEmitsBeforeReleaseOtherButtonsDoNot) {
     ClickableFrame frame;
     frame.resize(200, 40);

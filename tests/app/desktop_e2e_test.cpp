@@ -95,6 +95,18 @@ TEST_F(DesktopE2E, WindowTrayCloseToTrayAndBothPalettes) {
     ASSERT_FALSE(tray.empty());
     session.run({"/usr/bin/xdotool", "mousemove", "--window", tray, "10", "10", "click", "1"});
     EXPECT_TRUE(test::wait_until([&] { return !session.find_window("소르바네").empty(); }, 10s));
+
+    // Two clicks 40 ms apart end with the window on screen (mapped, not only shown for
+    // Qt); clicks further apart hide and show it again.
+    session.run({"/usr/bin/xdotool", "mousemove", "--window", tray, "10", "10", "click", "--repeat", "2", "--delay",
+                 "40", "1"});
+    test::wait_until([] { return false; }, 700ms);
+    EXPECT_FALSE(session.find_window("소르바네").empty()) << "left unmapped after a quick double click";
+    session.run({"/usr/bin/xdotool", "mousemove", "--window", tray, "10", "10", "click", "1"});
+    EXPECT_TRUE(test::wait_until([&] { return session.find_window("소르바네").empty(); }, 10s));
+    test::wait_until([] { return false; }, 400ms);
+    session.run({"/usr/bin/xdotool", "mousemove", "--window", tray, "10", "10", "click", "1"});
+    EXPECT_TRUE(test::wait_until([&] { return !session.find_window("소르바네").empty(); }, 10s));
     app.reset();
 
     // The same application on a desktop with a dark palette.

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QUrl>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -355,8 +356,33 @@ public:
     std::string opened() const { return test::read_text(dir() + "/opened"); }
 };
 
+// The opener gets one file:// URL: a folder whose name starts with "-" cannot pass
+// for an option, and "#", "%", blanks and line breaks survive.
+TEST_F(FolderListTest, TheOpenerGetsAFileUrlThatNoNameCanBend) {
+    const std::pair<const char*, const char*> folders[] = {
+        {"열 폴더 #1", "%EC%97%B4%20%ED%8F%B4%EB%8D%94%20%231"},
+        {"-n", "-n"},
+        {"--help 100%", "--help%20100%25"},
+        {"줄\n바꿈?a=b", "%EC%A4%84%0A%EB%B0%94%EA%BF%88%3Fa%3Db"},
+    };
+    for (const auto& [name, encoded] : folders) {
+        SCOPED_TRACE(name);
+        const std::string folder = home.make_dir(std::string("opened/") + name);
+        ASSERT_TRUE(config().add_checked_folder(folder));
+        auto window = make_window();
+        RecordingOpener opener;
+        window->folder_list->setCurrentRow(window->folder_list->count() - 1);
+        window->open_selected_folder_in_finder();
+        const std::string url = "file://" + home.path() + "/opened/" + encoded;
+        EXPECT_TRUE(test::wait_until([&] { return opener.opened() == url + "\n"; }, std::chrono::seconds(5)))
+            << opener.opened();
+        EXPECT_EQ(QUrl::fromEncoded(QByteArray::fromStdString(url)).toLocalFile().toStdString(), folder);
+        ASSERT_TRUE(config().remove_checked_folder(folder));
+    }
+}
+
 TEST_F(FolderListTest, OpeningShowsTheFolderOrSaysWhyNot) {
-    const std::string folder = home.make_dir("열 폴더 #1");
+    const std::string folder = home.make_dir("열 폴더");
     ASSERT_TRUE(config().add_checked_folder(folder));
     const std::string gone = add_folders(1);
     auto window = make_window();
@@ -364,8 +390,8 @@ TEST_F(FolderListTest, OpeningShowsTheFolderOrSaysWhyNot) {
         RecordingOpener opener;
         window->folder_list->setCurrentRow(0);
         window->open_selected_folder_in_finder();
-        EXPECT_TRUE(
-            test::wait_until([&] { return opener.opened() == folder + "\n"; }, std::chrono::seconds(5)))
+        EXPECT_TRUE(test::wait_until([&] { return opener.opened() == "file://" + folder + "\n"; },
+                                     std::chrono::seconds(5)))
             << opener.opened();
     }
 

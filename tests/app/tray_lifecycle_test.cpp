@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -84,6 +85,25 @@ TEST_F(TrayTest, ClicksOnTheIconToggleTheWindowOtherButtonsDoNothing) {
     window->_on_tray_activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
+}
+
+// Two activations close behind each other never end hidden: the second one shows the
+// window, whatever the first did; activations further apart toggle as before.
+TEST_F(TrayTest, TwoActivationsCloseBehindEachOtherLeaveTheWindowShown) {
+    auto window = make_window();
+    window->show();
+    window->_on_tray_activated(QSystemTrayIcon::Trigger);
+    window->_on_tray_activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window->isVisible());
+    window->_on_tray_activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(window->isVisible());
+
+    QTest::qWait(SorvaneApp::kTrayActivationGapMs + 50);
+    window->_on_tray_activated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(window->isVisible());
+    QTest::qWait(SorvaneApp::kTrayActivationGapMs + 50);
+    window->_on_tray_activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(TrayTest, CloseHidesAndWritesTheOneTimeFlag) {

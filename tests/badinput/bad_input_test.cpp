@@ -267,7 +267,12 @@ std::vector<Row> build_table() {
                const HelperRun run = s.run_helper();
                expect_separated_converted(s);
                EXPECT_NE(run.log.find(nfd("가 → 나.txt") + " → 가 → 나.txt"), std::string::npos);
-               EXPECT_NE(run.log.find(nfd("줄\n바꿈.txt") + " → 줄\n바꿈.txt"), std::string::npos);
+               // A line break in a name is written visibly: it cannot start a line.
+               EXPECT_NE(run.log.find(nfd("줄\\x0A바꿈.txt") + " → 줄\\x0A바꿈.txt"), std::string::npos);
+               EXPECT_NE(run.log.find(nfd("탭\\x09이름.txt") + " → 탭\\x09이름.txt"), std::string::npos);
+               for (const auto& line : split_lines(run.log)) {
+                   EXPECT_EQ(line.rfind("[", 0), 0u) << "every line is a time-stamped line: " << line;
+               }
            })},
           {Program::convert, Check([=](Stage& s) {
                build_separated(s);
@@ -575,7 +580,8 @@ std::vector<Row> build_table() {
     rows.push_back(config_row(
         "config_empty", "an empty config.json", [](Stage& s) { write_config(s, ""); },
         helper_watches_nothing("[json.exception.parse_error.101]"), window_lists(0, "성공")));
-    // 100 MB that read well: slow, but the folder is watched as listed.
+    // 100 MB that read well: too large to be re-read for every log line, so refused as
+    // a malformed one is.
     rows.push_back(config_row(
         "config_huge", "a config.json of 100 MB",
         [](Stage& s) {
@@ -584,19 +590,12 @@ std::vector<Row> build_table() {
             record["padding"] = std::string(100 << 20, 'x');
             write_config(s, record.dump());
         },
-        Check([](Stage& s) {
-            HelperOptions options;
-            options.watch = false;
-            options.timeout = 180s;
-            const auto size = std::filesystem::file_size(s.config_path());
-            s.run_helper(options);
-            EXPECT_EQ(std::filesystem::file_size(s.config_path()), size) << "the helper never saves";
-        }),
-        window_lists(1)));
-    // 100 MB of brackets: read as nested arrays it would exhaust memory or the stack.
+        helper_watches_nothing("[Errno 27] File too large: ", Naming::config_path), window_lists(0)));
+    // Brackets nested deeper than any configuration (within the size cap): read as nested
+    // arrays they would exhaust the stack.
     rows.push_back(config_row(
-        "config_nested", "a config.json of 100 MB of nested brackets",
-        [](Stage& s) { write_config(s, "{\"checked_folders\": " + std::string(100 << 20, '[') + "}"); },
+        "config_nested", "a config.json of 3 MB of nested brackets",
+        [](Stage& s) { write_config(s, "{\"checked_folders\": " + std::string(3 << 20, '[') + "}"); },
         helper_watches_nothing("JSON nested deeper than 512 levels"), window_lists(0)));
     rows.push_back(config_row(
         "config_is_folder", "config.json that is a folder",

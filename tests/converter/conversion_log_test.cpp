@@ -1,5 +1,5 @@
-// The converter's log writers: the fixed path, rotation before lines but not before
-// event blocks, and failures that reach the caller.
+// The converter's log writers: the fixed path, rotation before lines and event blocks
+// alike, and failures that reach the caller.
 #include "converter/conversion_log.h"
 #include "tests/converter/tree_snapshot.h"
 #include "tests/support/temp_home.h"
@@ -29,14 +29,19 @@ TEST_F(ConversionLogTest, LineGoesToTheFixedPathWhoseFolderIsCreated) {
     EXPECT_EQ(test::read_text(home_.log_path()), "[" + format_log_timestamp(now_) + "] 디렉토리 처리 중 오류 발생: x\n");
 }
 
-TEST_F(ConversionLogTest, LinesRotateFirstEventBlocksDoNot) {
+// An event block goes through the same rotation as a line, so a log that only ever
+// receives blocks (a million-entry run writes megabytes at once) stays bounded too.
+TEST_F(ConversionLogTest, LinesAndEventBlocksRotateFirst) {
     test::make_dirs(home_.config_dir());
     test::write_text(home_.log_path(), old_filler());
     write_event_log({"a → b"}, {}, "/t", now_);
-    EXPECT_EQ(test::read_text(home_.log_path()).find(old_filler()), 0u);
+    std::string text = test::read_text(home_.log_path());
+    EXPECT_EQ(text.find(std::string(100, 'x')), std::string::npos);
+    EXPECT_EQ(text.find("\n=== 수동 변환 이벤트 ===\n"), 0u);
 
+    test::write_text(home_.log_path(), old_filler() + text);
     write_log("next", now_);
-    const std::string text = test::read_text(home_.log_path());
+    text = test::read_text(home_.log_path());
     EXPECT_EQ(text.find(std::string(100, 'x')), std::string::npos);
     EXPECT_NE(text.find("=== 수동 변환 이벤트 ==="), std::string::npos);
     EXPECT_EQ(test::log_messages(text), std::vector<std::string>{"next"});

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <unistd.h>
 
 namespace sorvane::converter {
 namespace {
@@ -96,6 +97,20 @@ TEST_F(ConvertCommandTest, OnlyConvertedOrOnlyFailed) {
     EXPECT_EQ(log(), "\n=== 수동 변환 이벤트 ===\n시간: " + block_time() + "\n대상 폴더: " + dir_.path() +
                          "/clash\n성공: 0개\n실패: 1개\n실패한 파일: " + nfd("표.csv") +
                          ": 변환 대상 이름이 이미 존재함 (표.csv)\n========================\n\n");
+}
+
+// Two links to one file, one NFC, one NFD: renaming would do nothing, so it is a clash,
+// never "1개 성공" with the NFD name still there.
+TEST_F(ConvertCommandTest, AHardLinkToTheNfcNameIsAClash) {
+    write_text(dir_.path() + "/나.txt", "한 파일");
+    ASSERT_EQ(::link((dir_.path() + "/나.txt").c_str(), (dir_.path() + "/" + nfd("나.txt")).c_str()), 0);
+    const auto result = run({dir_.path()});
+    EXPECT_EQ(result.out, "[notification] 소르바네 변환 실패: 1개 파일 변환 실패\n"
+                          "NFC 변환 완료: 0개 성공, 1개 실패\n");
+    EXPECT_NE(log().find("\n실패한 파일: " + nfd("나.txt") + ": 변환 대상 이름이 이미 존재함 (나.txt)\n"),
+              std::string::npos)
+        << log();
+    EXPECT_EQ(test::list_names(dir_.path()), (std::vector<std::string>{nfd("나.txt"), "나.txt"}));
 }
 
 TEST_F(ConvertCommandTest, NothingToDoPrintsOnlyTheCompletionLine) {

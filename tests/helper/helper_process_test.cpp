@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace sorvane {
 namespace {
@@ -30,10 +33,17 @@ protected:
 
     void watch(const std::string& folder) { ASSERT_TRUE(config_->add_checked_folder(folder)); }
 
-    void start() {
+    // With `enforce_permissions`, a helper run by root meets permission bits like any
+    // user (it runs without the override rights).
+    void start(bool enforce_permissions = false) {
+        std::vector<std::string> argv;
+        if (enforce_permissions && ::geteuid() == 0) {
+            argv = {"/usr/bin/setpriv", "--inh-caps=-dac_override,-dac_read_search",
+                    "--bounding-set=-dac_override,-dac_read_search", "--"};
+        }
+        argv.push_back(test::built_program("Sorvane-Helper"));
         helper_ = std::make_unique<test::BackgroundProcess>(
-            std::vector<std::string>{test::built_program("Sorvane-Helper")},
-            test::ProcessOptions{{"HOME=" + home_.path()}, home_.path(), "", 30s});
+            argv, test::ProcessOptions{{"HOME=" + home_.path()}, home_.path(), "", 30s});
     }
 
     std::vector<std::string> messages() const { return test::log_messages(test::read_text(home_.log_path())); }
@@ -263,15 +273,66 @@ TEST_F(HelperProcess, InterruptAndTerminationEndWithStatusZero) {
     }
 }
 
-TEST_F(HelperProcess, UnreadableConfigurationWatchesNothing) {
-    write_text(home_.config_path(), "{ not json");
+// A configuration that cannot be read leaves the helper with no folder: it says why in
+// the central log (the application's user sees that, not the helper's output).
+TEST_F(HelperProcess, UnreadableConfigurationWatchesNothingAndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& config_path)> spoil;
+        std::string reason; // the start of the reason in the log line
+    };
+    const Case cases[] = {
+        {"not JSON", [](const std::string& path) { write_text(path, "{ not json"); },
+         "[json.exception.parse_error.101]"},
+        // Valid but too large to be re-read for every log line.
+        {"over 4 MiB",
+         [](const std::string& path) {
+             write_text(path, "{\"checked_folders\": [], \"padding\": \"" + std::string(5 << 20, 'x') + "\"}");
+         },
+         "[Errno 27] File too large: '" + home_.config_path() + "' (larger than 4194304 bytes)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(home_.log_path().c_str());
+        watch(watched_);
+        c.spoil(home_.config_path());
+        const std::string before = test::read_text(home_.config_path());
+        start();
+        ASSERT_TRUE(wait_for("자동 체킹 시작 - 0개 폴더"));
+        helper_->send_signal(SIGTERM);
+        test::ProcessResult result;
+        ASSERT_TRUE(helper_->wait(5s, &result));
+        EXPECT_NE(result.out.find("설정 로드 실패: " + c.reason), std::string::npos) << result.out;
+        EXPECT_TRUE(any_message_starts_with("설정 파일을 읽을 수 없습니다: " + c.reason)) << test::read_text(home_.log_path());
+        EXPECT_EQ(test::read_text(home_.config_path()), before);
+    }
+}
+
+// A lock file that may only be read still lets the helper read its folders.
+TEST_F(HelperProcess, AReadOnlyLockFileStillLetsTheConfigurationBeRead) {
+    watch(watched_);
+    ASSERT_EQ(::chmod((home_.config_dir() + "/config.lock").c_str(), 0444), 0);
+    start(/*enforce_permissions=*/true);
+    ASSERT_TRUE(wait_for("폴더 체킹 시작: " + watched_));
+    EXPECT_EQ(count("자동 체킹 시작 - 1개 폴더"), 1u);
+    EXPECT_FALSE(any_message_starts_with("설정 파일을 읽을 수 없습니다: "));
+}
+
+// An NFD name that is a hard link to its NFC twin: two entries, a clash like any
+// other, never a "success" that renamed nothing (and so repeated at every poll).
+TEST_F(HelperProcess, AHardLinkToTheNfcNameIsAClashNotAnEndlessSuccess) {
+    watch(watched_);
     start();
-    ASSERT_TRUE(wait_for("자동 체킹 시작 - 0개 폴더"));
-    helper_->send_signal(SIGTERM);
-    test::ProcessResult result;
-    ASSERT_TRUE(helper_->wait(5s, &result));
-    EXPECT_NE(result.out.find("설정 로드 실패: "), std::string::npos);
-    EXPECT_EQ(test::read_text(home_.config_path()), "{ not json");
+    ASSERT_TRUE(wait_until_polling());
+    const std::string name = nfd("나.txt");
+    write_text(watched_ + "/" + nfc(name), "한 파일");
+    ASSERT_EQ(::link((watched_ + "/" + nfc(name)).c_str(), (watched_ + "/" + name).c_str()), 0);
+
+    const std::string clash = "파일명 충돌로 변환 건너뜀: " + name + " -> " + nfc(name);
+    ASSERT_TRUE(test::wait_until([&] { return count(clash) >= 3; }, 15s));
+    EXPECT_FALSE(any_message_starts_with("자동 변환 성공:"));
+    EXPECT_EQ(count("자동 변환 실패: " + name + ": 변환 대상 이름이 이미 존재함 (" + nfc(name) + ")"), 1u);
+    EXPECT_EQ(test::list_names(watched_), (std::vector<std::string>{name, nfc(name)}));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace sorvane::test {
 namespace {
@@ -186,6 +187,35 @@ TEST_F(StandinTest, BootoutKillsAJobThatIgnoresTermAndItsChildren) {
     EXPECT_FALSE(process_alive(child));
 }
 
+// A loaded job that is not running, and a supervisor that does not answer: bootout
+// gives up waiting and stops the supervisor, and signals nothing else (a job pid of 0
+// must never become kill(0), the caller's own process group).
+TEST_F(StandinTest, BootoutPastAHungSupervisorSignalsOnlyTheSupervisor) {
+    const std::string plist = job("test.hung", "exec sleep 600", {{"RunAtLoad", false}, {"ExitTimeOut", 1}});
+    ASSERT_EQ(run({"bootstrap", gui_domain(), plist}).exit_code, 0);
+    const std::string status_file = home_.path() + "/.local/state/sorvane-launchd/gui-" +
+                                    std::to_string(::getuid()) + "/test.hung/status";
+    const int supervisor = Json::parse(read_text(status_file)).value("supervisor", 0);
+    ASSERT_TRUE(process_alive(supervisor));
+    ASSERT_EQ(::kill(supervisor, SIGSTOP), 0);
+
+    // launchctl in a process group of its own with a bystander, as a shell runs it.
+    const std::string bystander_file = home_.path() + "/bystander";
+    ProcessOptions options{standin_env(home_.path()), "", "", 40s};
+    const auto result = run_process(
+        {"setsid", "-w", "/bin/sh", "-c",
+         "sleep 600 & echo $! > '" + bystander_file + "'; launchctl bootout " + gui_service("test.hung") +
+             "; echo \"status $?\""},
+        options);
+    const int bystander = std::stoi(read_text(bystander_file));
+    EXPECT_TRUE(process_alive(bystander));
+    ::kill(bystander, SIGKILL);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "status 0\n");
+    EXPECT_TRUE(wait_until([&] { return !process_alive(supervisor); }, 5s));
+    EXPECT_EQ(run({"list", "test.hung"}).exit_code, 113);
+}
+
 TEST_F(StandinTest, EachHomeHasItsOwnDomain) {
     TempDir other_home;
     const std::string plist = job("test.shared", "exec sleep 600");
@@ -231,6 +261,32 @@ TEST_F(StandinTest, LoginLoadsEveryEnabledAgent) {
     EXPECT_EQ(run({"list", "test.login.b"}).exit_code, 113);
 
     EXPECT_EQ(run_process(login, options).out, "Already loaded: test.login.a\nDisabled: test.login.b\n");
+}
+
+// Planted files that are no property list a login could read: a FIFO (which would
+// block the login for good), a link to a device (read without end), a huge file. Each
+// is skipped with its reason, and the agents after them still start.
+TEST_F(StandinTest, LoginSkipsFilesThatAreNoReadablePropertyList) {
+    const std::string agents = home_.make_dir("Library/LaunchAgents");
+    labels_.insert("test.login.z");
+    ASSERT_EQ(::mkfifo((agents + "/a-fifo.plist").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (agents + "/b-zero.plist").c_str()), 0);
+    write_text(agents + "/c-huge.plist", std::string((1 << 20) + 1, ' '));
+    write_job(agents, "test.login.z", "exec sleep 600");
+    const auto login = run_process({standin_dir() + "/launchd-login"},
+                                   ProcessOptions{standin_env(home_.path()), "", "", 20s});
+    EXPECT_FALSE(login.timed_out);
+    EXPECT_EQ(login.exit_code, 1);
+    EXPECT_EQ(login.out, "Loaded: test.login.z\n");
+    const std::vector<std::string> expected = {
+        "Skipped " + agents + "/a-fifo.plist: not a regular file: '" + agents + "/a-fifo.plist'",
+        "Skipped " + agents + "/b-zero.plist: [Errno 40] Too many levels of symbolic links: '" + agents +
+            "/b-zero.plist' (a symbolic link is refused here)",
+        "Skipped " + agents + "/c-huge.plist: [Errno 27] File too large: '" + agents +
+            "/c-huge.plist' (larger than 1048576 bytes)",
+    };
+    EXPECT_EQ(split_lines(login.err), expected);
+    EXPECT_GT(pid_of("test.login.z"), 0);
 }
 
 } // namespace

@@ -39,28 +39,38 @@ TEST(LogMarkers, AnnouncementForEachLine) {
     const Case cases[] = {
         {"[2025-03-01 09:05:07] 자동 변환 성공: 가.txt → 가.txt", renamed(1)},
         {"[2025-03-01 09:05:07] 자동 변환 성공: 가 → 가, 나 → 나", renamed(2)},
-        // Arrows before the marker do not count; zero arrows after it announce nothing.
-        {"→ → 자동 변환 성공: 가 → 가", renamed(1)},
+        // Zero arrows after the marker announce nothing.
         {"[2025-03-01 09:05:07] 자동 변환 성공: ", std::nullopt},
         {"[2025-03-01 09:05:07] 자동 변환 성공: a -> b", std::nullopt},
         {"[2025-03-01 09:05:07] 자동 변환 실패: 가: 파일이 존재하지 않음", failed(1)},
         {"[2025-03-01 09:05:07] 자동 변환 실패: a: x, b: y, c: z", failed(3)},
         {"[2025-03-01 09:05:07] 자동 변환 실패: ", failed(1)},
-        {"a, b, 자동 변환 실패: c: x", failed(1)},
-        // A line about the initial pass that also reports a success is no failure notice.
-        {"초기 NFC 변환 자동 변환 실패: a: x 성공", std::nullopt},
-        {"초기 NFC 변환 자동 변환 실패: a: x, b: y", failed(2)},
-        // Both markers: the success marker decides, even with nothing to announce.
-        {"자동 변환 성공: a → b 자동 변환 실패: c: x, d: y", renamed(1)},
-        {"자동 변환 실패: c: x, d: y 자동 변환 성공: none", std::nullopt},
-        // The missing-folder marker wins over the others.
-        {"⚠ MISSING_FOLDER: /Users/me/자동 변환 성공: a → b", missing("자동 변환 성공: a → b")},
+        // A failure line about the initial pass that reports a success is no failure notice.
+        {"[2025-03-01 09:05:07] 자동 변환 실패: 초기 NFC 변환 a: x 성공", std::nullopt},
+        {"[2025-03-01 09:05:07] 자동 변환 실패: 초기 NFC 변환 a: x, b: y", failed(2)},
+        // Only the marker at the start of the message counts; a later one is text.
+        {"[2025-03-01 09:05:07] 자동 변환 성공: a → b 자동 변환 실패: c: x, d: y", renamed(1)},
+        {"[2025-03-01 09:05:07] 자동 변환 실패: c: x, d: y 자동 변환 성공: a → b", failed(2)},
+        {"[2025-03-01 09:05:07] ⚠ MISSING_FOLDER: /Users/me/자동 변환 성공: a → b", missing("자동 변환 성공: a → b")},
         {"[2025-03-01 09:05:07] ⚠ MISSING_FOLDER: /Users/me/받은 파일", missing("받은 파일")},
         {"[2025-03-01 09:05:07] ⚠ MISSING_FOLDER: /Users/me/Inbox/", missing("Inbox")},
         {"[2025-03-01 09:05:07] ⚠ MISSING_FOLDER: /Users/me/Inbox///  \t", missing("Inbox")},
         {"[2025-03-01 09:05:07] ⚠ MISSING_FOLDER: /", missing("/")},
         {"[2025-03-01 09:05:07] ⚠ MISSING_FOLDER: \u3000relative\u3000", missing("relative")},
         {"[2025-03-01 09:05:07] ⚠ MISSING_FOLDER:", missing("")},
+        // Markers inside file names, where the helper never puts one: nothing.
+        {"[2025-03-01 09:05:07] 새 NFD 파일 감지: ⚠ MISSING_FOLDER: 회사 문서", std::nullopt},
+        {"[2025-03-01 09:05:07] 파일명 충돌로 변환 건너뜀: 자동 변환 성공: 가 → 가 -> x", std::nullopt},
+        {"[2025-03-01 09:05:07] 초기 NFD 파일 변환 시도: 자동 변환 실패: a, b", std::nullopt},
+        // Lines without the writers' time stamp (an old continuation line, a forged or
+        // damaged stamp) carry no marker.
+        {"→ → 자동 변환 성공: 가 → 가", std::nullopt},
+        {"자동 변환 실패: c: x", std::nullopt},
+        {"⚠ MISSING_FOLDER: /Users/me/회사 문서", std::nullopt},
+        {"[2025-03-01 09:05:07]자동 변환 성공: 가 → 가", std::nullopt},
+        {"[2025-3-01 09:05:07] 자동 변환 성공: 가 → 가", std::nullopt},
+        {"[2025-03-01 09:05:0x] 자동 변환 성공: 가 → 가", std::nullopt},
+        {" [2025-03-01 09:05:07] 자동 변환 성공: 가 → 가", std::nullopt},
         // Lines of the helper, the event block and the diagnostics that carry no marker.
         {"[2025-03-01 09:05:07] 파일명 충돌로 변환 건너뜀: 가 -> 가", std::nullopt},
         {"[2025-03-01 09:05:07] 알림 이벤트: 소르바네 변환 완료 - 1개 파일 이름을 변환했습니다",

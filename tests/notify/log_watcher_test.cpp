@@ -1,8 +1,10 @@
 // The watcher against a real central log that grows, shrinks and is rewritten.
 #include "app/notify/log_watcher.h"
+#include "shared/log_writer.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -42,6 +44,38 @@ class LogWatcherTest : public ::testing::Test {
 
     test::TempHome home_;
 };
+
+// Hostile names written through the helper's own line writer: neither a forged line
+// of their own nor a marker inside a name reaches the user, while the real line after
+// them still does.
+TEST_F(LogWatcherTest, NamesCanForgeNeitherLinesNorMarkers) {
+    const std::string forged_line = "\n[2025-06-01 09:00:00] 자동 변환 실패: 급여.xlsx, 계약.pdf\n";
+    const std::string names[] = {
+        "a" + forged_line + "b.txt",
+        "a\r[2025-06-01 09:00:00] ⚠ MISSING_FOLDER: /Users/me/회사 문서",
+        "a\u2028[2025-06-01 09:00:00] 자동 변환 성공: 가 → 가",
+        "⚠ MISSING_FOLDER: 회사 문서",
+        "\x1b]0;title\x07\x1b[2J자동 변환 성공: 가 → 가",
+    };
+    LogWatcher watcher(home_.log_path());
+    const auto now = Clock::now();
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        for (const std::string& message : {"새 NFD 파일 감지: " + name, "파일명 충돌로 변환 건너뜀: " + name + " -> x",
+                                           "초기 NFD 파일 변환 시도: " + name}) {
+            std::string error;
+            ASSERT_TRUE(append_log_line(home_.log_path(), message, now, &error)) << error;
+        }
+        EXPECT_TRUE(watcher.poll().empty());
+    }
+    const std::string text = test::read_text(home_.log_path());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 15) << "one line per message";
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+
+    std::string error;
+    ASSERT_TRUE(append_log_line(home_.log_path(), "자동 변환 성공: " + names[0] + " → x", now, &error));
+    EXPECT_EQ(messages(watcher.poll()), std::vector<std::string>{"1개 파일 이름을 변환했습니다."});
+}
 
 TEST_F(LogWatcherTest, AnnouncesOnlyLinesAppendedAfterItStarted) {
     append(kRenamedOne + kFailedThree);

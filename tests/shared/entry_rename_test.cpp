@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,22 +69,60 @@ TEST_F(EntryRenameTest, AMissingSourceFailsWithTheReason) {
     EXPECT_EQ(error, "[Errno 2] No such file or directory: '" + at(from_) + "' -> '" + at(to_) + "'");
 }
 
-TEST_F(EntryRenameTest, CollisionMeansAnotherObjectHoldsTheName) {
+TEST_F(EntryRenameTest, CollisionMeansAnotherEntryHoldsTheName) {
     write_text(at(from_), "s");
     EXPECT_FALSE(has_real_name_collision(at(from_), at(to_))); // nothing there
 
-    ASSERT_EQ(::link(at(from_).c_str(), at(to_).c_str()), 0); // the same object
-    EXPECT_FALSE(has_real_name_collision(at(from_), at(to_)));
+    // Another link to the same file is another entry: renaming onto it would do nothing.
+    ASSERT_EQ(::link(at(from_).c_str(), at(to_).c_str()), 0);
+    EXPECT_TRUE(has_real_name_collision(at(from_), at(to_)));
     ::unlink(at(to_).c_str());
 
     ASSERT_EQ(::symlink(from_.c_str(), at(to_).c_str()), 0); // resolves to the source
-    EXPECT_FALSE(has_real_name_collision(at(from_), at(to_)));
+    EXPECT_TRUE(has_real_name_collision(at(from_), at(to_)));
     ::unlink(at(to_).c_str());
 
     write_text(at(to_), "other");
     EXPECT_TRUE(has_real_name_collision(at(from_), at(to_)));
     ::unlink(at(from_).c_str());
     EXPECT_TRUE(has_real_name_collision(at(from_), at(to_))); // source vanished
+}
+
+// The NFC name is a hard link to the NFD entry (two entries, one inode): plain rename()
+// would do nothing and report success. Both entry points call it a clash and leave
+// both names; a file with more links whose NFC name is free is still renamed.
+TEST_F(EntryRenameTest, AHardLinkAtTheTargetIsAClashForBothEntryPoints) {
+    using Rename = std::function<RenameOutcome(const std::string& dir, const std::string& from, const std::string& to)>;
+    const std::pair<const char*, Rename> entry_points[] = {
+        {"paths",
+         [](const std::string& dir, const std::string& from, const std::string& to) {
+             std::string error;
+             return rename_entry_no_replace(dir + "/" + from, dir + "/" + to, &error);
+         }},
+        {"directory descriptor",
+         [](const std::string& dir, const std::string& from, const std::string& to) {
+             const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+             int error = 0;
+             const RenameOutcome outcome = rename_entry_no_replace_at(fd, from.c_str(), to.c_str(), &error);
+             ::close(fd);
+             return outcome;
+         }},
+    };
+    for (const auto& [name, rename] : entry_points) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const std::string source = dir.path() + "/" + from_;
+        write_text(source, "내용");
+        ASSERT_EQ(::link(source.c_str(), (dir.path() + "/" + to_).c_str()), 0);
+        EXPECT_EQ(rename(dir.path(), from_, to_), RenameOutcome::TargetExists);
+        EXPECT_EQ(list_names(dir.path()), (std::vector<std::string>{from_, to_})); // NFD sorts first
+
+        // A second link elsewhere in the folder: the NFC name is free, so it is renamed.
+        ::unlink((dir.path() + "/" + to_).c_str());
+        ASSERT_EQ(::link(source.c_str(), (dir.path() + "/other").c_str()), 0);
+        EXPECT_EQ(rename(dir.path(), from_, to_), RenameOutcome::Renamed);
+        EXPECT_EQ(list_names(dir.path()), (std::vector<std::string>{"other", to_}));
+    }
 }
 
 } // namespace

@@ -176,9 +176,10 @@ TEST_F(LogFileTest, AFileThatIsNotUtf8IsLeftAlone) {
     EXPECT_EQ(read_text(path_), content + new_line("그래도 기록"));
 }
 
-// The rewritten log replaces the old one with a rename, keeping its permissions; a log
-// reached through a symbolic link is rewritten where it lies, and the link stays.
-TEST_F(LogFileTest, RotationKeepsTheLogsPermissionsAndALinkToIt) {
+// The rewritten log replaces the old one with a rename, keeping its permissions. (A log
+// that is a symbolic link is never rotated nor written: see the configuration folder's
+// planted-link table.)
+TEST_F(LogFileTest, RotationKeepsTheLogsPermissions) {
     write_text(path_, fill_to_size(dated_line("2025-03-09", "어제"), kLogRotationThreshold, month_old_));
     ::chmod(path_.c_str(), 0640);
     rotate_log_if_needed(path_, now_);
@@ -187,16 +188,46 @@ TEST_F(LogFileTest, RotationKeepsTheLogsPermissionsAndALinkToIt) {
     EXPECT_EQ(read_text(path_), dated_line("2025-03-09", "어제"));
     EXPECT_EQ(after.st_mode & 0777, 0640u);
     EXPECT_FALSE(entry_exists(path_ + ".rotating"));
+}
 
-    const std::string target = path_ + ".target";
-    ASSERT_EQ(::rename(path_.c_str(), target.c_str()), 0);
-    ASSERT_EQ(::symlink(target.c_str(), path_.c_str()), 0);
-    write_text(target, fill_to_size(dated_line("2025-03-09", "링크"), kLogRotationThreshold, month_old_));
-    rotate_log_if_needed(path_, now_);
-    struct stat link {};
-    ASSERT_EQ(::lstat(path_.c_str(), &link), 0);
-    EXPECT_TRUE(S_ISLNK(link.st_mode));
-    EXPECT_EQ(read_text(target), dated_line("2025-03-09", "링크"));
+// Lines within the retention that still make the log too large: the oldest go, whole
+// lines at a time, down to the size the cap cuts to; the next lines only append.
+TEST_F(LogFileTest, ALogAboveTheSizeCapLosesItsOldestLines) {
+    const std::string first = dated_line("2025-03-09", "가장 오래된 줄");
+    const std::string recent = fill_to_size(first, kLogSizeCap + 1, "2025-03-09");
+    write_text(path_, recent);
+    append("새 줄");
+    const std::string after = read_text(path_);
+    EXPECT_LE(static_cast<std::int64_t>(after.size()), kLogSizeAfterCut + 100);
+    EXPECT_GT(static_cast<std::int64_t>(after.size()), kLogSizeAfterCut - 200);
+    EXPECT_EQ(after.rfind("[2025-03-09 10:00:00] ", 0), 0u) << "cut at a line end";
+    EXPECT_EQ(recent.substr(recent.size() - (after.size() - new_line("새 줄").size())) + new_line("새 줄"), after);
+
+    append("그 다음 줄");
+    EXPECT_EQ(read_text(path_), after + new_line("그 다음 줄"));
+}
+
+// The optimisation that looks only at new lines of a file found clean must not let a
+// log grow past the cap: once it passes it, the file is cut all the same.
+TEST_F(LogFileTest, ALogFoundCleanIsStillCutOnceItPassesTheCap) {
+    const std::string almost = fill_to_size("", kLogSizeCap - 50, "2025-03-09");
+    write_text(path_, almost);
+    append("아직 한도 아래"); // found clean, remembered
+    ASSERT_EQ(read_text(path_), almost + new_line("아직 한도 아래"));
+    for (int i = 0; i < 3; ++i) {
+        append("한도를 넘는 줄 " + std::to_string(i));
+    }
+    const std::string after = read_text(path_);
+    EXPECT_LE(static_cast<std::int64_t>(after.size()), kLogSizeAfterCut + 300);
+    EXPECT_NE(after.find(new_line("한도를 넘는 줄 2")), std::string::npos);
+}
+
+TEST(NewestLinesWithin, CutsAtLineEndsOnly) {
+    EXPECT_EQ(newest_lines_within("a\nbb\nccc\n", 100), "a\nbb\nccc\n");
+    EXPECT_EQ(newest_lines_within("a\nbb\nccc\n", 7), "bb\nccc\n");
+    EXPECT_EQ(newest_lines_within("a\nbb\nccc\n", 6), "ccc\n");
+    EXPECT_EQ(newest_lines_within("a\nbb\nccc\n", 3), "");
+    EXPECT_EQ(newest_lines_within("one long line without an end", 5), "");
 }
 
 TEST_F(LogFileTest, ALogFoundCleanStillLosesLinesThatExpireLater) {
