@@ -9,6 +9,8 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <pthread.h>
 #include <thread>
 
 namespace sorvane {
@@ -86,6 +88,35 @@ TEST_F(FeedTest, FetchGivesNothingForAnythingButAFeedObject) {
         EXPECT_FALSE(checker(path).fetch().has_value()) << path;
     }
     EXPECT_FALSE(server_saw("/v/9.9.9/latest.json"));
+}
+
+// A feed nested 32,000 levels deep fits in the size limit; parsed, it would exhaust the
+// stack of the thread that checks (macOS gives such threads 512 KiB). It is refused
+// as the configuration's nesting is.
+TEST_F(FeedTest, FetchRefusesAFeedNestedDeeperThanTheConfigurationMay) {
+    std::optional<Json> record = Json::object();
+    const UpdateChecker deep = checker("/deep");
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 512 * 1024);
+    struct Call {
+        const UpdateChecker* checker;
+        std::optional<Json>* record;
+    } call{&deep, &record};
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* argument) -> void* {
+                      auto* c = static_cast<Call*>(argument);
+                      *c->record = c->checker->fetch();
+                      return nullptr;
+                  },
+                  &call),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_FALSE(record.has_value());
+    EXPECT_TRUE(server_saw("/deep"));
 }
 
 TEST_F(FeedTest, FetchRefusesPlainHttp) {

@@ -10,6 +10,7 @@ Paths:
   /text/<words>              200, the words as plain text
   /json/<document>           200, the URL-decoded document as it is
   /big                       200, a valid feed padded to 100 KiB
+  /deep                      200, a feed holding 32,000 nested arrays, under 64 KiB
   /slow                      waits 3 seconds, then a feed
   /redirect/<path>           302 to https://localhost:<port>/<path>
   /redirect-plain/<path>     302 to http://localhost:<plain port>/<path>
@@ -43,6 +44,8 @@ class FeedHandler(http.server.BaseHTTPRequestHandler):
             self.answer(200, urllib.parse.unquote(rest))
         elif kind == "big":
             self.answer(200, json.dumps({"version": "9.9.9", "padding": "x" * 100 * 1024}))
+        elif kind == "deep":
+            self.answer(200, '{"version": "9.9.9", "x": ' + "[" * 32000 + "]" * 32000 + "}")
         elif kind == "slow":
             time.sleep(3)
             self.answer(200, json.dumps({"version": "9.9.9"}))
