@@ -390,8 +390,12 @@ TEST_F(FolderListTest, OpeningShowsTheFolderOrSaysWhyNot) {
         RecordingOpener opener;
         window->folder_list->setCurrentRow(0);
         window->open_selected_folder_in_finder();
-        EXPECT_TRUE(test::wait_until([&] { return opener.opened() == "file://" + folder + "\n"; },
-                                     std::chrono::seconds(5)))
+        EXPECT_TRUE(test::wait_until(
+            [&] {
+                const QByteArray url = QByteArray::fromStdString(opener.opened()).trimmed();
+                return QUrl::fromEncoded(url).toLocalFile().toStdString() == folder;
+            },
+            std::chrono::seconds(5)))
             << opener.opened();
     }
 

@@ -69,6 +69,8 @@ TEST_F(TrayTest, TooltipFollowsTheConfigurationFlag) {
 TEST_F(TrayTest, ClicksOnTheIconToggleTheWindowOtherButtonsDoNothing) {
     auto window = make_window();
     window->show();
+    // Only a window that is on screen is hidden by a click: wait until it is.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->_on_tray_activated(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(window->isVisible());
     window->_on_tray_activated(QSystemTrayIcon::Context);
