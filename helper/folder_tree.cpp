@@ -301,34 +301,32 @@ void FolderTree::visit_nfd(int root_fd, const std::string& root_path, const NfdV
     if (nfd_total_ == 0 || !root_) {
         return;
     }
-    DirectoryChain chain;
-    chain.reset(root_fd, root_path);
-    struct Frame {
-        DirectoryNode* node;
-        size_t next_child = 0;
-    };
-    std::vector<Frame> frames;
-    auto enter = [&](DirectoryNode* node) {
-        frames.push_back({node});
+    // The walk itself touches no file system; only a directory holding NFD entries is
+    // opened, down from the watched folder.
+    std::vector<std::pair<DirectoryNode*, size_t>> frames{{root_.get(), 0}};
+    auto visit_entries = [&](DirectoryNode* node) {
+        if (node->nfd_count == 0) {
+            return;
+        }
+        DirectoryChain chain;
+        chain.reset(root_fd, root_path);
+        enter_chain(chain, *node);
         for (size_t i = 0; i < node->entries.size() && node->nfd_count > 0; ++i) {
             if (node->entries[i].is_nfd) {
                 visit(*node, i, chain.fd(), chain.path());
             }
         }
     };
-    enter(root_.get());
+    visit_entries(root_.get());
     while (!frames.empty()) {
-        Frame& frame = frames.back();
-        if (frame.next_child == frame.node->children.size()) {
+        auto& [node, next] = frames.back();
+        if (next == node->children.size()) {
             frames.pop_back();
-            if (!frames.empty()) {
-                chain.pop();
-            }
             continue;
         }
-        DirectoryNode* child = frame.node->children[frame.next_child++].get();
-        chain.push(child->name, child->inode);
-        enter(child);
+        DirectoryNode* child = node->children[next++].get();
+        frames.emplace_back(child, 0);
+        visit_entries(child);
     }
 }
 
