@@ -105,6 +105,6 @@ stop_helper
 cpu=$(awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$ticks_per_second" \
   'BEGIN { printf "%.3f", (c1 - c0) / hz / (t1 - t0) }')
 log_lines=$(wc -l <"$config_dir/sorvane.log")
-printf 'entries %s: VmHWM %.1f MiB (target < 48), VmRSS %.1f MiB, %s threads, CPU %s s per second, %s log lines\n' \
+printf 'entries %s: VmHWM %.1f MiB (target < 40), VmRSS %.1f MiB, %s threads, CPU %s s per second, %s log lines\n' \
   "$entries" "$(awk -v k="$hwm" 'BEGIN { print k / 1024 }')" "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" \
   "$threads" "$cpu" "$log_lines"

@@ -1,9 +1,9 @@
 #include "converter/folder_converter.h"
 
 #include "converter/conversion_log.h"
-#include "converter/directory_listing.h"
 #include "converter/name_rules.h"
 #include "converter/result_line_texts.h"
+#include "shared/directory_listing.h"
 #include "shared/system_error.h"
 #include "shared/unicode_names.h"
 

@@ -3,9 +3,12 @@
 
 #include "shared/entry_rename.h"
 #include "shared/paths.h"
+#include "shared/system_error.h"
 #include "shared/unicode_names.h"
 
 #include <charconv>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace sorvane {
@@ -33,8 +36,12 @@ std::string format_seconds(double seconds) {
 } // namespace
 
 bool FolderChecker::is_file_stable(const std::string& path, double min_age) {
+    return is_entry_stable(AT_FDCWD, path.c_str(), path, min_age);
+}
+
+bool FolderChecker::is_entry_stable(int directory_fd, const char* name, const std::string& path, double min_age) {
     struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) {
+    if (::fstatat(directory_fd, name, &st, 0) != 0) {
         return false;
     }
     if (seconds_since_epoch(now_()) - mtime_of(st) < min_age) {
@@ -54,19 +61,34 @@ bool FolderChecker::is_file_stable(const std::string& path, double min_age) {
 
 ConversionResult FolderChecker::convert_file_to_nfc(const std::string& path, bool require_stable,
                                                     std::optional<double> initial_min_age) {
-    const std::string filename(base_name(path));
+    const std::string directory(parent_path(path));
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const ConversionResult result =
+        convert_entry(fd, directory, std::string(base_name(path)), require_stable, initial_min_age);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return result;
+}
+
+ConversionResult FolderChecker::convert_entry(int directory_fd, const std::string& directory,
+                                              const std::string& filename, bool require_stable,
+                                              std::optional<double> initial_min_age) {
+    const std::string path = join_path(directory, filename);
     struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) {
+    // Everything relative to the open directory: a folder above it swapped for a link
+    // meanwhile cannot lead the rename elsewhere.
+    if (directory_fd < 0 || ::fstatat(directory_fd, filename.c_str(), &st, 0) != 0) {
         return {false, "파일이 존재하지 않음"};
     }
     if (initial_min_age) {
-        if (::stat(path.c_str(), &st) != 0) {
+        if (::fstatat(directory_fd, filename.c_str(), &st, 0) != 0) {
             return {false, "파일 상태를 읽을 수 없음"};
         }
         if (seconds_since_epoch(now_()) - mtime_of(st) < *initial_min_age) {
             return {false, "최근 수정된 파일 (다음 주기에 재시도, " + format_seconds(*initial_min_age) + "s 이내)"};
         }
-    } else if (require_stable && !is_file_stable(path)) {
+    } else if (require_stable && !is_entry_stable(directory_fd, filename.c_str(), path, 1.5)) {
         return {false, "아직 쓰기 중인 파일 (다음 주기에 재시도)"};
     }
 
@@ -74,22 +96,18 @@ ConversionResult FolderChecker::convert_file_to_nfc(const std::string& path, boo
     if (nfc_name == filename) {
         return {false, "이미 NFC 형식"};
     }
-    const std::string new_path = join_path(parent_path(path), nfc_name);
-    auto collision = [&] {
-        log_message("파일명 충돌로 변환 건너뜀: " + filename + " -> " + nfc_name);
-        return ConversionResult{false, "변환 대상 이름이 이미 존재함 (" + nfc_name + ")"};
-    };
-    if (has_real_name_collision(path, new_path)) {
-        return collision();
-    }
-    std::string error;
-    switch (rename_entry_no_replace(path, new_path, &error)) {
+    const std::string new_path = join_path(directory, nfc_name);
+    int error = 0;
+    switch (rename_entry_no_replace_at(directory_fd, filename.c_str(), nfc_name.c_str(), &error)) {
     case RenameOutcome::TargetExists:
-        // Appeared between the test and the rename: still a clash, never a replacement.
-        return collision();
-    case RenameOutcome::Failed:
-        log_message("파일 변환 실패 " + filename + ": " + error);
-        return {false, error};
+        // Another entry holds the name: never replaced.
+        log_message("파일명 충돌로 변환 건너뜀: " + filename + " -> " + nfc_name);
+        return {false, "변환 대상 이름이 이미 존재함 (" + nfc_name + ")"};
+    case RenameOutcome::Failed: {
+        const std::string message = errno_message(error, path, new_path);
+        log_message("파일 변환 실패 " + filename + ": " + message);
+        return {false, message};
+    }
     case RenameOutcome::Renamed:
         break;
     }

@@ -1,5 +1,6 @@
 #include "helper/folder_checker.h"
 
+#include "helper/watched_folder.h"
 #include "shared/entry_rename.h"
 #include "shared/log_writer.h"
 #include "shared/paths.h"
@@ -10,7 +11,10 @@
 namespace sorvane {
 
 FolderChecker::FolderChecker(const std::string& home, std::ostream& out)
-    : config_manager(home, &out), out_(out) {}
+    : FolderChecker(home, out, make_change_source) {}
+
+FolderChecker::FolderChecker(const std::string& home, std::ostream& out, ChangeSourceFactory change_sources)
+    : config_manager(home, &out), out_(out), change_sources_(std::move(change_sources)) {}
 
 void FolderChecker::print(const std::string& line) { out_ << (line + "\n") << std::flush; }
 
@@ -29,9 +33,8 @@ void FolderChecker::show_notification(const std::string& title, const std::strin
 }
 
 FolderSnapshot FolderChecker::get_folder_state(const std::string& folder_path) {
-    const std::shared_ptr<const FolderSnapshot> previous = stored_state(folder_path);
     std::string error;
-    FolderSnapshot snapshot = take_folder_snapshot(folder_path, &error, previous.get());
+    FolderSnapshot snapshot = take_folder_snapshot(folder_path, &error);
     if (!error.empty()) {
         log_message("폴더 상태 확인 실패: " + error);
     }
@@ -42,17 +45,13 @@ bool FolderChecker::has_real_name_collision(const std::string& source, const std
     return sorvane::has_real_name_collision(source, target);
 }
 
-std::shared_ptr<const FolderSnapshot> FolderChecker::stored_state(const std::string& folder_path) {
+std::shared_ptr<WatchedFolder> FolderChecker::watched_folder(const std::string& folder_path) {
     std::lock_guard guard(lock_);
-    auto found = folder_states_.find(folder_path);
-    return found != folder_states_.end() ? found->second : nullptr;
-}
-
-void FolderChecker::store_state(const std::string& folder_path, FolderSnapshot snapshot) {
-    snapshot.build_index();
-    auto shared = std::make_shared<const FolderSnapshot>(std::move(snapshot));
-    std::lock_guard guard(lock_);
-    folder_states_[folder_path] = std::move(shared);
+    std::shared_ptr<WatchedFolder>& slot = folder_states_[folder_path];
+    if (!slot) {
+        slot = std::make_shared<WatchedFolder>(folder_path, change_sources_);
+    }
+    return slot;
 }
 
 bool FolderChecker::thread_should_continue(const std::string& folder_path, uint64_t generation) {

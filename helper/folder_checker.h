@@ -3,6 +3,7 @@
 // as a line of the central log.
 #pragma once
 
+#include "helper/change_source.h"
 #include "helper/folder_snapshot.h"
 #include "shared/config_manager.h"
 #include "shared/log_format.h"
@@ -20,6 +21,8 @@
 
 namespace sorvane {
 
+class WatchedFolder;
+
 struct ConversionResult {
     bool success = false;
     std::string reason; // on failure; may be empty
@@ -30,6 +33,8 @@ public:
     // `home` decides the configuration folder; `out` receives the lines the helper
     // prints (the agent sends them to a file).
     FolderChecker(const std::string& home, std::ostream& out);
+    // The same with another source of directory changes for each watched folder.
+    FolderChecker(const std::string& home, std::ostream& out, ChangeSourceFactory change_sources);
     FolderChecker(const FolderChecker&) = delete;
     FolderChecker& operator=(const FolderChecker&) = delete;
 
@@ -63,8 +68,14 @@ private:
         std::vector<std::string> failed;
     };
     void run_initial_pass(const std::string& folder_path);
-    std::shared_ptr<const FolderSnapshot> stored_state(const std::string& folder_path);
-    void store_state(const std::string& folder_path, FolderSnapshot snapshot);
+    std::shared_ptr<WatchedFolder> watched_folder(const std::string& folder_path);
+    // Brings the folder's tree up to date; false when the walk failed.
+    bool update_tree(WatchedFolder& watched, uint32_t look);
+    void report_unreadable(const std::string& folder_path, int error);
+    bool is_entry_stable(int directory_fd, const char* name, const std::string& path, double min_age);
+    // convert_file_to_nfc for the entry `filename` of the open directory at `directory`.
+    ConversionResult convert_entry(int directory_fd, const std::string& directory, const std::string& filename,
+                                   bool require_stable, std::optional<double> initial_min_age);
     bool thread_should_continue(const std::string& folder_path, uint64_t generation);
     void start_folder_thread(const std::string& folder_path);
     void run_folder_thread(const std::string& folder_path, uint64_t generation);
@@ -76,15 +87,18 @@ private:
     bool running_ = false;
     std::map<std::string, uint64_t> checker_threads_; // folder path -> thread generation
     uint64_t next_generation_ = 1;
-    std::unordered_map<std::string, std::shared_ptr<const FolderSnapshot>> folder_states_;
+    // Each folder's last known tree, kept up to date by its thread.
+    std::unordered_map<std::string, std::shared_ptr<WatchedFolder>> folder_states_;
     std::map<std::string, int64_t> last_sizes_;
     std::set<std::string> missing_logged_;
+    std::set<std::string> unreadable_logged_;
     // New entries that were still being written when first seen: their outcome is
     // reported at the first poll that settles it, as if they were still new.
     std::set<std::string> awaiting_report_;
 
     std::mutex log_lock_; // serialises log writes (rotation included) of all threads
     std::function<Clock::time_point()> now_ = [] { return Clock::now(); };
+    ChangeSourceFactory change_sources_;
 
     friend class FolderCheckerTestAccess;
 };

@@ -1,8 +1,9 @@
 // The passes of a folder thread: the initial pass when it starts and one poll.
 #include "helper/folder_checker.h"
 
-#include "helper/moved_paths.h"
+#include "helper/watched_folder.h"
 #include "shared/paths.h"
+#include "shared/system_error.h"
 #include "shared/unicode_names.h"
 
 namespace sorvane {
@@ -18,32 +19,76 @@ std::string join_items(const std::vector<std::string>& items) {
 
 std::string reason_or_unknown(const std::string& reason) { return reason.empty() ? "알 수 없는 오류" : reason; }
 
+// Notes a rename the pass made in its tree and tells the change source to expect it.
+void note_rename(WatchedFolder& watched, DirectoryNode& node, size_t index, const std::string& from,
+                 const std::string& to, std::vector<DirectoryNode*>* renamed_in) {
+    watched.tree().rename_entry(node, index, to);
+    if (node.watch >= 0) {
+        watched.source().expect_own_rename(node.watch, from, to);
+    }
+    renamed_in->push_back(&node);
+}
+
 } // namespace
 
+bool FolderChecker::update_tree(WatchedFolder& watched, uint32_t look) {
+    std::vector<std::string> notices;
+    bool walked = true;
+    try {
+        watched.update(look, now_(), &notices);
+    } catch (const std::exception& e) {
+        log_message("폴더 상태 확인 실패: " + std::string(e.what()));
+        walked = false;
+    }
+    for (const auto& notice : notices) {
+        log_message(notice);
+    }
+    return walked;
+}
+
+void FolderChecker::report_unreadable(const std::string& folder_path, int error) {
+    bool first_time;
+    {
+        std::lock_guard guard(lock_);
+        first_time = unreadable_logged_.insert(folder_path).second;
+    }
+    if (first_time) {
+        log_message("감시 폴더를 읽을 수 없습니다: " + folder_path + " (" + errno_message(error) + ")");
+    }
+}
+
 void FolderChecker::run_initial_pass(const std::string& folder_path) {
-    FolderSnapshot snapshot = get_folder_state(folder_path);
+    const std::shared_ptr<WatchedFolder> watched = watched_folder(folder_path);
+    std::lock_guard busy(watched->busy);
+    int error = 0;
+    const FolderAccess access = watched->locate(&error);
+    if (access == FolderAccess::unreadable) {
+        report_unreadable(folder_path, error);
+    }
+    if (access != FolderAccess::ready) {
+        return; // nothing to convert; the polls report what they find
+    }
+    const uint32_t look = watched->next_look();
+    update_tree(*watched, look);
+
     std::vector<std::string> converted;
     std::vector<std::string> failed;
-    MovedPaths moved;
-    for (size_t i = 0; i < snapshot.size(); ++i) {
-        if (!snapshot.record(i).is_nfd) {
-            continue;
-        }
-        const std::string_view recorded = snapshot.path(i);
-        const std::string path = moved.current(recorded);
-        const std::string filename(base_name(path));
-        log_message("초기 NFD 파일 변환 시도: " + filename);
-        const ConversionResult result = convert_file_to_nfc(path, true, 5.0);
-        if (result.success) {
-            const std::string nfc_name = to_nfc(filename);
-            converted.push_back(filename + " → " + nfc_name);
-            moved.note(recorded, join_path(parent_path(path), nfc_name));
-        } else {
-            failed.push_back(filename + ": " + reason_or_unknown(result.reason));
-            log_message("초기 변환 실패: " + filename + " (" + result.reason + ")");
-            moved.note(recorded, path);
-        }
-    }
+    std::vector<DirectoryNode*> renamed_in;
+    watched->tree().visit_nfd(
+        watched->root_fd(), folder_path,
+        [&](DirectoryNode& node, size_t index, int directory_fd, const std::string& directory) {
+            const std::string filename(node.entry_name(node.entries[index]));
+            log_message("초기 NFD 파일 변환 시도: " + filename);
+            const ConversionResult result = convert_entry(directory_fd, directory, filename, true, 5.0);
+            if (result.success) {
+                const std::string nfc_name = to_nfc(filename);
+                converted.push_back(filename + " → " + nfc_name);
+                note_rename(*watched, node, index, filename, nfc_name, &renamed_in);
+            } else {
+                failed.push_back(filename + ": " + reason_or_unknown(result.reason));
+                log_message("초기 변환 실패: " + filename + " (" + result.reason + ")");
+            }
+        });
     if (!converted.empty()) {
         log_message("자동 변환 성공: " + join_items(converted));
         std::string message = "초기 스캔에서 " + std::to_string(converted.size()) + "개 파일이 NFC 변환되었습니다.";
@@ -54,13 +99,17 @@ void FolderChecker::run_initial_pass(const std::string& folder_path) {
     } else if (!failed.empty()) {
         show_notification("초기 NFC 변환 실패", std::to_string(failed.size()) + "개 실패 / 예: " + failed.front());
     }
-    // Nothing renamed: the tree is as the first walk saw it, so it serves as the state.
-    store_state(folder_path, converted.empty() ? std::move(snapshot) : get_folder_state(folder_path));
+    // The tree now shows the renamed entries: the directories they lie in are listed again.
+    watched->refresh(renamed_in, look);
 }
 
 void FolderChecker::check_folder_changes(const std::string& folder_path) {
-    // A file in the folder's place is no folder to watch either: it is missing.
-    if (!directory_exists(folder_path)) {
+    const std::shared_ptr<WatchedFolder> watched = watched_folder(folder_path);
+    std::lock_guard busy(watched->busy);
+    int error = 0;
+    const FolderAccess access = watched->locate(&error);
+    // Nothing, a file or a link in the folder's place: no folder to watch, it is missing.
+    if (access == FolderAccess::missing) {
         bool first_time;
         {
             std::lock_guard guard(lock_);
@@ -79,54 +128,57 @@ void FolderChecker::check_folder_changes(const std::string& folder_path) {
     if (recovered) {
         log_message("폴더 복구됨: " + folder_path);
     }
+    if (access == FolderAccess::unreadable) {
+        report_unreadable(folder_path, error);
+        return;
+    }
+    {
+        std::lock_guard guard(lock_);
+        unreadable_logged_.erase(folder_path);
+    }
 
-    FolderSnapshot current = get_folder_state(folder_path);
-    const std::shared_ptr<const FolderSnapshot> previous = stored_state(folder_path);
+    const uint32_t look = watched->next_look();
+    update_tree(*watched, look);
 
     std::vector<std::string> converted;
     std::vector<std::string> failed;
-    MovedPaths moved;
-    for (size_t i = 0; i < current.size(); ++i) {
-        const EntryRecord& record = current.record(i);
-        if (!record.is_nfd) {
-            continue;
-        }
-        const std::string_view recorded = current.path(i);
-        const EntryRecord* before = previous ? previous->find_nfd(recorded) : nullptr;
-        const bool is_new = before == nullptr || before->mtime != record.mtime;
-        const std::string path = moved.current(recorded);
-        const std::string filename(base_name(path));
-        if (is_new) {
-            log_message("새 NFD 파일 감지: " + filename);
-        }
-        const ConversionResult result = convert_file_to_nfc(path);
-        const bool still_writing = !result.success && result.reason.find("쓰기 중") != std::string::npos;
-        bool report = is_new;
-        {
-            std::lock_guard guard(lock_);
-            const std::string key(recorded);
-            if (awaiting_report_.erase(key) > 0) {
-                report = true;
-            }
-            if (still_writing && report) {
-                awaiting_report_.insert(key);
-            }
-        }
-        if (result.success) {
-            const std::string nfc_name = to_nfc(filename);
-            converted.push_back(filename + " → " + nfc_name);
-            moved.note(recorded, join_path(parent_path(path), nfc_name));
-            continue;
-        }
-        moved.note(recorded, path);
-        if (still_writing) {
+    std::vector<DirectoryNode*> renamed_in;
+    watched->tree().visit_nfd(
+        watched->root_fd(), folder_path,
+        [&](DirectoryNode& node, size_t index, int directory_fd, const std::string& directory) {
+            const TreeEntry& entry = node.entries[index];
+            const std::string filename(node.entry_name(entry));
+            const bool is_new = entry.changed_at == look;
             if (is_new) {
-                log_message("대기 중 (쓰기 중인 파일): " + filename + " — 다음 주기에 재시도");
+                log_message("새 NFD 파일 감지: " + filename);
             }
-        } else if (report) {
-            failed.push_back(filename + ": " + reason_or_unknown(result.reason));
-        }
-    }
+            const std::string path = join_path(directory, filename);
+            const ConversionResult result = convert_entry(directory_fd, directory, filename, true, std::nullopt);
+            const bool still_writing = !result.success && result.reason.find("쓰기 중") != std::string::npos;
+            bool report = is_new;
+            {
+                std::lock_guard guard(lock_);
+                if (awaiting_report_.erase(path) > 0) {
+                    report = true;
+                }
+                if (still_writing && report) {
+                    awaiting_report_.insert(path);
+                }
+            }
+            if (result.success) {
+                const std::string nfc_name = to_nfc(filename);
+                converted.push_back(filename + " → " + nfc_name);
+                note_rename(*watched, node, index, filename, nfc_name, &renamed_in);
+                return;
+            }
+            if (still_writing) {
+                if (is_new) {
+                    log_message("대기 중 (쓰기 중인 파일): " + filename + " — 다음 주기에 재시도");
+                }
+            } else if (report) {
+                failed.push_back(filename + ": " + reason_or_unknown(result.reason));
+            }
+        });
     if (!converted.empty()) {
         log_message("자동 변환 성공: " + join_items(converted));
         show_notification("소르바네 변환 완료", std::to_string(converted.size()) + "개 파일 이름을 변환했습니다");
@@ -135,9 +187,9 @@ void FolderChecker::check_folder_changes(const std::string& folder_path) {
         log_message("자동 변환 실패: " + join_items(failed));
         show_notification("소르바네 변환 실패", std::to_string(failed.size()) + "개 실패 / 예: " + failed.front());
     }
-    // A poll that renamed nothing leaves the tree as its first walk saw it (changes made
-    // meanwhile show up as new at the next poll), so the second walk is skipped.
-    store_state(folder_path, converted.empty() ? std::move(current) : get_folder_state(folder_path));
+    // A poll that renamed nothing leaves the tree as it found it (changes made meanwhile
+    // are reported by the change source at the next poll).
+    watched->refresh(renamed_in, look);
 }
 
 } // namespace sorvane

@@ -73,14 +73,23 @@ TEST(FolderSnapshot, MarksOnlyHangulNfdNamesAndFindsThemByPath) {
     write_text(root + "/bad\xff\xfe.txt", "");
     std::string error;
     FolderSnapshot snapshot = take_folder_snapshot(root, &error);
-    snapshot.build_index();
     ASSERT_EQ(snapshot.size(), 4u);
-    const EntryRecord* found = snapshot.find_nfd(root + "/" + nfd("한글.txt"));
+    auto find = [&](const std::string& path) -> const EntryRecord* {
+        for (size_t i = 0; i < snapshot.size(); ++i) {
+            if (snapshot.path(i) == path) {
+                return &snapshot.record(i);
+            }
+        }
+        return nullptr;
+    };
+    const EntryRecord* found = find(root + "/" + nfd("한글.txt"));
     ASSERT_NE(found, nullptr);
     EXPECT_TRUE(found->is_nfd);
     EXPECT_GT(found->mtime, 1e9);
-    EXPECT_EQ(snapshot.find_nfd(root + "/plain.txt"), nullptr);
-    EXPECT_EQ(snapshot.find_nfd(root + "/bad\xff\xfe.txt"), nullptr);
+    for (const std::string& name : {nfc("한글2.txt"), std::string("plain.txt"), std::string("bad\xff\xfe.txt")}) {
+        ASSERT_NE(find(root + "/" + name), nullptr) << name;
+        EXPECT_FALSE(find(root + "/" + name)->is_nfd) << name;
+    }
 }
 
 TEST(FolderSnapshot, UnlistableOrMissingFolderGivesNothing) {
@@ -102,8 +111,8 @@ TEST(FolderSnapshot, SurvivesTreesDeeperThanThePathLimit) {
     ASSERT_EQ(::chdir("/"), 0);
     std::string error;
     FolderSnapshot snapshot = take_folder_snapshot(dir.path(), &error);
-    EXPECT_GT(snapshot.size(), 10u);
-    EXPECT_LT(snapshot.size(), 30u);
+    // Every level is recorded, the deepest ones too.
+    EXPECT_EQ(snapshot.size(), 30u);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // Sorvane-Helper as a real process in a temporary HOME against real folders.
 #include "shared/config_manager.h"
+#include "shared/paths.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -33,8 +35,8 @@ protected:
 
     void watch(const std::string& folder) { ASSERT_TRUE(config_->add_checked_folder(folder)); }
 
-    // With `enforce_permissions`, a helper run by root meets permission bits like any
-    // user (it runs without the override rights).
+    // `enforce_permissions`: run as a user without the rights to override permission
+    // bits, so that refused access holds although the tests may run as root.
     void start(bool enforce_permissions = false) {
         std::vector<std::string> argv;
         if (enforce_permissions && ::geteuid() == 0) {
@@ -333,6 +335,176 @@ TEST_F(HelperProcess, AHardLinkToTheNfcNameIsAClashNotAnEndlessSuccess) {
     EXPECT_FALSE(any_message_starts_with("자동 변환 성공:"));
     EXPECT_EQ(count("자동 변환 실패: " + name + ": 변환 대상 이름이 이미 존재함 (" + nfc(name) + ")"), 1u);
     EXPECT_EQ(test::list_names(watched_), (std::vector<std::string>{name, nfc(name)}));
+}
+
+// How the helper follows changes to the tree it watches: each row prepares the tree
+// (before the helper starts), changes it while the helper polls, and names the
+// entries that must then exist, and those that must stay exactly as they are.
+struct TreeChange {
+    const char* name;
+    std::function<void(const std::string& watched, const std::string& outside)> prepare;
+    std::function<void(const std::string& watched, const std::string& outside)> change;
+    std::vector<std::string> renamed;   // paths (NFC) that must appear, relative to the home
+    std::vector<std::string> untouched; // paths that must still exist afterwards
+    std::string logged;                 // a line the change must log once ("" for none)
+};
+
+TEST_F(HelperProcess, ChangesToTheTreeAreFollowed) {
+    const auto make = [](const std::string& path, double age = 60) {
+        std::filesystem::create_directories(parent_path(path));
+        write_text(path, "x");
+        set_age(path, age);
+    };
+    const std::vector<TreeChange> rows = {
+        {"deep_folder_created_and_filled_at_once", nullptr,
+         [](const std::string& w, const std::string&) {
+             std::filesystem::create_directories(w + "/a/b/" + nfd("깊은 폴더"));
+             write_text(w + "/a/" + nfd("하나.txt"), "1");
+             write_text(w + "/a/b/" + nfd("둘.txt"), "2");
+             write_text(w + "/a/b/" + nfd("깊은 폴더") + "/" + nfd("셋.txt"), "3");
+         },
+         {"Watched/a/하나.txt", "Watched/a/b/둘.txt", "Watched/a/b/깊은 폴더/셋.txt"},
+         {},
+         ""},
+        {"folder_moved_in",
+         [&](const std::string&, const std::string& o) { make(o + "/" + nfd("들어올 폴더") + "/" + nfd("안.txt")); },
+         [](const std::string& w, const std::string& o) {
+             std::filesystem::rename(o + "/" + nfd("들어올 폴더"), w + "/" + nfd("들어올 폴더"));
+         },
+         {"Watched/들어올 폴더/안.txt"},
+         {},
+         ""},
+        {"file_moved_out_before_it_settled",
+         [](const std::string& w, const std::string&) { std::filesystem::create_directories(w + "/sub"); },
+         [](const std::string& w, const std::string& o) {
+             write_text(w + "/sub/" + nfd("나갈 파일.txt"), "x");
+             std::filesystem::rename(w + "/sub/" + nfd("나갈 파일.txt"), o + "/" + nfd("나갈 파일.txt"));
+             std::filesystem::rename(w + "/sub", o + "/sub");
+             write_text(w + "/" + nfd("남은 파일.txt"), "x");
+         },
+         {"Watched/남은 파일.txt"},
+         {"Outside/" + nfd("나갈 파일.txt")},
+         ""},
+        {"watched_subfolder_renamed",
+         [&](const std::string& w, const std::string&) { make(w + "/before/inner/keep.txt"); },
+         [](const std::string& w, const std::string&) {
+             std::filesystem::rename(w + "/before", w + "/after");
+             write_text(w + "/after/inner/" + nfd("새 파일.txt"), "x");
+         },
+         {"Watched/after/inner/새 파일.txt"},
+         {"Watched/after/inner/keep.txt"},
+         ""},
+        {"watched_folder_replaced_by_a_link",
+         [&](const std::string&, const std::string& o) { make(o + "/" + nfd("바깥 파일.txt")); },
+         [](const std::string& w, const std::string& o) {
+             std::filesystem::rename(w, w + ".old");
+             std::filesystem::create_directory_symlink(o, w);
+         },
+         {},
+         {"Outside/" + nfd("바깥 파일.txt")},
+         "⚠ MISSING_FOLDER: "},
+    };
+    for (const TreeChange& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(watched_);
+        std::filesystem::remove_all(watched_ + ".old");
+        std::filesystem::remove_all(home_.path() + "/Outside");
+        std::filesystem::create_directories(watched_);
+        const std::string outside = home_.make_dir("Outside");
+        if (row.prepare) {
+            row.prepare(watched_, outside);
+        }
+        std::filesystem::remove(home_.log_path());
+        ConfigManager(home_.path()).update_config([&](Json& r) { r["checked_folders"] = Json::array({watched_}); });
+        start();
+        ASSERT_TRUE(wait_until_polling());
+        row.change(watched_, outside);
+        for (const auto& path : row.renamed) {
+            EXPECT_TRUE(test::wait_until([&] { return entry_exists(home_.path() + "/" + nfc(path)); }, 15s)) << path;
+        }
+        std::this_thread::sleep_for(2500ms); // a few more polls: nothing else may happen
+        for (const auto& path : row.untouched) {
+            EXPECT_TRUE(entry_exists(home_.path() + "/" + path)) << path;
+        }
+        EXPECT_FALSE(any_message_starts_with("자동 변환 실패:"));
+        if (!row.logged.empty()) {
+            EXPECT_EQ(count(row.logged + watched_), 1u);
+        }
+        helper_->send_signal(SIGTERM);
+        ASSERT_TRUE(helper_->wait(5s));
+        if (std::filesystem::is_symlink(watched_)) {
+            std::filesystem::remove(watched_);
+        }
+    }
+}
+
+// A chain of folders made relative to each other, below a path longer than the
+// platform's path limit.
+int open_deep_folder(const std::string& top, int levels) {
+    int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string component(200, 'd');
+    for (int i = 0; i < levels && fd >= 0; ++i) {
+        ::mkdirat(fd, component.c_str(), 0755);
+        const int child = ::openat(fd, component.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = child;
+    }
+    return fd;
+}
+
+void write_at(int directory_fd, const std::string& name, double age) {
+    const int out = ::openat(directory_fd, name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(out, 0);
+    ASSERT_EQ(::write(out, "deep", 4), 4);
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto then = std::chrono::duration_cast<std::chrono::nanoseconds>(now) -
+                      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(age));
+    const timespec times[2] = {{static_cast<time_t>(then.count() / 1'000'000'000), then.count() % 1'000'000'000},
+                               {static_cast<time_t>(then.count() / 1'000'000'000), then.count() % 1'000'000'000}};
+    ::futimens(out, times);
+    ::close(out);
+}
+
+bool exists_at(int directory_fd, const std::string& name) {
+    struct stat st{};
+    return ::fstatat(directory_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+TEST_F(HelperProcess, EntriesBelowThePathLimitAreRenamed) {
+    // 25 levels of 200 bytes: about 5,050 bytes below the watched folder.
+    const int deep = open_deep_folder(watched_, 25);
+    ASSERT_GE(deep, 0);
+    write_at(deep, nfd("깊은 곳.txt"), 60);
+    watch(watched_);
+    start();
+    ASSERT_TRUE(test::wait_until([&] { return exists_at(deep, nfc("깊은 곳.txt")); }, 15s)) << "initial pass";
+    write_at(deep, nfd("나중에 온.txt"), 0);
+    EXPECT_TRUE(test::wait_until([&] { return exists_at(deep, nfc("나중에 온.txt")); }, 15s)) << "a poll";
+    EXPECT_FALSE(exists_at(deep, nfd("깊은 곳.txt")));
+    EXPECT_FALSE(any_message_starts_with("초기 변환 실패:"));
+    ::close(deep);
+    helper_->send_signal(SIGTERM);
+    ASSERT_TRUE(helper_->wait(5s));
+    test::run_process({"/bin/rm", "-rf", watched_ + "/" + std::string(200, 'd')});
+}
+
+TEST_F(HelperProcess, UnreadableWatchedFolderIsReportedOncePerTime) {
+    watch(watched_);
+    start(true);
+    ASSERT_TRUE(wait_until_polling());
+    const std::string line = "감시 폴더를 읽을 수 없습니다: " + watched_ + " ([Errno 13] Permission denied)";
+    for (size_t time = 1; time <= 2; ++time) {
+        ::chmod(watched_.c_str(), 0);
+        ASSERT_TRUE(test::wait_until([&] { return count(line) == time; }, 10s)) << time;
+        std::this_thread::sleep_for(2500ms);
+        EXPECT_EQ(count(line), time);
+        ::chmod(watched_.c_str(), 0755);
+        std::this_thread::sleep_for(2500ms);
+    }
+    // Readable again, it is watched as before.
+    write_text(watched_ + "/" + nfd("다시 읽힘.txt"), "x");
+    EXPECT_TRUE(wait_for("자동 변환 성공: " + nfd("다시 읽힘.txt") + " → " + nfc("다시 읽힘.txt")));
+    EXPECT_EQ(count("⚠ MISSING_FOLDER: " + watched_), 0u);
 }
 
 } // namespace

@@ -6,16 +6,17 @@
 #include <cstddef>
 #include <vector>
 
-namespace sorvane::converter {
+namespace sorvane {
 
 class DirectoryListing {
 public:
     struct Entry {
         const char* name;   // null-terminated, valid until the listing is read again
         unsigned char type; // DT_DIR, DT_LNK, DT_UNKNOWN, ...
+        unsigned long inode;
     };
 
-    // Reads every entry in the order the file system returns them. Returns 0, or
+    // Reads every entry, from the first, in the order the file system returns them. Returns 0, or
     // the errno of the failed read (the listing is then empty).
     int read(int directory_fd);
 
@@ -29,4 +30,4 @@ private:
     size_t position_ = 0;
 };
 
-} // namespace sorvane::converter
+} // namespace sorvane

@@ -1,10 +1,11 @@
-#include "converter/directory_listing.h"
+#include "shared/directory_listing.h"
 
 #include <cerrno>
 #include <dirent.h>
 #include <sys/types.h>
+#include <unistd.h>
 
-namespace sorvane::converter {
+namespace sorvane {
 namespace {
 
 bool is_dot_or_dot_dot(const char* name) {
@@ -16,6 +17,10 @@ bool is_dot_or_dot_dot(const char* name) {
 int DirectoryListing::read(int directory_fd) {
     records_.clear();
     position_ = 0;
+    // From the start, also when the descriptor was listed before.
+    if (::lseek(directory_fd, 0, SEEK_SET) < 0) {
+        return errno;
+    }
     alignas(dirent64) char chunk[32768];
     for (;;) {
         const ssize_t n = ::getdents64(directory_fd, chunk, sizeof chunk);
@@ -39,11 +44,11 @@ bool DirectoryListing::next(Entry* entry) {
         const auto* record = reinterpret_cast<const dirent64*>(records_.data() + position_);
         position_ += record->d_reclen;
         if (!is_dot_or_dot_dot(record->d_name)) {
-            *entry = {record->d_name, record->d_type};
+            *entry = {record->d_name, record->d_type, static_cast<unsigned long>(record->d_ino)};
             return true;
         }
     }
     return false;
 }
 
-} // namespace sorvane::converter
+} // namespace sorvane

@@ -1,0 +1,108 @@
+// The last known state of one watched tree, kept per directory: each directory holds
+// the names, modification times and Hangul NFD marks of the entries a snapshot
+// records, in the order the walk finds them, and its subdirectories. Directories that
+// changed are listed again one by one; only a full walk looks at everything.
+#pragma once
+
+#include "helper/change_source.h"
+#include "helper/directory_chain.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace sorvane {
+
+struct TreeEntry {
+    double mtime = 0; // seconds since the epoch (of the target, for a symbolic link)
+    uint32_t name_offset = 0;
+    uint16_t name_length = 0;
+    bool is_nfd = false;
+    // The look at which the entry was last found new or changed (NFD entries only):
+    // new to a poll exactly when this is that poll's number.
+    uint32_t changed_at = 0;
+};
+
+struct DirectoryNode {
+    std::string name; // in its parent; empty for the watched folder
+    uint64_t inode = 0;
+    int watch = ChangeSource::kNoWatch;
+    bool listed = false; // opened and read; false for a directory that could not be
+    DirectoryNode* parent = nullptr;
+    std::string names; // the entries' names back to back
+    // Recorded entries in walk order: the directory's files, then its folders.
+    std::vector<TreeEntry> entries;
+    // Entered folders in listing order (hidden ones too, links and bundles never).
+    std::vector<std::unique_ptr<DirectoryNode>> children;
+    uint32_t nfd_count = 0;
+
+    std::string_view entry_name(const TreeEntry& entry) const {
+        return std::string_view(names).substr(entry.name_offset, entry.name_length);
+    }
+};
+
+class FolderTree {
+public:
+    // `source` receives a watch for every listed directory; null for none.
+    explicit FolderTree(ChangeSource* source = nullptr) : source_(source) {}
+    FolderTree(const FolderTree&) = delete;
+    FolderTree& operator=(const FolderTree&) = delete;
+    ~FolderTree();
+
+    // Walks the whole tree below the open folder again. NFD entries whose path or
+    // modification time the previous state did not have are marked changed at `look`.
+    void rebuild(int root_fd, const std::string& root_path, uint32_t look);
+    // Lists again the directories with these watches, each with its own record in its
+    // parent; new folders found there are walked completely.
+    void refresh_watched(int root_fd, const std::string& root_path, const std::vector<int>& watches, uint32_t look);
+    // Lists `node` again (see refresh_watched).
+    void refresh(int root_fd, const std::string& root_path, DirectoryNode* node, uint32_t look);
+
+    // Every NFD entry in walk order, with its directory's descriptor (-1 when that
+    // directory cannot be reached any more) and path text. The visitor may rename the
+    // entry through rename_entry().
+    using NfdVisitor = std::function<void(DirectoryNode& node, size_t index, int directory_fd,
+                                          const std::string& directory_path)>;
+    void visit_nfd(int root_fd, const std::string& root_path, const NfdVisitor& visit);
+    // Records that the helper renamed the entry to `new_name` (a folder keeps its
+    // contents).
+    void rename_entry(DirectoryNode& node, size_t index, std::string_view new_name);
+
+    // Switches to another change source; the watches of the old one are forgotten.
+    void set_source(ChangeSource* source);
+
+    const DirectoryNode* root() const { return root_.get(); }
+    size_t nfd_total() const { return nfd_total_; }
+    size_t entry_total() const { return entry_total_; }
+    // The change source reported its limit or a failure: the tree is complete, but
+    // not every directory is watched.
+    bool watch_limit_reached() const { return watch_limit_reached_; }
+    bool watch_failed() const { return watch_failed_; }
+    int watch_error() const { return watch_error_; }
+
+private:
+    using Pending = std::vector<std::pair<DirectoryNode*, const DirectoryNode*>>;
+    void build(DirectoryChain& chain, DirectoryNode& top, const DirectoryNode* previous, DirectoryNode* reuse_from,
+               uint32_t look);
+    Pending list_directory(int fd, DirectoryNode& node, const DirectoryNode* previous, DirectoryNode* reuse_from,
+                           uint32_t look);
+    void drop(std::unique_ptr<DirectoryNode> node);
+    void add_watch(DirectoryNode& node, int fd);
+    void refresh_own_record(DirectoryChain& chain, DirectoryNode& node, uint32_t look);
+    void enter_chain(DirectoryChain& chain, const DirectoryNode& node);
+
+    ChangeSource* source_;
+    std::unique_ptr<DirectoryNode> root_;
+    std::unordered_map<int, DirectoryNode*> by_watch_;
+    size_t nfd_total_ = 0;
+    size_t entry_total_ = 0;
+    bool watch_limit_reached_ = false;
+    bool watch_failed_ = false;
+    int watch_error_ = 0;
+};
+
+} // namespace sorvane

@@ -1,0 +1,157 @@
+#include "helper/inotify_change_source.h"
+
+#include "helper/system_file_filter.h"
+#include "shared/system_error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/inotify.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+namespace sorvane {
+namespace {
+
+// A directory's listing or an entry's status may have changed: creation, moves in and
+// out, deletion, writes and attribute changes; plus the directory's own deletion or
+// move (its unmount is always reported).
+constexpr uint32_t kWatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE |
+                                    IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+std::string own_rename_key(bool from, std::string_view name) {
+    std::string key(from ? "<" : ">");
+    key += name;
+    return key;
+}
+
+} // namespace
+
+std::unique_ptr<ChangeSource> InotifyChangeSource::create(size_t watch_limit) {
+    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0) {
+        return std::make_unique<WalkingChangeSource>(WalkReason::notification_unusable, errno_message(errno));
+    }
+    return std::unique_ptr<ChangeSource>(new InotifyChangeSource(fd, watch_limit));
+}
+
+InotifyChangeSource::~InotifyChangeSource() { ::close(fd_); }
+
+int InotifyChangeSource::watch(int directory_fd) {
+    if (watches_.size() >= watch_limit_) {
+        errno = ENOSPC;
+        return kLimitReached;
+    }
+    // The open descriptor itself is watched, so the watch lands on the directory that
+    // was opened without following links, at any depth.
+    const std::string path = "/proc/self/fd/" + std::to_string(directory_fd);
+    const int watch = ::inotify_add_watch(fd_, path.c_str(), kWatchedEvents);
+    if (watch < 0) {
+        return errno == ENOSPC || errno == ENOMEM ? kLimitReached : kFailed;
+    }
+    watches_.insert(watch);
+    return watch;
+}
+
+void InotifyChangeSource::unwatch(int watch) {
+    if (watches_.erase(watch) > 0) {
+        ::inotify_rm_watch(fd_, watch);
+    }
+}
+
+void InotifyChangeSource::expect_own_rename(int watch, std::string_view from, std::string_view to) {
+    own_renames_.emplace(watch, own_rename_key(true, from));
+    own_renames_.emplace(watch, own_rename_key(false, to));
+}
+
+bool InotifyChangeSource::is_own_rename(int watch, uint32_t mask, std::string_view name) {
+    if ((mask & (IN_MOVED_FROM | IN_MOVED_TO)) == 0) {
+        return false;
+    }
+    return own_renames_.erase({watch, own_rename_key((mask & IN_MOVED_FROM) != 0, name)}) > 0;
+}
+
+DirectoryChanges InotifyChangeSource::take_changes() {
+    DirectoryChanges changes;
+    alignas(inotify_event) char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            break; // EAGAIN: the queue is empty
+        }
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            const uint32_t mask = event->mask;
+            const std::string_view name = event->len > 0 ? std::string_view(event->name) : std::string_view();
+            if (mask & IN_Q_OVERFLOW) {
+                changes.overflowed = changes.walk_all = true;
+            } else if (mask & IN_IGNORED) {
+                watches_.erase(event->wd);
+            } else if (mask & IN_UNMOUNT) {
+                changes.walk_all = true; // what lies below the mount point now is unknown
+            } else if (mask & (IN_DELETE_SELF | IN_MOVE_SELF)) {
+                // The parent's watch reports the same change by name; the watched
+                // folder itself is checked by path at every poll.
+            } else if ((mask & (IN_MODIFY | IN_CLOSE_WRITE)) && !(mask & IN_ISDIR) && is_system_file(name)) {
+                // Writes to names no snapshot records (the central log among them).
+            } else if (!is_own_rename(event->wd, mask, name)) {
+                changes.watches.push_back(event->wd);
+            }
+        }
+    }
+    // A rename's notifications are queued before the rename returns, so any that were
+    // not met above will never come.
+    own_renames_.clear();
+    std::sort(changes.watches.begin(), changes.watches.end());
+    changes.watches.erase(std::unique(changes.watches.begin(), changes.watches.end()), changes.watches.end());
+    return changes;
+}
+
+bool kernel_sees_every_change(long file_system_type) {
+    // Network file systems and FUSE: changes made on another machine or by the
+    // user-space server raise no notification here.
+    constexpr unsigned long kRemote[] = {
+        0x6969,     // NFS
+        0x517B,     // SMB
+        0xFE534D42, // SMB2
+        0xFF534D42, // CIFS
+        0x65735546, // FUSE
+        0x73757245, // Coda
+        0x5346414F, // AFS
+        0x6B414653, // kAFS
+        0x01021997, // 9P
+        0x00C36400, // Ceph
+        0x564C,     // NCP
+        0x7461636F, // OCFS2
+        0x01161970, // GFS2
+        0x0BD00BD0, // Lustre
+        0x50595342, // OrangeFS
+    };
+    const auto type = static_cast<unsigned long>(file_system_type) & 0xFFFFFFFFul;
+    for (unsigned long remote : kRemote) {
+        if (type == remote) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<ChangeSource> change_source_for(long file_system_type, size_t watch_limit) {
+    if (!kernel_sees_every_change(file_system_type)) {
+        return std::make_unique<WalkingChangeSource>(WalkReason::remote_file_system);
+    }
+    return InotifyChangeSource::create(watch_limit);
+}
+
+std::unique_ptr<ChangeSource> make_change_source(int root_fd) {
+    struct statfs info{};
+    if (::fstatfs(root_fd, &info) != 0) {
+        return std::make_unique<WalkingChangeSource>(WalkReason::notification_unusable, errno_message(errno));
+    }
+    return change_source_for(static_cast<long>(info.f_type));
+}
+
+} // namespace sorvane

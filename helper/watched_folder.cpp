@@ -1,0 +1,170 @@
+#include "helper/watched_folder.h"
+
+#include "shared/system_error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sorvane {
+namespace {
+
+int64_t ctime_ns(const struct stat& st) {
+    return static_cast<int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+}
+
+FolderAccess access_after_failed_open(int error) {
+    return error == ENOENT || error == ENOTDIR || error == ELOOP ? FolderAccess::missing : FolderAccess::unreadable;
+}
+
+} // namespace
+
+WatchedFolder::WatchedFolder(std::string path, ChangeSourceFactory sources)
+    : path_(std::move(path)), sources_(std::move(sources)) {
+    struct stat st{};
+    follow_link_ = ::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+WatchedFolder::~WatchedFolder() {
+    tree_.set_source(nullptr);
+    source_.reset();
+    if (root_fd_ >= 0) {
+        ::close(root_fd_);
+    }
+}
+
+FolderAccess WatchedFolder::locate(int* error) {
+    struct stat st{};
+    const int found = follow_link_ ? ::stat(path_.c_str(), &st) : ::lstat(path_.c_str(), &st);
+    if (found != 0 || !S_ISDIR(st.st_mode)) {
+        return FolderAccess::missing;
+    }
+    const bool same = root_fd_ >= 0 && st.st_dev == root_device_ && st.st_ino == root_inode_;
+    if (same && ctime_ns(st) == root_ctime_ns_) {
+        return FolderAccess::ready;
+    }
+    // A first look, another folder in its place, or its attributes changed (its
+    // permissions may have): it must open again.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_link_ ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+        *error = errno;
+        return access_after_failed_open(errno);
+    }
+    struct stat opened{};
+    if (::fstat(fd, &opened) != 0) {
+        *error = errno;
+        ::close(fd);
+        return FolderAccess::unreadable;
+    }
+    if (opened.st_dev == root_device_ && opened.st_ino == root_inode_ && root_fd_ >= 0) {
+        ::close(fd);
+    } else {
+        if (root_fd_ >= 0) {
+            ::close(root_fd_);
+        }
+        root_fd_ = fd;
+        root_device_ = opened.st_dev;
+        root_inode_ = opened.st_ino;
+        // Another folder: new watches, and a full walk compared with the old state.
+        tree_.set_source(nullptr);
+        source_.reset();
+        walk_pending_ = true;
+    }
+    root_ctime_ns_ = ctime_ns(opened);
+    return FolderAccess::ready;
+}
+
+void WatchedFolder::open_source(std::vector<std::string>* notices) {
+    source_ = sources_(root_fd_);
+    tree_.set_source(source_.get());
+    const WalkReason* reason = source_->walk_reason();
+    if (reason == nullptr || walking_said_) {
+        return;
+    }
+    switch (*reason) {
+    case WalkReason::portable:
+        return;
+    case WalkReason::remote_file_system:
+        notices->push_back("네트워크나 사용자 공간 파일 시스템에 있는 폴더라 변경 알림 없이 주기적으로 전체를 "
+                           "훑습니다: " +
+                           path_);
+        break;
+    case WalkReason::notification_unusable:
+        notices->push_back("변경 알림을 쓸 수 없어 폴더 전체를 주기적으로 훑습니다: " + path_ + " (" +
+                           source_->walk_detail() + ")");
+        break;
+    }
+    walking_said_ = true;
+}
+
+void WatchedFolder::fall_back_to_walking(std::vector<std::string>* notices) {
+    const bool limit = tree_.watch_limit_reached();
+    if (!walking_said_) {
+        if (limit) {
+            notices->push_back("변경 알림 감시 수가 한도(fs.inotify.max_user_watches)에 닿아 폴더 전체를 주기적으로 "
+                               "훑습니다: " +
+                               path_ +
+                               " (한도를 늘리려면: sudo sysctl fs.inotify.max_user_watches=524288, 재부팅 후에도 "
+                               "유지하려면 /etc/sysctl.conf에 추가)");
+        } else {
+            notices->push_back("변경 알림을 쓸 수 없어 폴더 전체를 주기적으로 훑습니다: " + path_ + " (" +
+                               errno_message(tree_.watch_error()) + ")");
+        }
+        walking_said_ = true;
+    }
+    // The walk needs no watches: the ones set up so far are given back.
+    auto walking = std::make_unique<WalkingChangeSource>(WalkReason::notification_unusable);
+    tree_.set_source(walking.get());
+    source_ = std::move(walking);
+}
+
+void WatchedFolder::walk_everything(uint32_t look, Clock::time_point now) {
+    tree_.rebuild(root_fd_, path_, look);
+    last_full_walk_ = now;
+    walk_pending_ = false;
+}
+
+void WatchedFolder::update(uint32_t look, Clock::time_point now, std::vector<std::string>* notices) {
+    if (!source_) {
+        open_source(notices);
+    }
+    if (walk_pending_) {
+        walk_everything(look, now);
+    } else {
+        const DirectoryChanges changes = source_->take_changes();
+        if (changes.overflowed && !overflow_said_) {
+            notices->push_back("변경 알림이 넘쳐 일부를 놓쳤습니다. 폴더 전체를 다시 훑습니다: " + path_);
+            overflow_said_ = true;
+        }
+        if (changes.walk_all || now - last_full_walk_ >= kVerificationWalkInterval) {
+            walk_everything(look, now);
+        } else if (!changes.watches.empty()) {
+            tree_.refresh_watched(root_fd_, path_, changes.watches, look);
+        }
+    }
+    if (tree_.watch_limit_reached() || tree_.watch_failed()) {
+        fall_back_to_walking(notices);
+    }
+}
+
+void WatchedFolder::refresh(const std::vector<DirectoryNode*>& directories, uint32_t look) {
+    // Deepest first: listing a directory again may drop folders below it, never above.
+    std::vector<std::pair<size_t, DirectoryNode*>> by_depth;
+    for (DirectoryNode* node : directories) {
+        size_t depth = 0;
+        for (const DirectoryNode* at = node; at->parent != nullptr; at = at->parent) {
+            ++depth;
+        }
+        by_depth.emplace_back(depth, node);
+    }
+    std::sort(by_depth.begin(), by_depth.end(),
+              [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+    by_depth.erase(std::unique(by_depth.begin(), by_depth.end()), by_depth.end());
+    for (const auto& [depth, node] : by_depth) {
+        tree_.refresh(root_fd_, path_, node, look);
+    }
+}
+
+} // namespace sorvane

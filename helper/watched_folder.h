@@ -1,0 +1,76 @@
+// One watched folder as its folder thread sees it: the folder opened without following
+// links, its tree (kept up to date from the change source) and the fall-backs to
+// walking when notification cannot be trusted. Used by one poll at a time.
+#pragma once
+
+#include "helper/change_source.h"
+#include "helper/folder_tree.h"
+#include "shared/log_format.h"
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace sorvane {
+
+// Every this often the whole tree is walked even when nothing was reported, in case
+// a change escaped notification.
+constexpr std::chrono::minutes kVerificationWalkInterval{5};
+
+enum class FolderAccess {
+    ready,
+    missing,    // nothing, a file or a symbolic link at the folder path
+    unreadable, // a folder that cannot be opened (`error` holds the errno)
+};
+
+class WatchedFolder {
+public:
+    // A path that is a symbolic link already when the folder thread starts is followed
+    // (the user chose it); a folder that becomes a link later counts as missing.
+    WatchedFolder(std::string path, ChangeSourceFactory sources);
+    WatchedFolder(const WatchedFolder&) = delete;
+    WatchedFolder& operator=(const WatchedFolder&) = delete;
+    ~WatchedFolder();
+
+    // Finds the folder at its path; a different folder there than last time (or a
+    // first look) is opened and walked completely at the next update().
+    FolderAccess locate(int* error);
+    // Brings the tree up to date for the look numbered `look`: the directories the
+    // change source names are listed again, or everything when it cannot say. Lines
+    // for the central log (the fall-backs, each said once) are added to `notices`.
+    void update(uint32_t look, Clock::time_point now, std::vector<std::string>* notices);
+    // Lists again the directories in which the helper renamed entries.
+    void refresh(const std::vector<DirectoryNode*>& directories, uint32_t look);
+
+    FolderTree& tree() { return tree_; }
+    int root_fd() const { return root_fd_; }
+    const std::string& path() const { return path_; }
+    ChangeSource& source() { return *source_; }
+    uint32_t next_look() { return ++looks_; }
+
+    std::mutex busy; // held for a whole pass
+
+private:
+    void open_source(std::vector<std::string>* notices);
+    void walk_everything(uint32_t look, Clock::time_point now);
+    void fall_back_to_walking(std::vector<std::string>* notices);
+
+    std::string path_;
+    ChangeSourceFactory sources_;
+    std::unique_ptr<ChangeSource> source_;
+    FolderTree tree_;
+    int root_fd_ = -1;
+    uint64_t root_device_ = 0;
+    uint64_t root_inode_ = 0;
+    int64_t root_ctime_ns_ = 0;
+    bool walk_pending_ = true;
+    Clock::time_point last_full_walk_{};
+    uint32_t looks_ = 0;
+    bool follow_link_ = false; // the configured path was a symbolic link from the start
+    bool overflow_said_ = false;
+    bool walking_said_ = false;
+};
+
+} // namespace sorvane

@@ -1,0 +1,114 @@
+#include "helper/folder_tree.h"
+
+#include "tests/support/temp_home.h"
+#include "tests/support/test_files.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <unistd.h>
+
+namespace sorvane {
+namespace {
+
+using test::nfc;
+using test::nfd;
+using test::write_text;
+
+class FolderTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override { root_ = dir_.path(); }
+    void TearDown() override {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int root_fd() {
+        if (fd_ < 0) {
+            fd_ = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY);
+        }
+        return fd_;
+    }
+    // Path (below the root) of every NFD entry -> the look it was last found changed at;
+    // entries whose directory cannot be reached are marked -1.
+    std::map<std::string, int> nfd_entries(FolderTree& tree) {
+        std::map<std::string, int> out;
+        tree.visit_nfd(root_fd(), root_, [&](DirectoryNode& node, size_t i, int fd, const std::string& dir) {
+            const std::string path = dir.substr(root_.size()) + "/" + std::string(node.entry_name(node.entries[i]));
+            out[path] = fd < 0 ? -1 : static_cast<int>(node.entries[i].changed_at);
+        });
+        return out;
+    }
+
+    test::TempDir dir_;
+    std::string root_;
+    int fd_ = -1;
+};
+
+TEST_F(FolderTreeTest, EntriesBelowARenamedFolderAreReachedUnderItsNewName) {
+    const std::string a = nfd("가");
+    const std::string ab = nfd("가나"); // starts with the same bytes
+    std::filesystem::create_directories(root_ + "/" + a + "/.hidden");
+    std::filesystem::create_directories(root_ + "/" + ab);
+    write_text(root_ + "/" + a + "/" + nfd("안.txt"), "");
+    write_text(root_ + "/" + a + "/.hidden/" + nfd("숨은.txt"), "");
+    write_text(root_ + "/" + ab + "/" + nfd("옆.txt"), "");
+    FolderTree tree;
+    tree.rebuild(root_fd(), root_, 1);
+    ASSERT_EQ(tree.nfd_total(), 5u);
+
+    // Renamed on disk and in the tree while a pass goes over it.
+    bool renamed = false;
+    tree.visit_nfd(root_fd(), root_, [&](DirectoryNode& node, size_t i, int fd, const std::string&) {
+        if (!renamed && node.entry_name(node.entries[i]) == a) {
+            ASSERT_EQ(::renameat(fd, a.c_str(), fd, nfc("가").c_str()), 0);
+            tree.rename_entry(node, i, nfc("가"));
+            renamed = true;
+        }
+    });
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(tree.nfd_total(), 4u);
+    const std::map<std::string, int> expected = {
+        {"/" + nfc("가") + "/" + nfd("안.txt"), 1},
+        {"/" + nfc("가") + "/.hidden/" + nfd("숨은.txt"), 1},
+        {"/" + ab, 1},
+        {"/" + ab + "/" + nfd("옆.txt"), 1},
+    };
+    EXPECT_EQ(nfd_entries(tree), expected);
+}
+
+TEST_F(FolderTreeTest, ListingAgainMarksOnlyNewAndChangedEntries) {
+    std::filesystem::create_directories(root_ + "/sub/gone");
+    write_text(root_ + "/" + nfd("그대로.txt"), "");
+    write_text(root_ + "/" + nfd("바뀜.txt"), "");
+    write_text(root_ + "/sub/gone/" + nfd("사라짐.txt"), "");
+    test::set_age(root_ + "/" + nfd("그대로.txt"), 60);
+    test::set_age(root_ + "/" + nfd("바뀜.txt"), 60);
+    FolderTree tree;
+    tree.rebuild(root_fd(), root_, 1);
+    ASSERT_EQ(tree.nfd_total(), 3u);
+
+    test::set_age(root_ + "/" + nfd("바뀜.txt"), 30);
+    write_text(root_ + "/" + nfd("새것.txt"), "");
+    std::filesystem::remove_all(root_ + "/sub/gone");
+    const DirectoryNode* root = tree.root();
+    tree.refresh(root_fd(), root_, const_cast<DirectoryNode*>(root), 2);
+    tree.refresh(root_fd(), root_, const_cast<DirectoryNode*>(root->children[0].get()), 2);
+    const std::map<std::string, int> expected = {
+        {"/" + nfd("그대로.txt"), 1},
+        {"/" + nfd("바뀜.txt"), 2},
+        {"/" + nfd("새것.txt"), 2},
+    };
+    EXPECT_EQ(nfd_entries(tree), expected);
+    EXPECT_EQ(tree.nfd_total(), 3u);
+
+    // A full walk compares with the state before it in the same way.
+    write_text(root_ + "/sub/" + nfd("나중.txt"), "");
+    tree.rebuild(root_fd(), root_, 3);
+    EXPECT_EQ(nfd_entries(tree)["/" + nfd("바뀜.txt")], 2);
+    EXPECT_EQ(nfd_entries(tree)["/sub/" + nfd("나중.txt")], 3);
+}
+
+} // namespace
+} // namespace sorvane
