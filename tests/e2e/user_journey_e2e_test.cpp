@@ -117,13 +117,28 @@ protected:
 
     std::string runtime_dir() const { return home.path() + "/run"; }
 
+    // The program on its way: the build's bundle, or an installed copy named by
+    // $SORVANE_APP_PROGRAM (the package tests), which runs with a search path that holds
+    // nothing of the build and must find the launchd stand-in beside its installation.
+    static std::string app_program() {
+        const char* installed = std::getenv("SORVANE_APP_PROGRAM");
+        return installed != nullptr && *installed != '\0' ? installed
+                                                          : test::build_dir() + "/Sorvane.app/Contents/MacOS/Sorvane";
+    }
+    std::vector<std::string> app_env() const {
+        if (std::getenv("SORVANE_APP_PROGRAM") != nullptr) {
+            return {"HOME=" + home.path(), "PATH=/usr/local/bin:/usr/bin:/bin"};
+        }
+        return test::standin_env(home.path());
+    }
+    std::string autostart_path() const { return home.path() + "/.config/autostart/" + kLabel + ".desktop"; }
+
     void start_app() {
-        std::vector<std::string> env = test::standin_env(home.path());
+        std::vector<std::string> env = app_env();
         env.push_back("XDG_RUNTIME_DIR=" + runtime_dir());
         env.push_back("QT_QPA_PLATFORM=xcb");
-        app = std::make_unique<test::BackgroundProcess>(
-            std::vector<std::string>{test::build_dir() + "/Sorvane.app/Contents/MacOS/Sorvane"},
-            session.options(env));
+        app = std::make_unique<test::BackgroundProcess>(std::vector<std::string>{app_program()},
+                                                        session.options(env));
         ASSERT_TRUE(
             test::wait_until([&] { return (app_root = a11y->application(kAppName)).has_value(); }, 30s))
             << "the application did not appear on the accessibility bus\n"
@@ -278,7 +293,9 @@ TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
     ASSERT_TRUE(test::wait_until([&] { return (pid = helper_pid()) > 0; }, 15s))
         << test::launchctl(home.path(), {"list", kLabel}).err;
     EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/exe"),
-              fs::canonical(test::build_dir() + "/Sorvane.app/Contents/MacOS/Sorvane-Helper"));
+              fs::canonical(app_program()).parent_path() / "Sorvane-Helper");
+    // The next login starts the stand-in's login step, which starts the agent again.
+    EXPECT_TRUE(test::exists(autostart_path()));
     EXPECT_FALSE(widget(window, "label", "ON").path.empty());
 
     // Copy the decomposed files and tree in; the helper renames every entry to NFC and
@@ -362,6 +379,7 @@ TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
     EXPECT_FALSE(a11y->has_state(toggle, AccessibleState::Checked));
     EXPECT_FALSE(ConfigManager(home.path()).is_launch_agent_enabled());
     EXPECT_FALSE(test::exists(plist_path()));
+    EXPECT_FALSE(test::exists(autostart_path()));
     EXPECT_TRUE(test::wait_until([&] { return !test::process_alive(pid); }, 30s)) << "helper " << pid;
     EXPECT_EQ(test::launchctl(home.path(), {"list", kLabel}).exit_code, 113);
 
