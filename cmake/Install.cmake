@@ -21,12 +21,12 @@ set(SORVANE_ICON_SIZES 16 24 32 48 64 128 256 512)
 set(SORVANE_WM_CLASS "소르바네")
 
 function(sorvane_install_rules)
-  install(PROGRAMS $<TARGET_FILE:Sorvane> $<TARGET_FILE:Sorvane-Helper> $<TARGET_FILE:sorvane-agent>
-          DESTINATION ${SORVANE_INSTALL_BUNDLE}/Contents/MacOS)
+  # install(TARGETS): CPack (and `cmake --install --strip`) strip what it installs.
+  install(TARGETS Sorvane Sorvane-Helper sorvane-agent RUNTIME DESTINATION ${SORVANE_INSTALL_BUNDLE}/Contents/MacOS)
   install(FILES ${SORVANE_BUNDLE_DIR}/Contents/Info.plist DESTINATION ${SORVANE_INSTALL_BUNDLE}/Contents)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION ${SORVANE_INSTALL_BUNDLE}/Contents/Resources/resources)
-  install(PROGRAMS $<TARGET_FILE:launchctl> $<TARGET_FILE:launchd-login> DESTINATION ${SORVANE_INSTALL_APPDIR}/launchd)
-  install(PROGRAMS $<TARGET_FILE:sorvane-convert> DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS launchctl launchd-login RUNTIME DESTINATION ${SORVANE_INSTALL_APPDIR}/launchd)
+  install(TARGETS sorvane-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
   # Relative links, made here and installed as links: they hold wherever the prefix is.
   # The programs resolve /proc/self/exe, so they find their bundle through the link.

@@ -131,6 +131,8 @@ protected:
         }
         return test::standin_env(home.path());
     }
+    // The window's instance name (the first part of WM_CLASS): the started file's name.
+    static std::string instance_name() { return fs::path(app_program()).filename().string(); }
     std::string autostart_path() const { return home.path() + "/.config/autostart/" + kLabel + ".desktop"; }
 
     void start_app() {
@@ -259,7 +261,7 @@ TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
     ASSERT_FALSE(window.path.empty());
     EXPECT_FALSE(shown_window("소르바네 시작하기"));
     EXPECT_TRUE(ConfigManager(home.path()).is_onboarding_completed());
-    EXPECT_TRUE(test::wait_until([&] { return !session.find_tray_icon("Sorvane").empty(); }, 10s))
+    EXPECT_TRUE(test::wait_until([&] { return !session.find_tray_icon(instance_name()).empty(); }, 10s))
         << "no icon in the tray";
     screenshot("02-main-window");
 
@@ -392,7 +394,7 @@ TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
     test::ProcessResult result;
     ASSERT_TRUE(app->wait(15s, &result)) << "the application is still running";
     EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_TRUE(test::wait_until([&] { return session.find_tray_icon("Sorvane").empty(); }, 5s));
+    EXPECT_TRUE(test::wait_until([&] { return session.find_tray_icon(instance_name()).empty(); }, 5s));
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 # apt_round_trip.sh <build>: installs the package made by Package.Build with apt-get,
 # checks that its commands work, removes it, and checks that no file of the package is
 # left in the system. Needs root and a machine where no sorvane package is installed
-# (it never touches one that is); exits 77 (skipped) otherwise.
+# (it never touches one that is), and whose installed packages already satisfy its
+# dependencies: it installs nothing but the package and changes no other package.
+# Exits 77 (skipped) otherwise.
 set -euo pipefail
 build="$1"
 if [ "$(id -u)" -ne 0 ]; then
@@ -14,7 +16,15 @@ if dpkg-query -W -f='${Status}' sorvane 2>/dev/null | grep -q "ok installed"; th
   exit 77
 fi
 package=$(ls "$build"/sorvane_*.deb)
-apt=(env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=120)
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get -y -q --no-install-recommends -o DPkg::Lock::Timeout=120)
+
+# Only the package itself may come and go: look first at what apt would do.
+others=$("${apt[@]}" -s install "$package" | grep -E '^(Inst|Remv|Conf)' | grep -v '^\(Inst\|Conf\) sorvane ' || true)
+if [ -n "$others" ]; then
+  echo "skipped: installing the package would change other packages here:"
+  echo "$others"
+  exit 77
+fi
 
 # Every path the package holds, as dpkg-deb lists them ("./usr/bin/sorvane" -> /usr/bin/sorvane).
 mapfile -t paths < <(dpkg-deb --fsys-tarfile "$package" | tar -t | sed -e 's|^\.||' -e 's|/$||' | grep -v '^$')

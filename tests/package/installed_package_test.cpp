@@ -65,6 +65,22 @@ std::string exec_program(const std::string& exec) {
     return program;
 }
 
+// A text as xprop prints a STRING property: bytes beyond ASCII as octal escapes.
+std::string xprop_string(const std::string& text) {
+    std::string out;
+    for (const unsigned char c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += '\\';
+            out += static_cast<char>('0' + (c >> 6));
+            out += static_cast<char>('0' + ((c >> 3) & 7));
+            out += static_cast<char>('0' + (c & 7));
+        }
+    }
+    return out;
+}
+
 class InstalledPackage : public testing::Test {
 protected:
     void SetUp() override {
@@ -91,7 +107,12 @@ protected:
         extra.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
         extra.push_back("XDG_RUNTIME_DIR=" + runtime_dir());
         extra.push_back("QT_QPA_PLATFORM=xcb");
-        return session ? session->options(extra) : test::ProcessOptions{extra};
+        if (session) {
+            return session->options(extra);
+        }
+        test::ProcessOptions options;
+        options.env = extra;
+        return options;
     }
     test::ProcessResult run(const std::vector<std::string>& argv) const {
         return test::run_process(argv, user_options());
@@ -138,7 +159,7 @@ TEST_F(InstalledPackage, DesktopFilesPassTheirCheckersAndTheIconIsInTheTheme) {
     }
 
     // The commands are relative links into the bundle, so the root can lie anywhere.
-    for (const std::string& command : {"sorvane", "sorvane-agent"}) {
+    for (const std::string command : {"sorvane", "sorvane-agent"}) {
         const fs::path link = prefix() + "/bin/" + command;
         ASSERT_TRUE(fs::is_symlink(link)) << link;
         EXPECT_TRUE(fs::read_symlink(link).is_relative()) << link;
@@ -165,7 +186,7 @@ TEST_F(InstalledPackage, OneInstancePerDisplayAndACrashBlocksNothing) {
     const std::string entry_class =
         desktop_value(prefix() + "/share/applications/" + kId + ".desktop", "StartupWMClass");
     EXPECT_FALSE(entry_class.empty());
-    EXPECT_NE(wm_class.find(", \"" + entry_class + "\""), std::string::npos) << wm_class;
+    EXPECT_NE(wm_class.find(", \"" + xprop_string(entry_class) + "\""), std::string::npos) << wm_class;
 
     // Closed to the tray, then started again: the first window comes back in front.
     session->run({"/usr/bin/icesh", "-window", window, "close"});
