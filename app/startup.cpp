@@ -15,7 +15,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPointer>
 #include <QTranslator>
 
 #include <iostream>
@@ -88,11 +87,11 @@ int run_application(int argc, char** argv) {
         std::cerr << "[single-instance] " << listen_error.toStdString() << "\n";
     }
     configure_application(app);
+    SorvaneApp* shown = nullptr;
+    QObject::connect(&instance, &SingleInstance::show_requested, &app, [&shown] { bring_forward(shown); });
 
     try {
         const ConfigManager config;
-        SorvaneApp* shown = nullptr;
-        QObject::connect(&instance, &SingleInstance::show_requested, &app, [&shown] { bring_forward(shown); });
         ensure_onboarding(config, nullptr);
 
         SorvaneApp window;
