@@ -2,6 +2,7 @@
 
 #include "agent/agent_log_reader.h"
 #include "agent/plist_writer.h"
+#include "platform/login_items.h"
 #include "shared/build_settings.h"
 #include "shared/bundle_layout.h"
 #include "shared/command_runner.h"
@@ -58,10 +59,12 @@ LaunchAgentManager::LaunchAgentManager(const std::string& home_folder, const std
       launch_agents_dir(launch_agents_dir_for(home_folder)), plist_label(build::kAgentLabel),
       plist_name(plist_label + ".plist"), plist_path(join_path(launch_agents_dir, plist_name)),
       helper_name(kHelperName), executable_path_(executable_path), out_(out),
-      timeout_seconds_(timeout_seconds) {
+      timeout_seconds_(timeout_seconds), login_items_(make_login_items(home_folder)) {
     make_launch_agents_dir(launch_agents_dir);
     cleanup_legacy_launch_agent();
 }
+
+LaunchAgentManager::~LaunchAgentManager() = default;
 
 std::string LaunchAgentManager::get_domain_target() const {
     return launchctl_domain_target();
@@ -79,9 +82,24 @@ LaunchctlResult LaunchAgentManager::run_launchctl(const std::vector<std::string>
     return run_launchctl(args, timeout_seconds_);
 }
 
+std::string LaunchAgentManager::launchctl_program() const {
+    const std::string beside = standin_launchctl_for(executable_path_);
+    if (!beside.empty() && ::access(beside.c_str(), X_OK) == 0) {
+        return beside;
+    }
+    std::string found = find_on_search_path("launchctl");
+    if (!found.empty()) {
+        return found;
+    }
+    if (beside.empty()) {
+        throw std::runtime_error("launchctl을 찾을 수 없습니다: PATH에 없습니다");
+    }
+    throw std::runtime_error("launchctl을 찾을 수 없습니다: '" + beside + "'에도 PATH에도 없습니다");
+}
+
 LaunchctlResult LaunchAgentManager::run_launchctl(const std::vector<std::string>& args,
                                                   int timeout_seconds) const {
-    std::vector<std::string> argv{"launchctl"};
+    std::vector<std::string> argv{launchctl_program()};
     argv.insert(argv.end(), args.begin(), args.end());
     const CommandResult run = run_command(argv, std::chrono::seconds(timeout_seconds));
     if (run.timed_out) {
@@ -126,6 +144,11 @@ void LaunchAgentManager::write_plist() const {
     }
 }
 
+void LaunchAgentManager::add_login_item(const std::string& launchctl) {
+    const std::string login_step = join_path(parent_path(launchctl), "launchd-login");
+    login_items_->add(plist_label, {login_step});
+}
+
 LaunchctlResult LaunchAgentManager::register_agent() {
     LaunchctlResult result = run_launchctl({"bootstrap", get_domain_target(), plist_path});
     if (result.returncode == 0) {
@@ -154,7 +177,15 @@ OperationResult LaunchAgentManager::install_launch_agent() {
         if (!path_exists(helper_path)) {
             return {false, "Helper 파일을 찾을 수 없습니다: " + helper_path};
         }
+        // Without launchctl nothing is written: no property list, no login item.
+        const std::string launchctl = launchctl_program();
         write_plist();
+        try {
+            add_login_item(launchctl);
+        } catch (const std::exception&) {
+            ::unlink(plist_path.c_str());
+            throw;
+        }
         const LaunchctlResult registered = register_agent();
         if (registered.returncode == 0) {
             config_manager.set_launch_agent_enabled(true);
@@ -174,6 +205,7 @@ OperationResult LaunchAgentManager::uninstall_launch_agent() {
             }
             remove_file(plist_path);
         }
+        login_items_->remove(plist_label);
         // The agent is gone, but a switch that still reads "on" would reinstall it at
         // the next start: a flag that could not be saved is a failed removal.
         if (!config_manager.set_launch_agent_enabled(false)) {
@@ -194,6 +226,8 @@ OperationResult LaunchAgentManager::restart_launch_agent() {
         }
         const LaunchctlResult registered = register_agent();
         if (registered.returncode == 0) {
+            // An agent installed before login items existed gains its entry here.
+            add_login_item(launchctl_program());
             return {true, "Launch Agent가 재시작되었습니다."};
         }
         return {false, "Launch Agent 재시작 실패: " + registered.stderr_text};

@@ -8,10 +8,13 @@
 #include "shared/config_manager.h"
 
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace sorvane {
+
+class LoginItems;
 
 // One launchctl run: exit status and captured output.
 struct LaunchctlResult {
@@ -44,6 +47,7 @@ class LaunchAgentManager {
     // cannot be created. Removes the earlier release's agent.
     LaunchAgentManager(const std::string& home, const std::string& executable_path,
                        std::ostream& out = std::cout, int timeout_seconds = kDefaultTimeoutSeconds);
+    ~LaunchAgentManager();
     LaunchAgentManager(const LaunchAgentManager&) = delete;
     LaunchAgentManager& operator=(const LaunchAgentManager&) = delete;
 
@@ -72,6 +76,9 @@ class LaunchAgentManager {
   private:
     std::string get_domain_target() const;
     std::string get_service_target() const;
+    // The launchd stand-in's launchctl: beside a packaged build's bundle, else through
+    // the search path. Throws std::runtime_error with a Korean text when neither has it.
+    std::string launchctl_program() const;
     // Throws when launchctl cannot be started; any exit status is a result.
     LaunchctlResult run_launchctl(const std::vector<std::string>& args) const;
     LaunchctlResult run_launchctl(const std::vector<std::string>& args, int timeout_seconds) const;
@@ -80,11 +87,15 @@ class LaunchAgentManager {
     LaunchctlResult register_agent();
     void cleanup_legacy_launch_agent();
     void write_plist() const;
+    // The login step beside the launchctl in use runs at every login while the agent
+    // is installed (see platform/login_items.h).
+    void add_login_item(const std::string& launchctl);
     void print(const std::string& line) const;
 
     std::string executable_path_;
     std::ostream& out_;
     int timeout_seconds_;
+    std::unique_ptr<LoginItems> login_items_;
 
     friend class LaunchAgentManagerTestAccess;
 };

@@ -11,7 +11,7 @@
 namespace sorvane::branding {
 
 inline constexpr const char* kAppNameKo = "소르바네";
-inline constexpr const char* kAppVersion = "1.0.0";
+inline constexpr const char* kAppVersion = build::kVersion; // project(... VERSION) in CMakeLists.txt
 inline constexpr const char* kAppBuild = "1";
 inline constexpr bool kIsBeta = true;
 // The login agent's label is this followed by ".helper" (a build setting).

@@ -5,6 +5,7 @@
 #include "app/clickable_frame.h"
 #include "app/onboarding_gate.h"
 #include "app/resource_paths.h"
+#include "app/single_instance.h"
 #include "app/sorvane_app.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#include <iostream>
 #include <system_error>
 
 namespace sorvane {
@@ -26,6 +28,8 @@ void configure_application(QApplication& app) {
     app.setOrganizationName(QString::fromUtf8(branding::kOrganizationName));
     app.setOrganizationDomain(QString::fromUtf8(branding::kOrganizationDomain));
     app.setApplicationVersion(QString::fromUtf8(branding::kAppVersion));
+    // Desktops match the window with the installed <identifier>.desktop entry.
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(branding::kBundleIdentifier));
     install_widget_accessibility();
     // Every text is Korean, so the toolkit's own buttons (Yes, No, OK) are too.
     auto* translator = new QTranslator(&app);
@@ -48,19 +52,56 @@ void configure_application(QApplication& app) {
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
+namespace {
+
+// A later start asked for the window: the main window comes back from the tray, or,
+// before it exists, the dialog in front (the introduction) is raised.
+void bring_forward(SorvaneApp* window) {
+    if (window != nullptr) {
+        window->_show_main_window();
+        return;
+    }
+    if (QWidget* front = QApplication::activeModalWidget()) {
+        front->raise();
+        front->activateWindow();
+    }
+}
+
+} // namespace
+
 int run_application(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Before anything else: a second start only hands over to the first.
+    SingleInstance instance(SingleInstance::runtime_folder(), SingleInstance::current_session_key());
+    QString listen_error;
+    if (!instance.claim(&listen_error)) {
+        if (instance.ask_to_show(std::chrono::seconds(10))) {
+            return 0;
+        }
+        std::cerr << "소르바네가 이미 실행 중이지만 응답하지 않습니다: " << instance.lock_path().toStdString()
+                  << "\n";
+        return 1;
+    }
+    if (!listen_error.isEmpty()) {
+        // Still the one instance; a later start just cannot reach it.
+        std::cerr << "[single-instance] " << listen_error.toStdString() << "\n";
+    }
     configure_application(app);
+    SorvaneApp* shown = nullptr;
+    QObject::connect(&instance, &SingleInstance::show_requested, &app, [&shown] { bring_forward(shown); });
 
     try {
         const ConfigManager config;
         ensure_onboarding(config, nullptr);
 
         SorvaneApp window;
+        shown = &window;
         window.show();
         window.raise();
         window.activateWindow();
-        return QApplication::exec();
+        const int status = QApplication::exec();
+        shown = nullptr;
+        return status;
     } catch (const std::system_error& error) {
         // Without its configuration folder the application cannot work: say why.
         QMessageBox box(QMessageBox::Critical, QString::fromUtf8(branding::kAppNameKo),

@@ -42,8 +42,11 @@ for ((round = 1; round <= rounds; round++)); do
   home=$work/home-$round
   mkdir -p "$home/Library/Application Support/Sorvane"
   printf '{"onboarding_completed": true}' >"$home/Library/Application Support/Sorvane/config.json"
+  # A runtime folder of its own: a Sorvane the user runs on this display would otherwise
+  # be the one instance, and the started program would only hand over to it.
+  mkdir -m 700 "$home/run"
   start=$(now_ms)
-  HOME=$home "$app" >"$work/app.out" 2>&1 &
+  HOME=$home XDG_RUNTIME_DIR=$home/run "$app" >"$work/app.out" 2>&1 &
   app_pid=$!
   shown=""
   while [ -z "$shown" ]; do

@@ -3,6 +3,7 @@
 // ends with status 0, which the agent's keep-alive rule does not answer with a restart.
 #include "helper/folder_checker.h"
 
+#include "platform/login_items.h"
 #include "shared/build_settings.h"
 #include "shared/bundle_layout.h"
 #include "shared/command_runner.h"
@@ -80,6 +81,9 @@ void FolderChecker::self_remove_launch_agent() {
     if (path_exists(agent_file)) {
         ::unlink(agent_file.c_str());
     }
+    // <home>/Library/LaunchAgents/<label>.plist: the login item goes with the agent.
+    const std::string home(parent_path(parent_path(parent_path(agent_file))));
+    make_login_items(home)->remove(build::kAgentLabel);
 }
 
 } // namespace sorvane

@@ -1,18 +1,37 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs. Safe to run again.
+# Installs the Debian packages the project needs. Safe to run again.
+#   scripts/setup.sh          what building and running the application needs (start.sh)
+#   scripts/setup.sh --package   that plus what making the Debian package needs (package.sh)
+#   scripts/setup.sh --test      all of that plus what the tests, benchmarks and fuzzing
+#                                need (test.sh)
 set -euo pipefail
 
+# Building the programs, and running the application (on a virtual display when there
+# is none: Xvfb with icewm and a Korean font for its title bars).
 packages=(
   build-essential cmake ninja-build pkg-config git
   libicu-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcurl4-openssl-dev libplist-dev
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
-  xvfb xauth icewm imagemagick fonts-noto-cjk fonts-noto-color-emoji x11-utils xdotool
+  xvfb xauth icewm fonts-noto-cjk
+)
+# Making the Debian package (dpkg-shlibdeps) and checking its desktop files.
+package_packages=(dpkg-dev desktop-file-utils appstream)
+# The tests, benchmarks and fuzzing.
+test_packages=(
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  imagemagick fonts-noto-color-emoji x11-utils xdotool
   dbus at-spi2-core
   hyperfine convmv time procps python3 openssl
   clang-14 libclang-rt-14-dev llvm-14
 )
+
+case "${1:-}" in
+  "") ;;
+  --package) packages+=("${package_packages[@]}") ;;
+  --test) packages+=("${package_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [--package|--test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and starts the Sorvane application on the current user's
-# configuration. launchd is a macOS service: its stand-in (build/launchd/) goes first on
-# the search path, and its login step starts every agent in ~/Library/LaunchAgents as a
-# login would, so an installed helper agent runs again. Without a display it starts a
-# virtual one (Xvfb) with icewm, a window manager with a system tray, so the window and
-# the tray icon have somewhere to live.
+# Sets everything up, builds the application, and starts it on the current user's
+# configuration. Only what the application needs is installed and built, into
+# build-app/ (the tests, benchmarks and fuzz targets belong to scripts/test.sh, whose
+# build/ stays its own). launchd is a macOS service: the application and the agent tool
+# use its stand-in beside the bundle (build-app/launchd/), and the stand-in's login step
+# starts every agent in ~/Library/LaunchAgents as a login would, so an installed helper
+# agent runs again. Without a display it starts a virtual one (Xvfb) with icewm, a
+# window manager with a system tray, so the window and the tray icon have somewhere to
+# live.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
-./scripts/build.sh
-
-# The platform stand-ins (launchctl and friends) come before the system's commands.
-export PATH="$PWD/build/launchd:$PWD/build/bin:$PATH"
+./scripts/build.sh --dir build-app -DSORVANE_BUILD_TESTS=OFF -DSORVANE_BUILD_BENCH=OFF
 
 echo "Login step: starting every agent in ~/Library/LaunchAgents (launchd stand-in)."
-./build/launchd/launchd-login || echo "(some agents could not be started; see above)"
+./build-app/launchd/launchd-login || echo "(some agents could not be started; see above)"
 
 started=()
 cleanup() {
@@ -41,5 +41,5 @@ if [ -z "${DISPLAY:-}" ]; then
   echo "Look at it with: DISPLAY=$DISPLAY import -window root sorvane.png"
 fi
 
-echo "Starting Sorvane (build/Sorvane.app/Contents/MacOS/Sorvane). Closing the window keeps it in the tray."
-./build/Sorvane.app/Contents/MacOS/Sorvane
+echo "Starting Sorvane (build-app/Sorvane.app/Contents/MacOS/Sorvane). Closing the window keeps it in the tray."
+./build-app/Sorvane.app/Contents/MacOS/Sorvane

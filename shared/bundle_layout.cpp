@@ -41,6 +41,13 @@ std::string resource_base_for_executable(const std::string& executable) {
     return project_root();
 }
 
+std::string standin_launchctl_for(const std::string& executable) {
+    if (!is_packaged_executable(executable)) {
+        return {};
+    }
+    return join_path(join_path(parent_path(bundle_path_of(executable)), "launchd"), "launchctl");
+}
+
 std::string running_executable_path() {
     std::error_code ec;
     auto path = std::filesystem::read_symlink("/proc/self/exe", ec);

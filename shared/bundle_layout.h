@@ -28,6 +28,12 @@ std::string helper_path_for(const std::string& executable);
 // Resources base: <bundle>/Contents/Resources when packaged, else the project root.
 std::string resource_base_for_executable(const std::string& executable);
 
+// The launchd stand-in's launchctl installed beside a packaged build's bundle:
+// <folder of the bundle>/launchd/launchctl (build/launchd/ for build/Sorvane.app,
+// lib/sorvane/launchd/ for an installed lib/sorvane/Sorvane.app). Empty for a
+// development build, which finds launchctl through the search path.
+std::string standin_launchctl_for(const std::string& executable);
+
 // Absolute path of the running program (symbolic links resolved).
 std::string running_executable_path();
 

@@ -1,14 +1,17 @@
 #include "shared/command_runner.h"
 
+#include "shared/paths.h"
 #include "shared/system_error.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,6 +86,28 @@ void set_result_status(int status, CommandResult& result) {
 }
 
 } // namespace
+
+std::string find_on_search_path(const std::string& name) {
+    const char* search = std::getenv("PATH");
+    if (name.empty() || name.find('/') != std::string::npos || search == nullptr) {
+        return {};
+    }
+    std::string_view rest = search;
+    while (true) {
+        const auto colon = rest.find(':');
+        const std::string_view dir = rest.substr(0, colon);
+        // An empty entry is the current folder.
+        const std::string candidate = resolve_path(join_path(dir.empty() ? std::string_view(".") : dir, name));
+        struct stat st {};
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        if (colon == std::string_view::npos) {
+            return {};
+        }
+        rest.remove_prefix(colon + 1);
+    }
+}
 
 CommandResult run_command(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {
     if (argv.empty()) {

@@ -19,6 +19,10 @@ struct CommandResult {
 // standard input from /dev/null, and waits at most `timeout`. A child that outlives
 // it is killed with SIGKILL. Throws std::runtime_error with an "[Errno N] ..."
 // description when the program cannot be started.
+// The program's absolute path as the search path finds it (the first executable
+// file of that name in $PATH), or empty when none is there.
+std::string find_on_search_path(const std::string& name);
+
 CommandResult run_command(const std::vector<std::string>& argv, std::chrono::milliseconds timeout);
 
 } // namespace sorvane

@@ -2,6 +2,7 @@
 // the configuration flag and the property list it leaves behind.
 #include "agent/launch_agent_manager.h"
 #include "agent/plist_writer.h"
+#include "platform/xdg_autostart.h"
 #include "shared/build_settings.h"
 #include "shared/file_io.h"
 #include "tests/agent/fake_launchctl.h"
@@ -52,6 +53,7 @@ class ManagerTest : public ::testing::Test {
     }
 
     std::string plist_path() const { return home_.path() + "/Library/LaunchAgents/" + kLabel + ".plist"; }
+    std::string autostart_path() const { return home_.path() + "/.config/autostart/" + kLabel + ".desktop"; }
     bool flag() { return manager().config_manager.is_launch_agent_enabled(); }
     std::string bootstrap_call() const { return "bootstrap gui/" + kUid + " " + plist_path(); }
     std::string bootout_call() const { return "bootout gui/" + kUid + "/" + kLabel; }
@@ -164,14 +166,55 @@ TEST_F(ManagerTest, InstallReportsTheLoadErrorWhenBothRegistrationsFail) {
     EXPECT_FALSE(flag());
 }
 
+// Without launchctl an install writes nothing: no property list, no login item.
 TEST_F(ManagerTest, MissingLaunchctlIsReportedPerOperation) {
     manager();
     test::NoLaunchctl no_launchctl;
-    const std::string missing = "[Errno 2] No such file or directory: 'launchctl'";
+    const std::string beside = home_.path() + "/Applications/launchd/launchctl";
+    const std::string missing = "launchctl을 찾을 수 없습니다: '" + beside + "'에도 PATH에도 없습니다";
     EXPECT_EQ(manager().install_launch_agent().message, "Launch Agent 설치 실패: " + missing);
+    EXPECT_FALSE(test::exists(plist_path()));
+    EXPECT_FALSE(test::exists(autostart_path()));
     EXPECT_EQ(manager().restart_launch_agent().message, "Launch Agent 재시작 실패: " + missing);
+    write_text(plist_path(), "<plist/>"); // an agent installed earlier cannot be removed either
     EXPECT_EQ(manager().uninstall_launch_agent().message, "Launch Agent 제거 실패: " + missing);
     EXPECT_FALSE(manager().is_launch_agent_running());
+}
+
+// The login item runs the login step beside the launchctl in use; it comes with the
+// agent and goes with it.
+TEST_F(ManagerTest, TheLoginItemFollowsTheAgent) {
+    ASSERT_TRUE(manager().install_launch_agent().success);
+    EXPECT_EQ(read_text(autostart_path()), render_autostart_entry({fake_.dir() + "/launchd-login"}));
+    ::unlink(autostart_path().c_str());
+    ASSERT_TRUE(manager().restart_launch_agent().success);
+    EXPECT_TRUE(test::exists(autostart_path())) << "a restart brings a missing login item back";
+    ASSERT_TRUE(manager().uninstall_launch_agent().success);
+    EXPECT_FALSE(test::exists(autostart_path()));
+    // Removing without a property list still takes a login item left behind.
+    write_text(autostart_path(), "[Desktop Entry]\n");
+    ASSERT_TRUE(manager().uninstall_launch_agent().success);
+    EXPECT_FALSE(test::exists(autostart_path()));
+}
+
+TEST_F(ManagerTest, ALoginItemThatCannotBeWrittenLeavesNoPropertyList) {
+    write_text(home_.path() + "/.config", "a file where the folder belongs");
+    const OperationResult result = manager().install_launch_agent();
+    EXPECT_FALSE(result.success);
+    EXPECT_TRUE(result.message.starts_with("Launch Agent 설치 실패: ")) << result.message;
+    EXPECT_FALSE(test::exists(plist_path()));
+    EXPECT_FALSE(flag());
+}
+
+// A packaged build uses the stand-in installed beside its bundle, not the search path.
+TEST_F(ManagerTest, APackagedBuildUsesTheStandInBesideItsBundle) {
+    const std::string standin = home_.make_dir("Applications/launchd");
+    write_text(standin + "/launchctl", "#!/bin/sh\necho \"$@\" >>\"$0.calls\"\n");
+    std::filesystem::permissions(standin + "/launchctl", std::filesystem::perms::owner_all);
+    ASSERT_TRUE(manager().install_launch_agent().success);
+    EXPECT_TRUE(fake_.calls().empty());
+    EXPECT_EQ(read_text(standin + "/launchctl.calls"), bootstrap_call() + "\n");
+    EXPECT_EQ(read_text(autostart_path()), render_autostart_entry({standin + "/launchd-login"}));
 }
 
 TEST_F(ManagerTest, UninstallWithoutPropertyListRunsNothing) {

@@ -42,8 +42,14 @@ protected:
     void SetUp() override {
         previous_path_ = std::getenv("PATH");
         ::setenv("PATH", (test::standin_dir() + ":" + previous_path_).c_str(), 1);
-        bundle_program_ =
-            std::string(std::getenv("SORVANE_BUILD_DIR")) + "/Sorvane.app/Contents/MacOS/Sorvane";
+        // A copy of the built bundle with no launchd stand-in beside it: launchctl is what
+        // the search path finds, so a test can put a scripted one first.
+        const std::string bundle = home.make_dir("Applications") + "/Sorvane.app";
+        ASSERT_EQ(test::run_process({"/bin/cp", "-a", std::string(std::getenv("SORVANE_BUILD_DIR")) + "/Sorvane.app",
+                                     bundle})
+                      .exit_code,
+                  0);
+        bundle_program_ = bundle + "/Contents/MacOS/Sorvane";
     }
     void TearDown() override {
         window_.reset();

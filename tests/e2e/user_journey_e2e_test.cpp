@@ -117,13 +117,30 @@ protected:
 
     std::string runtime_dir() const { return home.path() + "/run"; }
 
+    // The program on its way: the build's bundle, or an installed copy named by
+    // $SORVANE_APP_PROGRAM (the package tests), which runs with a search path that holds
+    // nothing of the build and must find the launchd stand-in beside its installation.
+    static std::string app_program() {
+        const char* installed = std::getenv("SORVANE_APP_PROGRAM");
+        return installed != nullptr && *installed != '\0' ? installed
+                                                          : test::build_dir() + "/Sorvane.app/Contents/MacOS/Sorvane";
+    }
+    std::vector<std::string> app_env() const {
+        if (std::getenv("SORVANE_APP_PROGRAM") != nullptr) {
+            return {"HOME=" + home.path(), "PATH=/usr/local/bin:/usr/bin:/bin"};
+        }
+        return test::standin_env(home.path());
+    }
+    // The window's instance name (the first part of WM_CLASS): the started file's name.
+    static std::string instance_name() { return fs::path(app_program()).filename().string(); }
+    std::string autostart_path() const { return home.path() + "/.config/autostart/" + kLabel + ".desktop"; }
+
     void start_app() {
-        std::vector<std::string> env = test::standin_env(home.path());
+        std::vector<std::string> env = app_env();
         env.push_back("XDG_RUNTIME_DIR=" + runtime_dir());
         env.push_back("QT_QPA_PLATFORM=xcb");
-        app = std::make_unique<test::BackgroundProcess>(
-            std::vector<std::string>{test::build_dir() + "/Sorvane.app/Contents/MacOS/Sorvane"},
-            session.options(env));
+        app = std::make_unique<test::BackgroundProcess>(std::vector<std::string>{app_program()},
+                                                        session.options(env));
         ASSERT_TRUE(
             test::wait_until([&] { return (app_root = a11y->application(kAppName)).has_value(); }, 30s))
             << "the application did not appear on the accessibility bus\n"
@@ -244,7 +261,7 @@ TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
     ASSERT_FALSE(window.path.empty());
     EXPECT_FALSE(shown_window("소르바네 시작하기"));
     EXPECT_TRUE(ConfigManager(home.path()).is_onboarding_completed());
-    EXPECT_TRUE(test::wait_until([&] { return !session.find_tray_icon("Sorvane").empty(); }, 10s))
+    EXPECT_TRUE(test::wait_until([&] { return !session.find_tray_icon(instance_name()).empty(); }, 10s))
         << "no icon in the tray";
     screenshot("02-main-window");
 
@@ -278,7 +295,9 @@ TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
     ASSERT_TRUE(test::wait_until([&] { return (pid = helper_pid()) > 0; }, 15s))
         << test::launchctl(home.path(), {"list", kLabel}).err;
     EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/exe"),
-              fs::canonical(test::build_dir() + "/Sorvane.app/Contents/MacOS/Sorvane-Helper"));
+              fs::canonical(app_program()).parent_path() / "Sorvane-Helper");
+    // The next login starts the stand-in's login step, which starts the agent again.
+    EXPECT_TRUE(test::exists(autostart_path()));
     EXPECT_FALSE(widget(window, "label", "ON").path.empty());
 
     // Copy the decomposed files and tree in; the helper renames every entry to NFC and
@@ -362,6 +381,7 @@ TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
     EXPECT_FALSE(a11y->has_state(toggle, AccessibleState::Checked));
     EXPECT_FALSE(ConfigManager(home.path()).is_launch_agent_enabled());
     EXPECT_FALSE(test::exists(plist_path()));
+    EXPECT_FALSE(test::exists(autostart_path()));
     EXPECT_TRUE(test::wait_until([&] { return !test::process_alive(pid); }, 30s)) << "helper " << pid;
     EXPECT_EQ(test::launchctl(home.path(), {"list", kLabel}).exit_code, 113);
 
@@ -374,7 +394,7 @@ TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
     test::ProcessResult result;
     ASSERT_TRUE(app->wait(15s, &result)) << "the application is still running";
     EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_TRUE(test::wait_until([&] { return session.find_tray_icon("Sorvane").empty(); }, 5s));
+    EXPECT_TRUE(test::wait_until([&] { return session.find_tray_icon(instance_name()).empty(); }, 5s));
 }
 
 } // namespace

@@ -17,6 +17,10 @@ TEST_F(AgentEndToEnd, InstallRenameRestartAndUninstall) {
     ASSERT_TRUE(wait_until([&] { return (first = helper_pid()) > 0; }, 5s));
     EXPECT_TRUE(config_->is_launch_agent_enabled());
     EXPECT_TRUE(renamed_in(watched_, "한글 문서.txt"));
+    // A login runs the login step of the stand-in that installed the agent.
+    EXPECT_NE(read_text(autostart_path()).find("\nExec=\"" + standin_dir() + "/launchd-login\"\n"),
+              std::string::npos)
+        << read_text(autostart_path());
 
     const auto status = agent("status");
     EXPECT_EQ(status.exit_code, 0);
@@ -44,6 +48,7 @@ TEST_F(AgentEndToEnd, InstallRenameRestartAndUninstall) {
     EXPECT_EQ(removed.out, "Launch Agent가 성공적으로 제거되었습니다.\n");
     EXPECT_FALSE(process_alive(second));
     EXPECT_FALSE(entry_exists(plist_path()));
+    EXPECT_FALSE(entry_exists(autostart_path()));
     EXPECT_FALSE(config_->is_launch_agent_enabled());
     EXPECT_EQ(launchctl(home_.path(), {"list", kLabel}).exit_code, 113);
     EXPECT_NE(read_text(home_.config_dir() + "/launch_agent_out.log").find("Sorvane Helper 시작됨"),
@@ -78,6 +83,7 @@ TEST_F(SelfRemoval, HelperStartedFromTheTrashRemovesItsAgentBeforeWatching) {
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
     EXPECT_FALSE(entry_exists(plist_path()));
+    EXPECT_FALSE(entry_exists(autostart_path()));
     EXPECT_TRUE(logged("앱 번들이 삭제(또는 휴지통 이동)됨 — LaunchAgent 자가 제거 시작"));
     for (const auto& message : messages()) {
         EXPECT_FALSE(message.starts_with("자동 체킹 시작")) << message;
@@ -98,6 +104,7 @@ TEST_F(SelfRemoval, LaunchctlThatNeverAnswersIsGivenUpAfterFiveSeconds) {
     EXPECT_GE(took, 4500ms);
     EXPECT_LT(took, 15s);
     EXPECT_FALSE(entry_exists(plist_path()));
+    EXPECT_FALSE(entry_exists(autostart_path()));
 }
 
 TEST_F(SelfRemoval, DevelopmentBuildNeverRemovesAnything) {

@@ -40,6 +40,8 @@ class AgentEndToEnd : public ::testing::Test {
     int helper_pid() { return listed_pid(launchctl(home_.path(), {"list", kLabel}).out); }
 
     std::string plist_path() const { return home_.path() + "/Library/LaunchAgents/" + kLabel + ".plist"; }
+    // The login item that starts the stand-in's login step (platform/login_items.h).
+    std::string autostart_path() const { return home_.path() + "/.config/autostart/" + kLabel + ".desktop"; }
 
     // Drops an NFD-named file into the folder and waits for its NFC rename.
     bool renamed_in(const std::string& folder, const std::string& name) {
@@ -70,6 +72,8 @@ class SelfRemoval : public AgentEndToEnd {
         EXPECT_EQ(run_process({"/bin/cp", "-a", bundle_, trashed}).exit_code, 0);
         home_.make_dir("Library/LaunchAgents");
         write_text(plist_path(), "<plist/>");
+        home_.make_dir(".config/autostart");
+        write_text(autostart_path(), "[Desktop Entry]\n");
         return trashed + "/Contents/MacOS/Sorvane-Helper";
     }
 };

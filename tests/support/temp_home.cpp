@@ -39,6 +39,11 @@ TempHome::TempHome() : path_(make_temp_dir("sorvane-home-")) {
         previous_home_ = home;
     }
     ::setenv("HOME", path_.c_str(), 1);
+    // A configured XDG_CONFIG_HOME would lead login items out of the temporary home.
+    if (const char* config_home = std::getenv("XDG_CONFIG_HOME")) {
+        previous_config_home_ = config_home;
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
 }
 
 TempHome::~TempHome() {
@@ -46,6 +51,9 @@ TempHome::~TempHome() {
         ::setenv("HOME", previous_home_.c_str(), 1);
     } else {
         ::unsetenv("HOME");
+    }
+    if (previous_config_home_) {
+        ::setenv("XDG_CONFIG_HOME", previous_config_home_->c_str(), 1);
     }
     remove_tree(path_);
 }

@@ -1,6 +1,7 @@
 // A fresh temporary folder used as HOME; removed again when the object goes away.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace sorvane::test {
@@ -23,6 +24,7 @@ public:
 private:
     std::string path_;
     std::string previous_home_;
+    std::optional<std::string> previous_config_home_;
     bool had_home_ = false;
 };
 

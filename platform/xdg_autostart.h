@@ -1,0 +1,30 @@
+// Login items as XDG autostart entries: <config>/autostart/<label>.desktop, where
+// <config> is $XDG_CONFIG_HOME or <home>/.config. Desktops run an entry's Exec line
+// when the user logs in (Desktop Application Autostart Specification).
+#pragma once
+
+#include "platform/login_items.h"
+
+namespace sorvane {
+
+// The Exec value for a program and its arguments: each quoted as the Desktop Entry
+// Specification says, then escaped as a value of a desktop file.
+std::string desktop_exec_line(const std::vector<std::string>& command);
+
+// The whole autostart entry running `command`.
+std::string render_autostart_entry(const std::vector<std::string>& command);
+
+// <config>/autostart/<label>.desktop for the user whose home folder is `home`.
+std::string autostart_entry_path(const std::string& home, const std::string& label);
+
+class XdgAutostart : public LoginItems {
+  public:
+    explicit XdgAutostart(std::string home);
+    void add(const std::string& label, const std::vector<std::string>& command) override;
+    void remove(const std::string& label) override;
+
+  private:
+    std::string home_;
+};
+
+} // namespace sorvane
