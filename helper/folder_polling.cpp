@@ -35,7 +35,7 @@ bool FolderChecker::update_tree(WatchedFolder& watched, uint32_t look) {
     std::vector<std::string> notices;
     bool walked = true;
     try {
-        watched.update(look, now_(), &notices);
+        watched.update(look, &notices);
     } catch (const std::exception& e) {
         log_message("폴더 상태 확인 실패: " + std::string(e.what()));
         walked = false;
