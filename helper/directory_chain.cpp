@@ -29,7 +29,6 @@ void DirectoryChain::reset(int root_fd, const std::string& root_path) {
     root.fd = root_fd;
     struct stat st{};
     if (root_fd >= 0 && ::fstat(root_fd, &st) == 0) {
-        root.device = st.st_dev;
         root.inode = st.st_ino;
     } else {
         root.unreachable = true;
@@ -103,7 +102,6 @@ bool DirectoryChain::open_level(size_t index) {
             return false;
         }
         level.fd = fd;
-        level.device = st.st_dev;
         level.inode = st.st_ino;
         ++open_count_;
         // Give back the shallowest descriptor beyond the window (never the root's).

@@ -30,8 +30,7 @@ public:
     // The current directory's descriptor, opened on first use; -1 when it cannot be
     // reached any more (gone, replaced, now a link), with errno telling why.
     int fd();
-    // The current directory's device and inode (after fd() succeeded).
-    uint64_t device() const { return levels_.back().device; }
+    // The current directory's inode (after fd() succeeded).
     uint64_t inode() const { return levels_.back().inode; }
     // Path text of the current directory, for log lines.
     const std::string& path() const { return path_; }
@@ -39,7 +38,6 @@ public:
 private:
     struct Level {
         std::string name;
-        uint64_t device = 0;
         uint64_t inode = 0;
         int fd = -1;
         bool unreachable = false;

@@ -1,6 +1,7 @@
-// The helper's folder checker: one thread per watched folder polls the tree and
-// renames new Hangul NFD entries to NFC once they are stable, reporting every event
-// as a line of the central log.
+// The helper's folder checker: one thread per watched folder polls the tree (the
+// directories its change source names, or all of them) and renames new Hangul NFD
+// entries to NFC once they are stable, reporting every event as a line of the
+// central log.
 #pragma once
 
 #include "helper/change_source.h"
@@ -69,8 +70,8 @@ private:
     };
     void run_initial_pass(const std::string& folder_path);
     std::shared_ptr<WatchedFolder> watched_folder(const std::string& folder_path);
-    // Brings the folder's tree up to date; false when the walk failed.
-    bool update_tree(WatchedFolder& watched, uint32_t look);
+    // Brings the folder's tree up to date and logs what the update has to say.
+    void update_tree(WatchedFolder& watched, uint32_t look);
     void report_unreadable(const std::string& folder_path, int error);
     bool is_entry_stable(int directory_fd, const char* name, const std::string& path, double min_age);
     // convert_file_to_nfc for the entry `filename` of the open directory at `directory`.

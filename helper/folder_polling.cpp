@@ -31,19 +31,17 @@ void note_rename(WatchedFolder& watched, DirectoryNode& node, size_t index, cons
 
 } // namespace
 
-bool FolderChecker::update_tree(WatchedFolder& watched, uint32_t look) {
+void FolderChecker::update_tree(WatchedFolder& watched, uint32_t look) {
     std::vector<std::string> notices;
-    bool walked = true;
     try {
-        watched.update(look, now_(), &notices);
+        watched.update(look, &notices);
     } catch (const std::exception& e) {
+        // The walk stopped (out of memory, say): the poll goes on with the tree it has.
         log_message("폴더 상태 확인 실패: " + std::string(e.what()));
-        walked = false;
     }
     for (const auto& notice : notices) {
         log_message(notice);
     }
-    return walked;
 }
 
 void FolderChecker::report_unreadable(const std::string& folder_path, int error) {

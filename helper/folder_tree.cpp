@@ -162,7 +162,6 @@ FolderTree::Pending FolderTree::list_directory(int fd, DirectoryNode& node, cons
     node.names.shrink_to_fit();
     node.entries.shrink_to_fit();
     nfd_total_ += node.nfd_count;
-    entry_total_ += node.entries.size();
 
     for (const Listed& dir : dirs) {
         if (dir.is_link) {
@@ -384,7 +383,6 @@ void FolderTree::drop(std::unique_ptr<DirectoryNode> node) {
             }
         }
         nfd_total_ -= at->nfd_count;
-        entry_total_ -= at->entries.size();
         for (auto& child : at->children) {
             if (child) {
                 stack.push_back(std::move(child));

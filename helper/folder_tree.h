@@ -77,7 +77,6 @@ public:
 
     const DirectoryNode* root() const { return root_.get(); }
     size_t nfd_total() const { return nfd_total_; }
-    size_t entry_total() const { return entry_total_; }
     // The change source reported its limit or a failure: the tree is complete, but
     // not every directory is watched.
     bool watch_limit_reached() const { return watch_limit_reached_; }
@@ -99,7 +98,6 @@ private:
     std::unique_ptr<DirectoryNode> root_;
     std::unordered_map<int, DirectoryNode*> by_watch_;
     size_t nfd_total_ = 0;
-    size_t entry_total_ = 0;
     bool watch_limit_reached_ = false;
     bool watch_failed_ = false;
     int watch_error_ = 0;

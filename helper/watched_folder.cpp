@@ -120,26 +120,26 @@ void WatchedFolder::fall_back_to_walking(std::vector<std::string>* notices) {
     source_ = std::move(walking);
 }
 
-void WatchedFolder::walk_everything(uint32_t look, Clock::time_point now) {
+void WatchedFolder::walk_everything(uint32_t look) {
     tree_.rebuild(root_fd_, path_, look);
-    last_full_walk_ = now;
+    last_full_walk_ = std::chrono::steady_clock::now();
     walk_pending_ = false;
 }
 
-void WatchedFolder::update(uint32_t look, Clock::time_point now, std::vector<std::string>* notices) {
+void WatchedFolder::update(uint32_t look, std::vector<std::string>* notices) {
     if (!source_) {
         open_source(notices);
     }
     if (walk_pending_) {
-        walk_everything(look, now);
+        walk_everything(look);
     } else {
         const DirectoryChanges changes = source_->take_changes();
         if (changes.overflowed && !overflow_said_) {
             notices->push_back("변경 알림이 넘쳐 일부를 놓쳤습니다. 폴더 전체를 다시 훑습니다: " + path_);
             overflow_said_ = true;
         }
-        if (changes.walk_all || now - last_full_walk_ >= kVerificationWalkInterval) {
-            walk_everything(look, now);
+        if (changes.walk_all || std::chrono::steady_clock::now() - last_full_walk_ >= kVerificationWalkInterval) {
+            walk_everything(look);
         } else if (!changes.watches.empty()) {
             tree_.refresh_watched(root_fd_, path_, changes.watches, look);
         }

@@ -5,7 +5,6 @@
 
 #include "helper/change_source.h"
 #include "helper/folder_tree.h"
-#include "shared/log_format.h"
 
 #include <chrono>
 #include <memory>
@@ -40,7 +39,7 @@ public:
     // Brings the tree up to date for the look numbered `look`: the directories the
     // change source names are listed again, or everything when it cannot say. Lines
     // for the central log (the fall-backs, each said once) are added to `notices`.
-    void update(uint32_t look, Clock::time_point now, std::vector<std::string>* notices);
+    void update(uint32_t look, std::vector<std::string>* notices);
     // Lists again the directories in which the helper renamed entries.
     void refresh(const std::vector<DirectoryNode*>& directories, uint32_t look);
 
@@ -54,7 +53,7 @@ public:
 
 private:
     void open_source(std::vector<std::string>* notices);
-    void walk_everything(uint32_t look, Clock::time_point now);
+    void walk_everything(uint32_t look);
     void fall_back_to_walking(std::vector<std::string>* notices);
 
     std::string path_;
@@ -66,7 +65,7 @@ private:
     uint64_t root_inode_ = 0;
     int64_t root_ctime_ns_ = 0;
     bool walk_pending_ = true;
-    Clock::time_point last_full_walk_{};
+    std::chrono::steady_clock::time_point last_full_walk_{};
     uint32_t looks_ = 0;
     bool follow_link_ = false; // the configured path was a symbolic link from the start
     bool overflow_said_ = false;

@@ -1,7 +1,7 @@
 // The folder checker's fall-backs from notification to walking, reached through the
 // change source it is given: a lost event queue, the watch limit, a file system whose
 // changes the kernel does not see, and a folder swapped for a link between the look
-// and the rename.
+// and the rename; and the helper's own renames, which are no changes to follow.
 #include "helper/folder_checker.h"
 #include "helper/inotify_change_source.h"
 #include "shared/config_manager.h"
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -189,6 +190,33 @@ TEST_F(FallBack, FolderSwappedForALinkDuringAPollLeadsNowhereElse) {
     EXPECT_FALSE(entry_exists(outside + "/" + nfc(name)));
     EXPECT_EQ(test::read_text(moved_away + "/" + name), "inside");
     EXPECT_TRUE(std::filesystem::is_symlink(watched_ + "/sub"));
+}
+
+TEST_F(FallBack, OwnRenamesAreNoChangesToFollow) {
+    std::filesystem::create_directories(watched_ + "/sub/" + nfd("폴더"));
+    auto mutex = std::make_shared<std::mutex>();
+    auto reported = std::make_shared<std::vector<size_t>>(); // directories named, per poll
+    start([=](int) {
+        return std::make_unique<ScriptedSource>(InotifyChangeSource::create(), [=](DirectoryChanges& changes) {
+            std::lock_guard guard(*mutex);
+            reported->push_back(changes.walk_all ? SIZE_MAX : changes.watches.size());
+        });
+    });
+    write_text(watched_ + "/sub/" + nfd("파일.txt"), "x");
+    write_text(watched_ + "/sub/" + nfd("폴더") + "/" + nfd("안.txt"), "x");
+    ASSERT_TRUE(renamed("sub/파일.txt"));
+    ASSERT_TRUE(renamed("sub/폴더/안.txt"));
+    size_t after_renames;
+    {
+        std::lock_guard guard(*mutex);
+        after_renames = reported->size();
+    }
+    std::this_thread::sleep_for(2500ms);
+    std::lock_guard guard(*mutex);
+    ASSERT_GE(reported->size(), after_renames + 2);
+    for (size_t i = after_renames; i < reported->size(); ++i) {
+        EXPECT_EQ((*reported)[i], 0u) << "poll " << i;
+    }
 }
 
 } // namespace
