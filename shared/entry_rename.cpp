@@ -64,6 +64,11 @@ Spelling spelling_of(int directory_fd, const char* new_name, const struct stat& 
     return *listed ? Spelling::OtherEntry : Spelling::SameEntry;
 }
 
+bool same_directory(int a, int b) {
+    struct stat sa{}, sb{};
+    return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 // Only a change of spelling of one entry is left to plain rename(), which does
 // nothing at all for two links to one inode: it counts once the old spelling is gone.
 RenameOutcome respell(int directory_fd, const char* name, const char* new_name, int* error_number) {
@@ -80,9 +85,10 @@ RenameOutcome respell(int directory_fd, const char* name, const char* new_name, 
 }
 
 // The one rule of both entry points: the kernel's refusal first; when the target
-// exists, a plain rename only when both names are one entry.
-RenameOutcome rename_in(int directory_fd, const char* name, const char* new_name, int* error_number) {
-    if (::renameat2(directory_fd, name, directory_fd, new_name, RENAME_NOREPLACE) == 0) {
+// exists, a plain rename only when both names are one entry (of one folder).
+RenameOutcome rename_in(int directory_fd, const char* name, int new_directory_fd, const char* new_name,
+                        int* error_number) {
+    if (::renameat2(directory_fd, name, new_directory_fd, new_name, RENAME_NOREPLACE) == 0) {
         return RenameOutcome::Renamed;
     }
     const int error = errno;
@@ -92,9 +98,10 @@ RenameOutcome rename_in(int directory_fd, const char* name, const char* new_name
     }
     struct stat ss{}, st{};
     const bool same = ::fstatat(directory_fd, name, &ss, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      ::fstatat(directory_fd, new_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      ::fstatat(new_directory_fd, new_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
                       ss.st_dev == st.st_dev && ss.st_ino == st.st_ino;
-    if (!same || spelling_of(directory_fd, new_name, ss) != Spelling::SameEntry) {
+    if (!same || (new_directory_fd != directory_fd && !same_directory(directory_fd, new_directory_fd)) ||
+        spelling_of(directory_fd, new_name, ss) != Spelling::SameEntry) {
         return RenameOutcome::TargetExists;
     }
     return respell(directory_fd, name, new_name, error_number);
@@ -119,25 +126,34 @@ bool has_real_name_collision(const std::string& source, const std::string& targe
         return true; // another entry, or the source vanished: a clash either way
     }
     const int directory_fd = open_parent(source);
-    if (directory_fd < 0) {
-        return true;
-    }
+    const int new_directory_fd = directory_fd < 0 ? -1 : open_parent(target);
     const std::string new_name(base_name(target));
-    const bool one_entry = spelling_of(directory_fd, new_name.c_str(), ss) == Spelling::SameEntry;
-    ::close(directory_fd);
+    const bool one_entry = new_directory_fd >= 0 && same_directory(directory_fd, new_directory_fd) &&
+                           spelling_of(directory_fd, new_name.c_str(), ss) == Spelling::SameEntry;
+    for (const int fd : {directory_fd, new_directory_fd}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
     return !one_entry;
 }
 
 RenameOutcome rename_entry_no_replace(const std::string& source, const std::string& target, std::string* error) {
     int error_number = 0;
     RenameOutcome outcome = RenameOutcome::Failed;
-    if (const int directory_fd = open_parent(source); directory_fd >= 0) {
+    const int directory_fd = open_parent(source);
+    const int new_directory_fd = directory_fd < 0 ? -1 : open_parent(target);
+    if (new_directory_fd >= 0) {
         const std::string name(base_name(source));
         const std::string new_name(base_name(target));
-        outcome = rename_in(directory_fd, name.c_str(), new_name.c_str(), &error_number);
-        ::close(directory_fd);
+        outcome = rename_in(directory_fd, name.c_str(), new_directory_fd, new_name.c_str(), &error_number);
     } else {
         error_number = errno;
+    }
+    for (const int fd : {directory_fd, new_directory_fd}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
     }
     if (outcome == RenameOutcome::Failed && error) {
         *error = errno_message(error_number, source, target);
@@ -148,7 +164,7 @@ RenameOutcome rename_entry_no_replace(const std::string& source, const std::stri
 RenameOutcome rename_entry_no_replace_at(int directory_fd, const char* name, const char* new_name,
                                          int* error_number) {
     int error = 0;
-    const RenameOutcome outcome = rename_in(directory_fd, name, new_name, &error);
+    const RenameOutcome outcome = rename_in(directory_fd, name, directory_fd, new_name, &error);
     if (outcome == RenameOutcome::Failed && error_number) {
         *error_number = error;
     }

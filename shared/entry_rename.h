@@ -23,7 +23,7 @@ enum class RenameOutcome {
 // never replaced: the kernel refuses atomically when it exists. Only when both names
 // are one directory entry (a normalisation-insensitive file system) is the plain
 // rename used, and it counts as done only once the folder no longer lists the old
-// name. Both names are in one folder.
+// name.
 RenameOutcome rename_entry_no_replace(const std::string& source, const std::string& target, std::string* error);
 
 // The same rule for two names in one open directory, so that trees deeper than the

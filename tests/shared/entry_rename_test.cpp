@@ -30,6 +30,20 @@ TEST_F(EntryRenameTest, RenamesWhenTheNameIsFree) {
     EXPECT_EQ(read_text(at(to_)), "내용");
 }
 
+TEST_F(EntryRenameTest, MovesIntoAnotherFolderWhenTheNameIsFreeThere) {
+    write_text(at(from_), "내용");
+    ASSERT_EQ(::mkdir(at("다른 폴더").c_str(), 0755), 0);
+    std::string error;
+    EXPECT_EQ(rename_entry_no_replace(at(from_), at("다른 폴더/" + from_), &error), RenameOutcome::Renamed) << error;
+    EXPECT_EQ(read_text(at("다른 폴더/" + from_)), "내용");
+    EXPECT_FALSE(entry_exists(at(from_)));
+
+    // A link to it under the same name there is another entry.
+    ASSERT_EQ(::link(at("다른 폴더/" + from_).c_str(), at(from_).c_str()), 0);
+    EXPECT_TRUE(has_real_name_collision(at(from_), at("다른 폴더/" + from_)));
+    EXPECT_EQ(rename_entry_no_replace(at(from_), at("다른 폴더/" + from_), &error), RenameOutcome::TargetExists);
+}
+
 TEST_F(EntryRenameTest, NeverReplacesAnExistingEntry) {
     const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> targets = {
         {"file", [](const std::string& p) { write_text(p, "다른 파일"); }},

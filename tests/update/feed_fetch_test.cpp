@@ -90,9 +90,10 @@ TEST_F(FeedTest, FetchGivesNothingForAnythingButAFeedObject) {
     EXPECT_FALSE(server_saw("/v/9.9.9/latest.json"));
 }
 
-// A feed nested 32,000 levels deep fits in the size limit; parsed, it would exhaust the
-// stack of the thread that checks (macOS gives such threads 512 KiB). It is refused
-// as the configuration's nesting is.
+// A feed nested 32,000 levels deep fits in the size limit; every copy of such a value
+// recurses once per level, enough to exhaust the stack of the thread that checks
+// (macOS gives such threads 512 KiB). It is refused, on such a thread, before it is
+// parsed, as the configuration's nesting is.
 TEST_F(FeedTest, FetchRefusesAFeedNestedDeeperThanTheConfigurationMay) {
     std::optional<Json> record = Json::object();
     const UpdateChecker deep = checker("/deep");
