@@ -44,7 +44,8 @@ void SorvaneApp::_on_tray_activated(QSystemTrayIcon::ActivationReason reason) {
     // A second activation close behind the first (a double click seen as two, a
     // restless hand) always shows: hiding a window whose showing the window manager has
     // not finished can leave it unmapped while Qt takes it for shown.
-    const bool close_behind = _last_tray_activation.isValid() && _last_tray_activation.elapsed() < kTrayActivationGapMs;
+    const bool close_behind =
+        _last_tray_activation.isValid() && _last_tray_activation.elapsed() < kTrayActivationGapMs;
     _last_tray_activation.start();
     const bool on_screen = isVisible() && !isMinimized() && (!windowHandle() || windowHandle()->isExposed());
     if (on_screen && !close_behind) {

@@ -50,9 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(drop_old_log_lines("[0000-00-00 00:00:00] " + written + "\n", "0000-00-01") == std::string(),
           "a message holds no line boundary of its own");
     const std::string_view newest = sorvane::newest_lines_within(text, data[1]);
-    check(newest.size() <= data[1] && text.ends_with(newest) &&
-              (newest.size() == text.size() || newest.empty() || text[text.size() - newest.size() - 1] == '\n'),
-          "the size cap keeps whole newest lines within the bound");
+    check(
+        newest.size() <= data[1] && text.ends_with(newest) &&
+            (newest.size() == text.size() || newest.empty() || text[text.size() - newest.size() - 1] == '\n'),
+        "the size cap keeps whole newest lines within the bound");
 
     const auto kept = drop_old_log_lines(text, cutoff);
     check(kept.has_value() == sorvane::is_valid_utf8(text), "only text that is not UTF-8 is refused");

@@ -9,10 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fcntl.h>
-#include <filesystem>
 #include <iostream>
-#include <sys/stat.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -65,7 +64,8 @@ bool copy_with_times(const std::string& from, const std::string& to, std::string
         return false;
     }
     const timespec times[2] = {st.st_atim, st.st_mtim};
-    const bool ok = write_all(fd, *content) && ::fchmod(fd, st.st_mode & 07777) == 0 && ::futimens(fd, times) == 0;
+    const bool ok =
+        write_all(fd, *content) && ::fchmod(fd, st.st_mode & 07777) == 0 && ::futimens(fd, times) == 0;
     const int saved = errno;
     ::close(fd);
     if (!ok) {
@@ -140,7 +140,9 @@ bool ConfigManager::write_record_unlocked(const Json& record) const {
     return ok;
 }
 
-Json ConfigManager::load_config() const { return load_record(nullptr); }
+Json ConfigManager::load_config() const {
+    return load_record(nullptr);
+}
 
 Json ConfigManager::load_record(std::string* failure) const {
     FileLock lock(lock_file_, FileLock::Mode::Shared);

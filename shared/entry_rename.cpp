@@ -44,9 +44,9 @@ std::optional<bool> lists_name(int directory_fd, const char* name) {
 }
 
 enum class Spelling {
-    OtherEntry,   // the target name is an entry of its own (a hard link included)
-    SameEntry,    // both spellings reach one directory entry
-    Unknown,      // the folder could not be read to tell
+    OtherEntry, // the target name is an entry of its own (a hard link included)
+    SameEntry,  // both spellings reach one directory entry
+    Unknown,    // the folder could not be read to tell
 };
 
 // Both names lead to one object: either the file system ignores the difference in
@@ -65,7 +65,8 @@ Spelling spelling_of(int directory_fd, const char* new_name, const struct stat& 
 }
 
 bool same_directory(int a, int b) {
-    struct stat sa{}, sb{};
+    struct stat sa {};
+    struct stat sb {};
     return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
@@ -96,7 +97,8 @@ RenameOutcome rename_in(int directory_fd, const char* name, int new_directory_fd
         *error_number = error;
         return RenameOutcome::Failed;
     }
-    struct stat ss{}, st{};
+    struct stat ss {};
+    struct stat st {};
     const bool same = ::fstatat(directory_fd, name, &ss, AT_SYMLINK_NOFOLLOW) == 0 &&
                       ::fstatat(new_directory_fd, new_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
                       ss.st_dev == st.st_dev && ss.st_ino == st.st_ino;
@@ -120,7 +122,8 @@ bool has_real_name_collision(const std::string& source, const std::string& targe
     if (::stat(target.c_str(), &st) != 0) {
         return false;
     }
-    struct stat ss{}, lt{};
+    struct stat ss {};
+    struct stat lt {};
     if (::lstat(source.c_str(), &ss) != 0 || ::lstat(target.c_str(), &lt) != 0 || ss.st_dev != lt.st_dev ||
         ss.st_ino != lt.st_ino) {
         return true; // another entry, or the source vanished: a clash either way

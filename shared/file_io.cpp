@@ -103,7 +103,7 @@ std::optional<std::string> read_regular_file(const std::string& path, size_t max
     if (fd < 0) {
         return fail(open_error_message(errno, path));
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int saved = errno;
         ::close(fd);

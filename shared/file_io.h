@@ -3,9 +3,9 @@
 
 #include <cstddef>
 #include <optional>
-#include <sys/types.h>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace sorvane {

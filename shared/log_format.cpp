@@ -35,7 +35,9 @@ std::string join(const std::vector<std::string>& items) {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
-bool is_upper_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+bool is_upper_hex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
 
 // Characters that would break a line or drive a terminal: C0 controls (line feed,
 // carriage return, escape...), DEL, C1 controls (U+0085 among them) and the Unicode
@@ -66,7 +68,8 @@ bool backslash_needs_doubling(std::string_view text, const uint8_t* s, int32_t i
     if (text[next] == '\\' || kept_length(s, next, length) == 0) {
         return true;
     }
-    return text[next] == 'x' && next + 2 < length && is_upper_hex(text[next + 1]) && is_upper_hex(text[next + 2]);
+    return text[next] == 'x' && next + 2 < length && is_upper_hex(text[next + 1]) &&
+           is_upper_hex(text[next + 2]);
 }
 
 bool is_log_safe(std::string_view text) {
@@ -150,7 +153,8 @@ std::string log_text_unescaped(std::string_view text) {
                 ++i;
                 continue;
             }
-            if (text[i + 1] == 'x' && i + 3 < text.size() && is_upper_hex(text[i + 2]) && is_upper_hex(text[i + 3])) {
+            if (text[i + 1] == 'x' && i + 3 < text.size() && is_upper_hex(text[i + 2]) &&
+                is_upper_hex(text[i + 3])) {
                 out += static_cast<char>(hex_value(text[i + 2]) * 16 + hex_value(text[i + 3]));
                 i += 3;
                 continue;

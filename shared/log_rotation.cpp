@@ -10,9 +10,9 @@
 #include <limits>
 #include <mutex>
 #include <sys/stat.h>
-#include <unordered_map>
 #include <unicode/utf8.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace sorvane {
 namespace {

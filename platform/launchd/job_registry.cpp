@@ -112,7 +112,8 @@ int try_lock_registration(const std::string& dir) {
 }
 
 int lock_job_status(const std::string& dir, int operation, std::chrono::milliseconds wait) {
-    const int fd = ::open(join_path(dir, "status.lock").c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(join_path(dir, "status.lock").c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         return -1;
     }

@@ -135,7 +135,8 @@ TEST(AgentProgram, UninstallWhoseSettingCannotBeSavedFails) {
     const auto result = test::run_process(argv, with_home(home.path()));
     ::chmod(home.config_dir().c_str(), 0700);
     EXPECT_EQ(result.exit_code, 1) << result.out;
-    EXPECT_NE(result.out.find("설정 저장 실패: [Errno 13] Permission denied: '" + home.config_dir() + "/config.json.tmp'"),
+    EXPECT_NE(result.out.find("설정 저장 실패: [Errno 13] Permission denied: '" + home.config_dir() +
+                              "/config.json.tmp'"),
               std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("Launch Agent 제거 실패: 설정 저장 실패\n"), std::string::npos) << result.out;

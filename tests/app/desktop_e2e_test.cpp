@@ -98,8 +98,8 @@ TEST_F(DesktopE2E, WindowTrayCloseToTrayAndBothPalettes) {
 
     // Two clicks 40 ms apart end with the window on screen (mapped, not only shown for
     // Qt); clicks further apart hide and show it again.
-    session.run({"/usr/bin/xdotool", "mousemove", "--window", tray, "10", "10", "click", "--repeat", "2", "--delay",
-                 "40", "1"});
+    session.run({"/usr/bin/xdotool", "mousemove", "--window", tray, "10", "10", "click", "--repeat", "2",
+                 "--delay", "40", "1"});
     test::wait_until([] { return false; }, 700ms);
     EXPECT_FALSE(session.find_window("소르바네").empty()) << "left unmapped after a quick double click";
     session.run({"/usr/bin/xdotool", "mousemove", "--window", tray, "10", "10", "click", "1"});

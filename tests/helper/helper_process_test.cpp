@@ -289,7 +289,8 @@ TEST_F(HelperProcess, UnreadableConfigurationWatchesNothingAndSaysWhy) {
         // Valid but too large to be re-read for every log line.
         {"over 4 MiB",
          [](const std::string& path) {
-             write_text(path, "{\"checked_folders\": [], \"padding\": \"" + std::string(5 << 20, 'x') + "\"}");
+             write_text(path,
+                        "{\"checked_folders\": [], \"padding\": \"" + std::string(5 << 20, 'x') + "\"}");
          },
          "[Errno 27] File too large: '" + home_.config_path() + "' (larger than 4194304 bytes)"},
     };
@@ -305,7 +306,8 @@ TEST_F(HelperProcess, UnreadableConfigurationWatchesNothingAndSaysWhy) {
         test::ProcessResult result;
         ASSERT_TRUE(helper_->wait(5s, &result));
         EXPECT_NE(result.out.find("설정 로드 실패: " + c.reason), std::string::npos) << result.out;
-        EXPECT_TRUE(any_message_starts_with("설정 파일을 읽을 수 없습니다: " + c.reason)) << test::read_text(home_.log_path());
+        EXPECT_TRUE(any_message_starts_with("설정 파일을 읽을 수 없습니다: " + c.reason))
+            << test::read_text(home_.log_path());
         EXPECT_EQ(test::read_text(home_.config_path()), before);
     }
 }

@@ -202,11 +202,10 @@ TEST_F(StandinTest, BootoutPastAHungSupervisorSignalsOnlyTheSupervisor) {
     // launchctl in a process group of its own with a bystander, as a shell runs it.
     const std::string bystander_file = home_.path() + "/bystander";
     ProcessOptions options{standin_env(home_.path()), "", "", 40s};
-    const auto result = run_process(
-        {"/usr/bin/setsid", "-w", "/bin/sh", "-c",
-         "sleep 600 & echo $! > '" + bystander_file + "'; launchctl bootout " + gui_service("test.hung") +
-             "; echo \"status $?\""},
-        options);
+    const auto result = run_process({"/usr/bin/setsid", "-w", "/bin/sh", "-c",
+                                     "sleep 600 & echo $! > '" + bystander_file + "'; launchctl bootout " +
+                                         gui_service("test.hung") + "; echo \"status $?\""},
+                                    options);
     ASSERT_FALSE(read_text(bystander_file).empty()) << result.out << result.err;
     const int bystander = std::stoi(read_text(bystander_file));
     EXPECT_TRUE(process_alive(bystander));

@@ -51,7 +51,8 @@ TEST(LogMarkers, AnnouncementForEachLine) {
         // Only the marker at the start of the message counts; a later one is text.
         {"[2025-03-01 09:05:07] 자동 변환 성공: a → b 자동 변환 실패: c: x, d: y", renamed(1)},
         {"[2025-03-01 09:05:07] 자동 변환 실패: c: x, d: y 자동 변환 성공: a → b", failed(2)},
-        {"[2025-03-01 09:05:07] ⚠ MISSING_FOLDER: /Users/me/자동 변환 성공: a → b", missing("자동 변환 성공: a → b")},
+        {"[2025-03-01 09:05:07] ⚠ MISSING_FOLDER: /Users/me/자동 변환 성공: a → b",
+         missing("자동 변환 성공: a → b")},
         {"[2025-03-01 09:05:07] ⚠ MISSING_FOLDER: /Users/me/받은 파일", missing("받은 파일")},
         {"[2025-03-01 09:05:07] ⚠ MISSING_FOLDER: /Users/me/Inbox/", missing("Inbox")},
         {"[2025-03-01 09:05:07] ⚠ MISSING_FOLDER: /Users/me/Inbox///  \t", missing("Inbox")},

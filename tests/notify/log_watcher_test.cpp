@@ -61,8 +61,9 @@ TEST_F(LogWatcherTest, NamesCanForgeNeitherLinesNorMarkers) {
     const auto now = Clock::now();
     for (const auto& name : names) {
         SCOPED_TRACE(name);
-        for (const std::string& message : {"새 NFD 파일 감지: " + name, "파일명 충돌로 변환 건너뜀: " + name + " -> x",
-                                           "초기 NFD 파일 변환 시도: " + name}) {
+        for (const std::string& message :
+             {"새 NFD 파일 감지: " + name, "파일명 충돌로 변환 건너뜀: " + name + " -> x",
+              "초기 NFD 파일 변환 시도: " + name}) {
             std::string error;
             ASSERT_TRUE(append_log_line(home_.log_path(), message, now, &error)) << error;
         }

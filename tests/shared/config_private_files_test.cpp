@@ -16,13 +16,13 @@ namespace sorvane::test {
 namespace {
 
 mode_t mode_of(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
 }
 
 bool is_link(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
@@ -42,7 +42,8 @@ TEST_F(ConfigTest, TheFolderAndTheFilesItGetsArePrivate) {
 TEST_F(ConfigTest, PlantedLinksAreRefusedAndNeverWrittenThrough) {
     const ConfigManager store = make_store();
     const std::string victim = home_.path() + "/victim.txt";
-    const std::string old_lines = fill_to_size(dated_line("2000-01-01", "옛 줄"), kLogRotationThreshold, "2000-01-01");
+    const std::string old_lines =
+        fill_to_size(dated_line("2000-01-01", "옛 줄"), kLogRotationThreshold, "2000-01-01");
     struct Case {
         const char* name;
         std::string link;
@@ -52,9 +53,10 @@ TEST_F(ConfigTest, PlantedLinksAreRefusedAndNeverWrittenThrough) {
         {"config.json", home_.config_path(),
          [&] {
              EXPECT_TRUE(store.get_checked_folders().empty());
-             EXPECT_EQ(take_printed(), std::vector<std::string>{"설정 로드 실패: [Errno 40] Too many levels of symbolic "
-                                                                "links: '" + home_.config_path() +
-                                                                "' (a symbolic link is refused here)"});
+             EXPECT_EQ(take_printed(),
+                       std::vector<std::string>{"설정 로드 실패: [Errno 40] Too many levels of symbolic "
+                                                "links: '" +
+                                                home_.config_path() + "' (a symbolic link is refused here)"});
              // A save replaces the link itself with the configuration.
              ASSERT_TRUE(store.set_onboarding_completed(true));
              EXPECT_FALSE(is_link(home_.config_path()));
@@ -69,9 +71,11 @@ TEST_F(ConfigTest, PlantedLinksAreRefusedAndNeverWrittenThrough) {
         {"config.lock", home_.config_dir() + "/config.lock",
          [&] {
              EXPECT_FALSE(store.set_onboarding_completed(true));
-             EXPECT_EQ(take_printed(), std::vector<std::string>{"설정 저장 실패: [Errno 40] Too many levels of symbolic "
-                                                                "links: '" + home_.config_dir() +
-                                                                "/config.lock' (a symbolic link is refused here)"});
+             EXPECT_EQ(take_printed(),
+                       std::vector<std::string>{"설정 저장 실패: [Errno 40] Too many levels of symbolic "
+                                                "links: '" +
+                                                home_.config_dir() +
+                                                "/config.lock' (a symbolic link is refused here)"});
          }},
         {"sorvane.log", home_.log_path(),
          [&] {

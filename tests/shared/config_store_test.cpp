@@ -175,7 +175,8 @@ TEST_F(ConfigTest, BrokenFileAnswersDefaultsWritesNothingAndNextSaveWritesDefaul
     // Valid, but past the size every log line of the helper would re-read.
     const std::string oversized = "{\"a\": \"" + std::string(4 << 20, 'x') + "\"}";
     const std::string broken_contents[] = {
-        "{not json", "", "[1, 2]", "\"just text\"", "{\"a\": 1} trailing", "{\"a\": \"\xff\"}", deep, oversized,
+        "{not json",         "",   "[1, 2]",  "\"just text\"", "{\"a\": 1} trailing",
+        "{\"a\": \"\xff\"}", deep, oversized,
     };
     for (const std::string& broken : broken_contents) {
         SCOPED_TRACE(broken.substr(0, 40));

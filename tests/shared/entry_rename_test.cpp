@@ -34,14 +34,16 @@ TEST_F(EntryRenameTest, MovesIntoAnotherFolderWhenTheNameIsFreeThere) {
     write_text(at(from_), "내용");
     ASSERT_EQ(::mkdir(at("다른 폴더").c_str(), 0755), 0);
     std::string error;
-    EXPECT_EQ(rename_entry_no_replace(at(from_), at("다른 폴더/" + from_), &error), RenameOutcome::Renamed) << error;
+    EXPECT_EQ(rename_entry_no_replace(at(from_), at("다른 폴더/" + from_), &error), RenameOutcome::Renamed)
+        << error;
     EXPECT_EQ(read_text(at("다른 폴더/" + from_)), "내용");
     EXPECT_FALSE(entry_exists(at(from_)));
 
     // A link to it under the same name there is another entry.
     ASSERT_EQ(::link(at("다른 폴더/" + from_).c_str(), at(from_).c_str()), 0);
     EXPECT_TRUE(has_real_name_collision(at(from_), at("다른 폴더/" + from_)));
-    EXPECT_EQ(rename_entry_no_replace(at(from_), at("다른 폴더/" + from_), &error), RenameOutcome::TargetExists);
+    EXPECT_EQ(rename_entry_no_replace(at(from_), at("다른 폴더/" + from_), &error),
+              RenameOutcome::TargetExists);
 }
 
 TEST_F(EntryRenameTest, NeverReplacesAnExistingEntry) {
@@ -106,7 +108,8 @@ TEST_F(EntryRenameTest, CollisionMeansAnotherEntryHoldsTheName) {
 // would do nothing and report success. Both entry points call it a clash and leave
 // both names; a file with more links whose NFC name is free is still renamed.
 TEST_F(EntryRenameTest, AHardLinkAtTheTargetIsAClashForBothEntryPoints) {
-    using Rename = std::function<RenameOutcome(const std::string& dir, const std::string& from, const std::string& to)>;
+    using Rename =
+        std::function<RenameOutcome(const std::string& dir, const std::string& from, const std::string& to)>;
     const std::pair<const char*, Rename> entry_points[] = {
         {"paths",
          [](const std::string& dir, const std::string& from, const std::string& to) {

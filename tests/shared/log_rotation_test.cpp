@@ -201,7 +201,8 @@ TEST_F(LogFileTest, ALogAboveTheSizeCapLosesItsOldestLines) {
     EXPECT_LE(static_cast<std::int64_t>(after.size()), kLogSizeAfterCut + 100);
     EXPECT_GT(static_cast<std::int64_t>(after.size()), kLogSizeAfterCut - 200);
     EXPECT_EQ(after.rfind("[2025-03-09 10:00:00] ", 0), 0u) << "cut at a line end";
-    EXPECT_EQ(recent.substr(recent.size() - (after.size() - new_line("새 줄").size())) + new_line("새 줄"), after);
+    EXPECT_EQ(recent.substr(recent.size() - (after.size() - new_line("새 줄").size())) + new_line("새 줄"),
+              after);
 
     append("그 다음 줄");
     EXPECT_EQ(read_text(path_), after + new_line("그 다음 줄"));
