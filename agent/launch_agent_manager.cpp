@@ -131,16 +131,9 @@ Json LaunchAgentManager::create_plist_content() const {
 void LaunchAgentManager::write_plist() const {
     const std::string text = render_plist_xml(create_plist_content());
     // Written beside and renamed over, so launchd never reads half a file.
-    const std::string temporary = plist_path + ".tmp";
     std::string error;
-    if (!write_file_synced(temporary, text, &error)) {
-        ::unlink(temporary.c_str());
+    if (!replace_file_synced(plist_path, text, &error)) {
         throw std::runtime_error(error);
-    }
-    if (::rename(temporary.c_str(), plist_path.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(temporary.c_str());
-        throw std::runtime_error(errno_message(saved, temporary, plist_path));
     }
 }
 

@@ -88,16 +88,9 @@ void XdgAutostart::add(const std::string& label, const std::vector<std::string>&
         throw std::runtime_error(errno_message(ec.value(), std::string(parent_path(path))));
     }
     // Written beside and renamed over: a login never reads half an entry.
-    const std::string temporary = path + ".tmp";
     std::string error;
-    if (!write_file_synced(temporary, render_autostart_entry(command), &error)) {
-        ::unlink(temporary.c_str());
+    if (!replace_file_synced(path, render_autostart_entry(command), &error)) {
         throw std::runtime_error(error);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(temporary.c_str());
-        throw std::runtime_error(errno_message(saved, temporary, path));
     }
 }
 

@@ -146,6 +146,24 @@ std::optional<std::string> read_regular_file(const std::string& path, size_t max
     return content;
 }
 
+namespace {
+
+// Writes the bytes to an open file, makes them durable and closes it; the first error
+// (write, sync or close) is the one reported.
+bool write_sync_and_close(int fd, std::string_view bytes, const std::string& path, std::string* error) {
+    bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
+    const int saved = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+    }
+    if (!ok && error) {
+        *error = errno_message(saved != 0 ? saved : errno, path);
+    }
+    return ok;
+}
+
+} // namespace
+
 bool write_new_file_synced(const std::string& path, std::string_view bytes, mode_t mode, std::string* error) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
         if (error) {
@@ -160,15 +178,7 @@ bool write_new_file_synced(const std::string& path, std::string_view bytes, mode
         }
         return false;
     }
-    bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
-    const int saved = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-    }
-    if (!ok && error) {
-        *error = errno_message(saved != 0 ? saved : errno, path);
-    }
-    return ok;
+    return write_sync_and_close(fd, bytes, path, error);
 }
 
 bool write_file_synced(const std::string& path, std::string_view bytes, std::string* error) {
@@ -179,15 +189,24 @@ bool write_file_synced(const std::string& path, std::string_view bytes, std::str
         }
         return false;
     }
-    bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
-    const int saved = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
+    return write_sync_and_close(fd, bytes, path, error);
+}
+
+bool replace_file_synced(const std::string& path, std::string_view bytes, std::string* error) {
+    const std::string temporary = path + ".tmp";
+    if (!write_file_synced(temporary, bytes, error)) {
+        ::unlink(temporary.c_str());
+        return false;
     }
-    if (!ok && error) {
-        *error = errno_message(saved != 0 ? saved : errno, path);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int saved = errno;
+        ::unlink(temporary.c_str());
+        if (error) {
+            *error = errno_message(saved, temporary, path);
+        }
+        return false;
     }
-    return ok;
+    return true;
 }
 
 } // namespace sorvane

@@ -28,6 +28,10 @@ bool write_new_file_synced(const std::string& path, std::string_view bytes, mode
 // Writes the bytes to a new file (truncating), forces them to disk and closes it.
 bool write_file_synced(const std::string& path, std::string_view bytes, std::string* error);
 
+// Writes the bytes to `<path>.tmp` and renames it over the path, so that a reader never
+// meets half a file; the temporary file is removed when anything fails.
+bool replace_file_synced(const std::string& path, std::string_view bytes, std::string* error);
+
 // Writes all bytes to an open descriptor, retrying short writes and EINTR.
 bool write_all(int fd, std::string_view bytes);
 

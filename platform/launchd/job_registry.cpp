@@ -61,12 +61,7 @@ bool write_job_status(const std::string& dir, const JobStatus& status) {
     record["last_exit_status"] = status.last_exit_status;
     record["exit_timeout"] = status.exit_timeout;
     const std::string text = record.dump(-1, ' ', false, Json::error_handler_t::replace);
-    const std::string path = join_path(dir, "status");
-    const std::string temporary = path + ".tmp";
-    if (!write_file_synced(temporary, text, nullptr)) {
-        return false;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    return replace_file_synced(join_path(dir, "status"), text, nullptr);
 }
 
 std::optional<JobStatus> read_job_status(const std::string& dir) {
