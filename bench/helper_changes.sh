@@ -25,34 +25,8 @@ for program in "$helper" "$generator" ${other:+"$other"}; do
   [ -x "$program" ] || { echo "missing $program: build it first" >&2; exit 1; }
 done
 
-work=$(mktemp -d /tmp/sorvane-changes-XXXXXX)
-home=$work/home
-tree=$work/tree
-config_dir="$home/Library/Application Support/Sorvane"
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-hz=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-status_kib() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
-now() { date +%s.%N; }
-nfd_count() { find "$1" | LC_ALL=C grep -c $'\xe1\x84' || true; }
-
-write_config() { # $1 = log file path, or empty for the default
-  mkdir -p "$config_dir"
-  local log=""
-  [ -n "$1" ] && log=", \"log_file\": \"$1\""
-  printf '{"checked_folders": ["%s"]%s}' "$tree" "$log" >"$config_dir/config.json"
-}
-start_helper() { HOME=$home "$1" >>"$work/helper.out" 2>&1 & pid=$!; }
-stop_helper() { kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""; }
+work_prefix=sorvane-changes
+. bench/helper_bench_common.sh
 
 echo "Generating $entries entries ..."
 "$generator" "$tree" "$entries"

@@ -22,43 +22,8 @@ for program in "$helper" "$generator"; do
   [ -x "$program" ] || { echo "missing $program: run ./scripts/build.sh first" >&2; exit 1; }
 done
 
-work=$(mktemp -d /tmp/sorvane-watch-XXXXXX)
-home=$work/home
-tree=$work/tree
-config_dir="$home/Library/Application Support/Sorvane"
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-ticks_per_second=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-status_kib() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
-# Paths that hold a decomposed Hangul leading consonant (U+1100..U+1112 start with E1 84).
-nfd_paths() { find "$tree" | LC_ALL=C grep -c $'\xe1\x84' || true; }
-
-write_config() { # $1 = log file path, or empty for the default
-  mkdir -p "$config_dir"
-  local log=""
-  [ -n "$1" ] && log=", \"log_file\": \"$1\""
-  printf '{"checked_folders": ["%s"]%s}' "$tree" "$log" >"$config_dir/config.json"
-}
-
-start_helper() {
-  HOME=$home "$helper" >>"$work/helper.out" 2>&1 &
-  pid=$!
-}
-
-stop_helper() {
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
-  pid=""
-}
+work_prefix=sorvane-watch
+. bench/helper_bench_common.sh
 
 echo "Generating $entries entries ..."
 "$generator" "$tree" "$entries"
@@ -67,13 +32,13 @@ tree=$(cd "$tree" && pwd -P)
 echo "Phase 1: converting the tree (log to /dev/null) ..."
 write_config /dev/null
 start=$(date +%s.%N)
-start_helper
+start_helper "$helper"
 previous=-1
 steady=0
 while [ "$steady" -lt 3 ]; do
   sleep 4
   kill -0 "$pid" 2>/dev/null || { echo "the helper ended early; its output:" >&2; cat "$work/helper.out" >&2; exit 1; }
-  count=$(nfd_paths)
+  count=$(nfd_count "$tree")
   if [ "$count" -eq "$previous" ]; then steady=$((steady + 1)); else steady=0; fi
   previous=$count
   if awk -v s="$start" -v now="$(date +%s.%N)" -v limit="$settle_limit" 'BEGIN { exit !(now - s > limit) }'; then
@@ -83,14 +48,14 @@ while [ "$steady" -lt 3 ]; do
 done
 settle_seconds=$(awk -v s="$start" -v now="$(date +%s.%N)" 'BEGIN { printf "%.0f", now - s }')
 settle_hwm=$(status_kib "$pid" VmHWM)
-settle_cpu=$(awk -v t="$(cpu_ticks "$pid")" -v hz="$ticks_per_second" 'BEGIN { printf "%.1f", t / hz }')
+settle_cpu=$(awk -v t="$(cpu_ticks "$pid")" -v hz="$hz" 'BEGIN { printf "%.1f", t / hz }')
 stop_helper
 echo "  settled in ${settle_seconds}s (measured every 4 s), ${previous} paths still hold NFD names" \
   "(clashes, bundle, system files); CPU ${settle_cpu}s; VmHWM $((settle_hwm / 1024)) MiB"
 
 echo "Phase 2: watching the settled tree with the default log for ${seconds}s after ${warmup}s ..."
 write_config ""
-start_helper
+start_helper "$helper"
 sleep "$warmup"
 t0=$(date +%s.%N)
 c0=$(cpu_ticks "$pid")
@@ -102,7 +67,7 @@ rss=$(status_kib "$pid" VmRSS)
 threads=$(status_kib "$pid" Threads)
 stop_helper
 
-cpu=$(awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$ticks_per_second" \
+cpu=$(awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$hz" \
   'BEGIN { printf "%.3f", (c1 - c0) / hz / (t1 - t0) }')
 log_lines=$(wc -l <"$config_dir/sorvane.log")
 printf 'entries %s: VmHWM %.1f MiB (target < 40), VmRSS %.1f MiB, %s threads, CPU %s s per second, %s log lines\n' \

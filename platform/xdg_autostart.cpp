@@ -44,7 +44,7 @@ std::string escape_value(const std::string& value) {
 
 std::string config_home(const std::string& home) {
     const char* configured = std::getenv("XDG_CONFIG_HOME");
-    // The specification ignores a relative value.
+    // A relative value does not count: desktops ignore it too.
     if (configured != nullptr && configured[0] == '/') {
         return configured;
     }

@@ -1,14 +1,14 @@
 // Login items as XDG autostart entries: <config>/autostart/<label>.desktop, where
 // <config> is $XDG_CONFIG_HOME or <home>/.config. Desktops run an entry's Exec line
-// when the user logs in (Desktop Application Autostart Specification).
+// when the user logs in.
 #pragma once
 
 #include "platform/login_items.h"
 
 namespace sorvane {
 
-// The Exec value for a program and its arguments: each quoted as the Desktop Entry
-// Specification says, then escaped as a value of a desktop file.
+// The Exec value for a program and its arguments: each argument quoted as desktop
+// files quote Exec arguments, then escaped as a value of a desktop file.
 std::string desktop_exec_line(const std::vector<std::string>& command);
 
 // The whole autostart entry running `command`.

@@ -45,7 +45,7 @@ TEST(XdgAutostart, AddsAndRemovesItsEntryUnderTheConfigurationHome) {
 
     ::setenv("XDG_CONFIG_HOME", (home.path() + "/elsewhere").c_str(), 1);
     EXPECT_EQ(autostart_entry_path(home.path(), "l"), home.path() + "/elsewhere/autostart/l.desktop");
-    ::setenv("XDG_CONFIG_HOME", "relative", 1); // ignored, as the specification says
+    ::setenv("XDG_CONFIG_HOME", "relative", 1); // a relative value is ignored, as desktops do
     EXPECT_EQ(autostart_entry_path(home.path(), "l"), home.path() + "/.config/autostart/l.desktop");
     ::unsetenv("XDG_CONFIG_HOME");
 
