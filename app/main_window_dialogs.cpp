@@ -1,12 +1,12 @@
 // The browser notice banner and the secondary dialogs opened from the main window.
 #include "app/sorvane_app.h"
 
-#include "app/about_dialog.h"
-#include "app/browser_compat_dialog.h"
-#include "app/clickable_frame.h"
-#include "app/log_viewer_dialog.h"
-#include "app/resource_paths.h"
-#include "app/settings_dialog.h"
+#include "app/dialogs/about_dialog.h"
+#include "app/dialogs/browser_compat_dialog.h"
+#include "app/widgets/clickable_frame.h"
+#include "app/dialogs/log_viewer_dialog.h"
+#include "app/startup/resource_paths.h"
+#include "app/dialogs/settings_dialog.h"
 #include "shared/log_writer.h"
 
 #include <QLabel>

@@ -3,8 +3,8 @@
 // not NFC yet.
 #include "app/sorvane_app.h"
 
-#include "app/branding.h"
-#include "app/folder_walk.h"
+#include "app/startup/branding.h"
+#include "app/logic/folder_walk.h"
 #include "app/permission_prewarm_worker.h"
 
 #include <QMessageBox>

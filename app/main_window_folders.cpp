@@ -4,10 +4,10 @@
 #include "app/sorvane_app.h"
 
 #include "agent/launch_agent_manager.h"
-#include "app/dangerous_path.h"
-#include "app/folder_add_guide_dialog.h"
+#include "app/logic/dangerous_path.h"
+#include "app/dialogs/folder_add_guide_dialog.h"
 #include "app/folder_list_item_widget.h"
-#include "app/wheel_pass_through.h"
+#include "app/widgets/wheel_pass_through.h"
 #include "platform/folder_opener.h"
 #include "shared/paths.h"
 

@@ -1,8 +1,8 @@
 // The header row: application icon, name and version, and the two icon buttons.
 #include "app/sorvane_app.h"
 
-#include "app/branding.h"
-#include "app/resource_paths.h"
+#include "app/startup/branding.h"
+#include "app/startup/resource_paths.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

@@ -3,9 +3,9 @@
 // window goes through `_tray_notify`.
 #include "app/sorvane_app.h"
 
-#include "app/branding.h"
+#include "app/startup/branding.h"
 #include "app/notify/tray_balloon.h"
-#include "app/resource_paths.h"
+#include "app/startup/resource_paths.h"
 #include "shared/log_writer.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // Reopening the first-run introduction from the header.
 #include "app/sorvane_app.h"
 
-#include "app/onboarding_dialog.h"
+#include "app/dialogs/onboarding_dialog.h"
 
 namespace sorvane {
 

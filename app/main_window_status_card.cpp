@@ -2,7 +2,7 @@
 // its empty state, and the action row; and the hero texts taken from the agent.
 #include "app/sorvane_app.h"
 
-#include "app/toggle_switch.h"
+#include "app/widgets/toggle_switch.h"
 
 #include <QApplication>
 #include <QFrame>

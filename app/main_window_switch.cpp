@@ -6,7 +6,7 @@
 
 #include "agent/launch_agent_manager.h"
 #include "app/launch_agent_worker.h"
-#include "app/toggle_switch.h"
+#include "app/widgets/toggle_switch.h"
 #include "shared/bundle_layout.h"
 #include "shared/paths.h"
 

@@ -3,11 +3,11 @@
 // thread, each flow ending in a message box.
 #include "app/sorvane_app.h"
 
-#include "app/dangerous_path.h"
-#include "app/failed_items.h"
-#include "app/file_or_folder_dialog.h"
-#include "app/nfd_scan_report.h"
-#include "app/single_file_conversion.h"
+#include "app/logic/dangerous_path.h"
+#include "app/logic/failed_items.h"
+#include "app/dialogs/file_or_folder_dialog.h"
+#include "app/logic/nfd_scan_report.h"
+#include "app/logic/single_file_conversion.h"
 #include "converter/conversion_log.h"
 #include "converter/folder_converter.h"
 #include "shared/paths.h"

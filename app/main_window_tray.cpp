@@ -2,9 +2,9 @@
 // and the one way to quit.
 #include "app/sorvane_app.h"
 
-#include "app/branding.h"
-#include "app/resource_paths.h"
-#include "app/tray_icon_image.h"
+#include "app/startup/branding.h"
+#include "app/startup/resource_paths.h"
+#include "app/widgets/tray_icon_image.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

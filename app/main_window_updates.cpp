@@ -1,9 +1,9 @@
 // The daily update check and its notice.
 #include "app/sorvane_app.h"
 
-#include "app/branding.h"
-#include "app/ui_thread_mailbox.h"
-#include "app/update/update_notice.h"
+#include "app/startup/branding.h"
+#include "app/startup/ui_thread_mailbox.h"
+#include "app/logic/update_notice.h"
 
 #include <QDesktopServices>
 #include <QLabel>

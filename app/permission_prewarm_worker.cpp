@@ -1,6 +1,6 @@
 #include "app/permission_prewarm_worker.h"
 
-#include "app/folder_walk.h"
+#include "app/logic/folder_walk.h"
 
 namespace sorvane {
 

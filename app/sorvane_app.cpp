@@ -1,9 +1,9 @@
 #include "app/sorvane_app.h"
 
 #include "agent/launch_agent_manager.h"
-#include "app/branding.h"
-#include "app/toggle_switch.h"
-#include "app/ui_thread_mailbox.h"
+#include "app/startup/branding.h"
+#include "app/widgets/toggle_switch.h"
+#include "app/startup/ui_thread_mailbox.h"
 #include "platform/folder_opener.h"
 #include "shared/bundle_layout.h"
 

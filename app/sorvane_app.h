@@ -4,11 +4,11 @@
 // (main_window_*.cpp), named after the area they build or drive.
 #pragma once
 
-#include "app/app_context.h"
-#include "app/color_scheme.h"
-#include "app/notify/log_watcher.h"
+#include "app/startup/app_context.h"
+#include "app/theme/color_scheme.h"
+#include "app/logic/log_watcher.h"
 #include "app/notify/notification_chain.h"
-#include "app/theme.h"
+#include "app/theme/theme.h"
 #include "shared/config_manager.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The window's log watcher, which runs every two seconds for as long as the application
 // is open: the idle tick (nothing new in a log of a given size) and a tick that finds a
 // few new helper lines to announce.
-#include "app/notify/log_watcher.h"
+#include "app/logic/log_watcher.h"
 #include "bench/temp_log_file.h"
 #include "shared/log_format.h"
 

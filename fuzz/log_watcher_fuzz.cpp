@@ -2,7 +2,7 @@
 // replaced or removed between its polls: it never reads past the end, never stalls
 // on complete lines, and every announcement has a title and a message.
 #include "app/notify/log_markers.h"
-#include "app/notify/log_watcher.h"
+#include "app/logic/log_watcher.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/input_bytes.h"
 #include "shared/file_io.h"

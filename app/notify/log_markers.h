@@ -4,7 +4,7 @@
 // writes it.
 #pragma once
 
-#include "app/notify/announcement.h"
+#include "app/logic/announcement.h"
 
 #include <optional>
 #include <string>

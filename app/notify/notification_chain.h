@@ -4,7 +4,7 @@
 // is written as a diagnostic line.
 #pragma once
 
-#include "app/notify/announcement.h"
+#include "app/logic/announcement.h"
 #include "app/notify/notify_diag_log.h"
 #include "platform/alert_sound.h"
 #include "platform/route_result.h"

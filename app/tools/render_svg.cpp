@@ -1,6 +1,6 @@
 // Renders an SVG file into a square PNG: render-svg <in.svg> <out.png> <edge-pixels>.
 // Used by scripts/render_icons.sh to refresh the committed icon images.
-#include "app/svg_image.h"
+#include "app/widgets/svg_image.h"
 
 #include <QGuiApplication>
 #include <QSvgRenderer>

@@ -1,8 +1,8 @@
 #include "app/update/update_checker.h"
 
 #include "app/update/feed_fetch.h"
-#include "app/update/iso_datetime.h"
-#include "app/version.h"
+#include "app/logic/iso_datetime.h"
+#include "app/logic/version.h"
 
 #include <thread>
 

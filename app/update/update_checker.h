@@ -3,7 +3,7 @@
 // widgets; the caller moves the result to its own thread.
 #pragma once
 
-#include "app/branding.h"
+#include "app/startup/branding.h"
 #include "shared/config_manager.h"
 #include "shared/config_record.h"
 

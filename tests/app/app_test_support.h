@@ -2,7 +2,7 @@
 // stand-in agent status, pixel colours, palettes.
 #pragma once
 
-#include "app/app_context.h"
+#include "app/startup/app_context.h"
 #include "app/sorvane_app.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // agent restart or removal after a folder is added or removed.
 #include "agent/launch_agent_manager.h"
 #include "app/sorvane_app.h"
-#include "app/toggle_switch.h"
+#include "app/widgets/toggle_switch.h"
 #include "shared/build_settings.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app/modal_script.h"

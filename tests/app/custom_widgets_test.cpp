@@ -1,7 +1,7 @@
 // The painted switch and the clickable frame: geometry and colours read from a rendered
 // image, the hit test, press handling and what a screen reader is told.
-#include "app/clickable_frame.h"
-#include "app/toggle_switch.h"
+#include "app/widgets/clickable_frame.h"
+#include "app/widgets/toggle_switch.h"
 #include "tests/app/app_test_support.h"
 
 #include <QAccessible>

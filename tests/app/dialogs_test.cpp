@@ -1,11 +1,11 @@
 // The settings dialog (sound switch saved at once, quit confirmation, rows that close
 // it first), the log viewer, the about dialog and the browser notice with its banner.
-#include "app/about_dialog.h"
-#include "app/branding.h"
-#include "app/browser_compat_dialog.h"
-#include "app/log_viewer_dialog.h"
-#include "app/resource_paths.h"
-#include "app/settings_dialog.h"
+#include "app/dialogs/about_dialog.h"
+#include "app/startup/branding.h"
+#include "app/dialogs/browser_compat_dialog.h"
+#include "app/dialogs/log_viewer_dialog.h"
+#include "app/startup/resource_paths.h"
+#include "app/dialogs/settings_dialog.h"
 #include "tests/app/app_test_support.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"

@@ -1,7 +1,7 @@
 // The watched folder list in the window, with automatic conversion off: rows, sizes and
 // wheel handling, missing folders, the buttons, the context menu, opening a folder, the
 // one-time guide, and adding (with the access warm-up) and removing folders.
-#include "app/folder_add_guide_dialog.h"
+#include "app/dialogs/folder_add_guide_dialog.h"
 #include "app/folder_list_item_widget.h"
 #include "app/sorvane_app.h"
 #include "tests/app/access_rights.h"

@@ -1,7 +1,7 @@
 // The rules behind adding a folder, without a window: which paths are refused and why,
 // the access warm-up walk and the count of names that are not NFC yet.
-#include "app/dangerous_path.h"
-#include "app/folder_walk.h"
+#include "app/logic/dangerous_path.h"
+#include "app/logic/folder_walk.h"
 #include "tests/app/access_rights.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"

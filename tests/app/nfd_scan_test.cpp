@@ -1,7 +1,7 @@
 // The NFD scan without a window: what it counts and lists, in which order, and the
 // texts of its result box.
-#include "app/nfd_scan.h"
-#include "app/nfd_scan_report.h"
+#include "app/logic/nfd_scan.h"
+#include "app/logic/nfd_scan_report.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"

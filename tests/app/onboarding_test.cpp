@@ -1,7 +1,7 @@
 // The first-run introduction: its two pages and navigation, finishing versus closing,
 // the start-up gate and reopening it from the header.
-#include "app/onboarding_dialog.h"
-#include "app/onboarding_gate.h"
+#include "app/dialogs/onboarding_dialog.h"
+#include "app/startup/onboarding_gate.h"
 #include "tests/app/app_test_support.h"
 #include "tests/support/temp_home.h"
 

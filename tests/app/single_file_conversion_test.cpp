@@ -1,6 +1,6 @@
 // Renaming one picked file, and the failed-line details of a conversion report.
-#include "app/failed_items.h"
-#include "app/single_file_conversion.h"
+#include "app/logic/failed_items.h"
+#include "app/logic/single_file_conversion.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 

@@ -1,7 +1,7 @@
 // One instance per user and display: the lock and the socket, the show request from a
 // later start, a key per user and display, and a first instance that died without
 // cleaning up (its lock and socket are taken over).
-#include "app/single_instance.h"
+#include "app/startup/single_instance.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 

@@ -1,9 +1,9 @@
 // Start-up pieces: font registration, where resources are found, the application
 // object's settings, and the branding's version texts and comparison.
-#include "app/branding.h"
-#include "app/bundled_fonts.h"
-#include "app/resource_paths.h"
-#include "app/startup.h"
+#include "app/startup/branding.h"
+#include "app/theme/bundled_fonts.h"
+#include "app/startup/resource_paths.h"
+#include "app/startup/startup.h"
 #include "tests/app/app_test_support.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"

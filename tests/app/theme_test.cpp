@@ -1,8 +1,8 @@
 // The palettes and style sheet, and the window following the application's colour
 // scheme: style sheet and settings icon per scheme.
-#include "app/color_scheme.h"
+#include "app/theme/color_scheme.h"
 #include "app/sorvane_app.h"
-#include "app/theme.h"
+#include "app/theme/theme.h"
 #include "tests/app/app_test_support.h"
 #include "tests/support/temp_home.h"
 

@@ -6,7 +6,7 @@
 // unchanged), and what it wrote to the central log is UTF-8.
 #pragma once
 
-#include "app/nfd_scan.h"
+#include "app/logic/nfd_scan.h"
 #include "app/sorvane_app.h"
 #include "tests/app/app_test_support.h"
 #include "tests/badinput/tree_inventory.h"

@@ -1,5 +1,5 @@
 // The watcher against a real central log that grows, shrinks and is rewritten.
-#include "app/notify/log_watcher.h"
+#include "app/logic/log_watcher.h"
 #include "shared/log_writer.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"

@@ -1,4 +1,4 @@
-#include "app/update/iso_datetime.h"
+#include "app/logic/iso_datetime.h"
 
 #include <gtest/gtest.h>
 

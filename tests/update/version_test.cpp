@@ -1,5 +1,5 @@
-#include "app/update/update_notice.h"
-#include "app/version.h"
+#include "app/logic/update_notice.h"
+#include "app/logic/version.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,142 @@
+#include "app/logic/folder_walk.h"
+
+#include "shared/paths.h"
+#include "shared/unicode_names.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+
+namespace sorvane {
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// Lists one folder; 0 on success, else the errno of opening it.
+int list_folder(const std::string& path, FolderListing& listing) {
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(path.c_str()));
+    if (!dir) {
+        return errno;
+    }
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const std::string full = join_path(path, name);
+        bool is_link = entry->d_type == DT_LNK;
+        bool is_dir = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::lstat(full.c_str(), &st) == 0) {
+                is_link = S_ISLNK(st.st_mode);
+                is_dir = S_ISDIR(st.st_mode);
+            }
+        }
+        if (is_link) {
+            // Listed as what it points at, as a folder walk does; never entered.
+            struct stat st {};
+            is_dir = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        (is_dir ? listing.dirs : listing.files).push_back({name, is_link});
+    }
+    return 0;
+}
+
+bool is_hidden_or_lock(const std::string& name) {
+    return name.starts_with(".") || name.starts_with("~$");
+}
+
+bool differs_from_nfc(const std::string& name) {
+    return to_nfc(name) != name;
+}
+
+} // namespace
+
+bool is_bundle_name(const std::string& name) {
+    return name.ends_with(".app");
+}
+
+void walk_top_down(const std::string& root, const FolderVisitor& visit, const ListingErrorHandler& on_error) {
+    std::vector<std::string> pending{root};
+    while (!pending.empty()) {
+        FolderListing listing;
+        listing.path = std::move(pending.back());
+        pending.pop_back();
+        if (const int error = list_folder(listing.path, listing); error != 0) {
+            if (!on_error(listing.path, error)) {
+                return;
+            }
+            continue;
+        }
+        if (!visit(listing)) {
+            return;
+        }
+        // Pushed in reverse so the first subfolder is walked next.
+        for (auto it = listing.dirs.rbegin(); it != listing.dirs.rend(); ++it) {
+            if (!it->is_link) {
+                pending.push_back(join_path(listing.path, it->name));
+            }
+        }
+    }
+}
+
+WarmUpEnd warm_up_folder_access(const std::string& folder, std::chrono::steady_clock::duration limit) {
+    const auto start = std::chrono::steady_clock::now();
+    WarmUpEnd end = WarmUpEnd::completed;
+    walk_top_down(
+        folder,
+        [&](FolderListing& listing) {
+            std::erase_if(listing.dirs, [](const ListedEntry& dir) { return is_bundle_name(dir.name); });
+            if (std::chrono::steady_clock::now() - start > limit) {
+                end = WarmUpEnd::time_limit;
+                return false;
+            }
+            return true;
+        },
+        [&](const std::string&, int error) {
+            // EPERM is how macOS reports a folder the user has not granted access to.
+            if (error == EACCES || error == EPERM) {
+                end = WarmUpEnd::access_refused;
+                return false;
+            }
+            return true;
+        });
+    return end;
+}
+
+std::vector<std::string> find_non_nfc_entries(const std::string& folder) {
+    std::vector<std::string> found;
+    try {
+        walk_top_down(
+            folder,
+            [&](FolderListing& listing) {
+                std::erase_if(listing.dirs, [](const ListedEntry& dir) { return is_bundle_name(dir.name); });
+                for (const ListedEntry& file : listing.files) {
+                    if (file.name == ".DS_Store" || file.name == "nfc_conversion_log.txt" ||
+                        is_hidden_or_lock(file.name)) {
+                        continue;
+                    }
+                    if (differs_from_nfc(file.name)) {
+                        found.push_back(join_path(listing.path, file.name));
+                    }
+                }
+                for (const ListedEntry& dir : listing.dirs) {
+                    if (!is_hidden_or_lock(dir.name) && differs_from_nfc(dir.name)) {
+                        found.push_back(join_path(listing.path, dir.name));
+                    }
+                }
+                return true;
+            },
+            [](const std::string&, int) { return true; });
+    } catch (const std::exception&) {
+        // Out of memory in a huge tree: what was found so far is the answer.
+    }
+    return found;
+}
+
+} // namespace sorvane
