@@ -60,13 +60,13 @@ void SorvaneApp::_announce(const Announcement& announcement) {
     }
 }
 
-void SorvaneApp::_tray_notify(const QString& title, const QString& message, const QString& kind,
+void SorvaneApp::_tray_notify(const QString& title, const QString& message, NotificationKind kind,
                               int duration_ms) {
     if (!notification_chain) {
         return;
     }
     notification_chain->notify(title.toStdString(), message.toStdString(),
-                               notification_kind_from_text(kind.toStdString()), duration_ms);
+                               kind, duration_ms);
 }
 
 void SorvaneApp::_on_sound_toggled(bool checked) {

@@ -19,7 +19,7 @@ void SorvaneApp::_refresh_palette() {
 }
 
 QIcon SorvaneApp::_build_gear_icon() const {
-    return build_gear_icon(palette_color(_palette_for(_current_color_scheme()), "text_subtitle"));
+    return build_gear_icon(QString::fromLatin1(_palette_for(_current_color_scheme()).text_subtitle));
 }
 
 void SorvaneApp::_refresh_gear_icon() {

@@ -213,7 +213,7 @@ void SorvaneApp::_run_manual_conversion(const QString& target_path) {
             _tray_notify(QStringLiteral("소르바네 변환 실패"),
                          QStringLiteral("%1 파일 변환 실패 / 예: ").arg(counted(m)) +
                              text_of(result.failed_files.front()),
-                         QStringLiteral("warning"));
+                         NotificationKind::Warning);
             show_box(this, QMessageBox::Warning, QStringLiteral("부분 실패"),
                      QStringLiteral("일부 파일 변환에 실패했습니다.\n\n실패: %1").arg(counted(m)),
                      kFailureHint, details);
@@ -257,7 +257,7 @@ void SorvaneApp::_manual_convert_path(const QString& folder_path) {
             _tray_notify(QStringLiteral("소르바네 변환 실패"),
                          QStringLiteral("%1 실패 / 예: ").arg(counted(m)) +
                              text_of(result.failed_files.front()),
-                         QStringLiteral("warning"));
+                         NotificationKind::Warning);
         }
         show_box(this, QMessageBox::Information, QStringLiteral("완료"),
                  QStringLiteral("변환: %1\n실패: %2").arg(counted(n), counted(m)));

@@ -107,7 +107,7 @@ public:
     void _poll_log();
     void _announce(const Announcement& announcement);
     QString _log_file_path() const;
-    void _tray_notify(const QString& title, const QString& message, const QString& kind = QStringLiteral("info"),
+    void _tray_notify(const QString& title, const QString& message, NotificationKind kind = NotificationKind::Info,
                       int duration_ms = 4000);
     // The settings dialog's sound switch.
     void _on_sound_toggled(bool checked);

@@ -17,7 +17,7 @@ set(SORVANE_INSTALL_BUNDLE ${SORVANE_INSTALL_APPDIR}/Sorvane.app)
 # Square PNG sizes of the application icon in the hicolor theme.
 set(SORVANE_ICON_SIZES 16 24 32 48 64 128 256 512)
 # The class of the main window (WM_CLASS): Qt names it after the application name
-# (app/startup.cpp), so the menu entry matches the running window.
+# (app/startup/startup.cpp), so the menu entry matches the running window.
 set(SORVANE_WM_CLASS "소르바네")
 
 function(sorvane_install_rules)

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -49,6 +51,22 @@ bool DirectoryListing::next(Entry* entry) {
         }
     }
     return false;
+}
+
+DirectoryListing::Kind DirectoryListing::kind_of(int directory_fd, const Entry& entry) {
+    Kind kind{entry.type == DT_LNK, entry.type == DT_DIR};
+    if (entry.type == DT_UNKNOWN) {
+        struct stat own {};
+        if (::fstatat(directory_fd, entry.name, &own, AT_SYMLINK_NOFOLLOW) == 0) {
+            kind.is_link = S_ISLNK(own.st_mode);
+            kind.is_directory = S_ISDIR(own.st_mode);
+        }
+    }
+    if (kind.is_link) {
+        struct stat target {};
+        kind.is_directory = ::fstatat(directory_fd, entry.name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+    }
+    return kind;
 }
 
 } // namespace sorvane

@@ -25,6 +25,15 @@ public:
     bool finished() const { return position_ >= records_.size(); }
     void skip_rest() { position_ = records_.size(); }
 
+    // What an entry is, a link told apart from what it leads to. Where the listing does
+    // not say (DT_UNKNOWN) the file system is asked, relative to the open directory; an
+    // entry it cannot tell is neither a link nor a directory.
+    struct Kind {
+        bool is_link = false;
+        bool is_directory = false; // for a link: it leads to a directory
+    };
+    static Kind kind_of(int directory_fd, const Entry& entry);
+
 private:
     std::vector<char> records_;
     size_t position_ = 0;

@@ -2,6 +2,7 @@
 
 #include "app/startup/branding.h"
 #include "app/theme/dialog_style.h"
+#include "app/widgets/qt_bridges.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -10,7 +11,6 @@
 namespace sorvane {
 namespace {
 
-QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 QString link(const QString& href, const QString& text) {
     return QStringLiteral("<a href=\"%1\" style=\"color:#0F766E; text-decoration:none;\">%2</a>")
@@ -44,11 +44,11 @@ QString credits_html() {
 
 QString links_html() {
     const QString dot = QStringLiteral(" · ");
-    return QStringLiteral("<p align=\"center\" style=\"line-height:180%;\">") + link(utf8(branding::kWebsiteUrl), QStringLiteral("웹사이트")) +
-           dot + link(QStringLiteral("mailto:") + utf8(branding::kSupportEmail), QStringLiteral("고객지원")) + dot +
-           link(utf8(branding::kPrivacyPolicyUrl), QStringLiteral("개인정보처리방침")) + QStringLiteral("<br>") +
-           link(utf8(branding::kTermsOfServiceUrl), QStringLiteral("이용약관")) + dot +
-           link(utf8(branding::kRefundPolicyUrl), QStringLiteral("환불정책")) + QStringLiteral("</p>");
+    return QStringLiteral("<p align=\"center\" style=\"line-height:180%;\">") + link(utf8_to_qstring(branding::kWebsiteUrl), QStringLiteral("웹사이트")) +
+           dot + link(QStringLiteral("mailto:") + utf8_to_qstring(branding::kSupportEmail), QStringLiteral("고객지원")) + dot +
+           link(utf8_to_qstring(branding::kPrivacyPolicyUrl), QStringLiteral("개인정보처리방침")) + QStringLiteral("<br>") +
+           link(utf8_to_qstring(branding::kTermsOfServiceUrl), QStringLiteral("이용약관")) + dot +
+           link(utf8_to_qstring(branding::kRefundPolicyUrl), QStringLiteral("환불정책")) + QStringLiteral("</p>");
 }
 
 } // namespace
@@ -70,7 +70,7 @@ QString beta_note_html(const QString& feedback_form_url, const QString& feedback
 }
 
 AboutDialog::AboutDialog(const QString& icon_path, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(utf8(branding::kAppNameKo) + QStringLiteral(" 정보"));
+    setWindowTitle(utf8_to_qstring(branding::kAppNameKo) + QStringLiteral(" 정보"));
     // Fixed light colours, whatever the system's scheme, like the other dialogs.
     setStyleSheet(QStringLiteral(
         "QDialog { background: #FFFFFF; }"
@@ -93,13 +93,13 @@ AboutDialog::AboutDialog(const QString& icon_path, QWidget* parent) : QDialog(pa
         layout->addWidget(icon);
     }
 
-    layout->addWidget(centred_label(utf8(branding::kAppNameKo), Qt::PlainText,
+    layout->addWidget(centred_label(utf8_to_qstring(branding::kAppNameKo), Qt::PlainText,
                                     QStringLiteral("color:#0F172A; font-size:20px; font-weight:700;")));
-    layout->addWidget(centred_label(about_version_line(utf8(branding::kAppVersion), utf8(branding::kAppBuild),
+    layout->addWidget(centred_label(about_version_line(utf8_to_qstring(branding::kAppVersion), utf8_to_qstring(branding::kAppBuild),
                                                        branding::kIsBeta),
                                     Qt::PlainText, QStringLiteral("color:#475569; font-size:12px;")));
     if (branding::kIsBeta) {
-        beta_note = linked_label(beta_note_html(utf8(branding::kFeedbackFormUrl), utf8(branding::kFeedbackEmail)),
+        beta_note = linked_label(beta_note_html(utf8_to_qstring(branding::kFeedbackFormUrl), utf8_to_qstring(branding::kFeedbackEmail)),
                                  QStringLiteral("color:#78350F; background:#FEF3C7; border-radius:6px; padding:8px;"
                                                 " font-size:12px;"));
         layout->addWidget(beta_note);
@@ -124,7 +124,7 @@ AboutDialog::AboutDialog(const QString& icon_path, QWidget* parent) : QDialog(pa
     layout->addWidget(centred_label(credits_html(), Qt::RichText, QStringLiteral("color:#64748B; font-size:11px;")));
     links = linked_label(links_html(), QStringLiteral("color:#0F766E; font-size:12px;"));
     layout->addWidget(links);
-    layout->addWidget(centred_label(utf8(branding::kCopyright), Qt::PlainText,
+    layout->addWidget(centred_label(utf8_to_qstring(branding::kCopyright), Qt::PlainText,
                                     QStringLiteral("color:#94A3B8; font-size:11px; margin-top:4px;")));
 
     layout->addLayout(close_button_row(*this, "aboutClose"));

@@ -1,7 +1,9 @@
 #include "app/dialogs/log_viewer_dialog.h"
 
+#include "app/dialogs/message_box.h"
 #include "app/startup/branding.h"
 #include "app/theme/bundled_fonts.h"
+#include "app/widgets/qt_bridges.h"
 #include "shared/file_io.h"
 #include "shared/system_error.h"
 
@@ -61,11 +63,11 @@ void LogViewerDialog::load_log() {
     std::string error;
     const auto content = read_file(_log_path, &error);
     if (!content) {
-        log_text->setPlainText(QStringLiteral("로그 파일을 읽을 수 없습니다: ") + QString::fromStdString(error));
+        log_text->setPlainText(QStringLiteral("로그 파일을 읽을 수 없습니다: ") + utf8_to_qstring(error));
         return;
     }
     // Bytes that are not UTF-8 show as replacement characters; the rest stays readable.
-    log_text->setPlainText(QString::fromUtf8(content->data(), static_cast<qsizetype>(content->size())));
+    log_text->setPlainText(utf8_to_qstring(*content));
     log_text->moveCursor(QTextCursor::End);
     log_text->verticalScrollBar()->setValue(log_text->verticalScrollBar()->maximum());
 }
@@ -79,11 +81,9 @@ void LogViewerDialog::clear_log() {
     if (::unlink(_log_path.c_str()) != 0 && errno != ENOENT) {
         const int error = errno;
         const QString message =
-            QStringLiteral("로그 삭제 실패: ") + QString::fromStdString(errno_message(error, _log_path));
+            QStringLiteral("로그 삭제 실패: ") + utf8_to_qstring(errno_message(error, _log_path));
         // The path is file-system text: shown as it is, never read as markup.
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("오류"), message, QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        show_message_box(this, QMessageBox::Critical, QStringLiteral("오류"), message);
         return;
     }
     log_text->setPlainText(QStringLiteral("로그가 지워졌습니다."));

@@ -1,50 +1,33 @@
 #include "app/logic/folder_walk.h"
 
+#include "shared/directory_listing.h"
 #include "shared/paths.h"
 #include "shared/unicode_names.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
-#include <memory>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace sorvane {
 namespace {
 
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-// Lists one folder; 0 on success, else the errno of opening it.
+// Lists one folder; 0 on success, else the errno of opening or reading it.
 int list_folder(const std::string& path, FolderListing& listing) {
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(path.c_str()));
-    if (!dir) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
         return errno;
     }
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
-        const std::string full = join_path(path, name);
-        bool is_link = entry->d_type == DT_LNK;
-        bool is_dir = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN) {
-            struct stat st {};
-            if (::lstat(full.c_str(), &st) == 0) {
-                is_link = S_ISLNK(st.st_mode);
-                is_dir = S_ISDIR(st.st_mode);
-            }
-        }
-        if (is_link) {
-            // Listed as what it points at, as a folder walk does; never entered.
-            struct stat st {};
-            is_dir = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        }
-        (is_dir ? listing.dirs : listing.files).push_back({name, is_link});
+    DirectoryListing entries;
+    const int error = entries.read(fd);
+    DirectoryListing::Entry entry{};
+    while (entries.next(&entry)) {
+        // A link is listed as what it leads to, as a folder walk does; never entered.
+        const DirectoryListing::Kind kind = DirectoryListing::kind_of(fd, entry);
+        (kind.is_directory ? listing.dirs : listing.files).push_back({entry.name, kind.is_link});
     }
-    return 0;
+    ::close(fd);
+    return error;
 }
 
 bool is_hidden_or_lock(const std::string& name) {
@@ -91,7 +74,8 @@ WarmUpEnd warm_up_folder_access(const std::string& folder, std::chrono::steady_c
     walk_top_down(
         folder,
         [&](FolderListing& listing) {
-            std::erase_if(listing.dirs, [](const ListedEntry& dir) { return is_bundle_name(dir.name); });
+            std::erase_if(listing.dirs,
+                          [](const FolderListing::Entry& dir) { return is_bundle_name(dir.name); });
             if (std::chrono::steady_clock::now() - start > limit) {
                 end = WarmUpEnd::time_limit;
                 return false;
@@ -115,8 +99,9 @@ std::vector<std::string> find_non_nfc_entries(const std::string& folder) {
         walk_top_down(
             folder,
             [&](FolderListing& listing) {
-                std::erase_if(listing.dirs, [](const ListedEntry& dir) { return is_bundle_name(dir.name); });
-                for (const ListedEntry& file : listing.files) {
+                std::erase_if(listing.dirs,
+                              [](const FolderListing::Entry& dir) { return is_bundle_name(dir.name); });
+                for (const FolderListing::Entry& file : listing.files) {
                     if (file.name == ".DS_Store" || file.name == "nfc_conversion_log.txt" ||
                         is_hidden_or_lock(file.name)) {
                         continue;
@@ -125,7 +110,7 @@ std::vector<std::string> find_non_nfc_entries(const std::string& folder) {
                         found.push_back(join_path(listing.path, file.name));
                     }
                 }
-                for (const ListedEntry& dir : listing.dirs) {
+                for (const FolderListing::Entry& dir : listing.dirs) {
                     if (!is_hidden_or_lock(dir.name) && differs_from_nfc(dir.name)) {
                         found.push_back(join_path(listing.path, dir.name));
                     }

@@ -4,25 +4,14 @@
 // that are not NFC.
 #pragma once
 
+#include "app/logic/folder_listing.h"
+
 #include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace sorvane {
-
-struct ListedEntry {
-    std::string name;
-    bool is_link = false; // a symbolic link (listed by what it points at, never entered)
-};
-
-// One folder as the walk reaches it. The visitor may remove entries of `dirs`; only the
-// remaining ones that are not links are entered.
-struct FolderListing {
-    std::string path;
-    std::vector<ListedEntry> dirs;
-    std::vector<ListedEntry> files;
-};
 
 // Returns false to end the walk.
 using FolderVisitor = std::function<bool(FolderListing&)>;

@@ -1,12 +1,12 @@
 #include "app/logic/nfd_scan.h"
 
+#include "shared/directory_listing.h"
 #include "shared/paths.h"
 #include "shared/unicode_names.h"
 
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,7 +60,7 @@ int open_directory(const std::string& path) {
     return fd;
 }
 
-struct ListedEntry {
+struct ScanEntry {
     std::string name;
     bool is_directory = false; // following a link
     bool is_link = false;
@@ -68,41 +68,26 @@ struct ListedEntry {
 
 // Every entry of the directory, in the order the file system lists them; nothing when
 // it cannot be listed.
-std::vector<ListedEntry> list_directory(const std::string& path) {
-    std::vector<ListedEntry> entries;
+std::vector<ScanEntry> list_directory(const std::string& path) {
+    std::vector<ScanEntry> entries;
     const int fd = open_directory(path);
     if (fd < 0) {
         return entries;
     }
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-        ::close(fd);
-        return entries;
+    DirectoryListing listing;
+    if (listing.read(fd) == 0) {
+        DirectoryListing::Entry entry{};
+        while (listing.next(&entry)) {
+            const DirectoryListing::Kind kind = DirectoryListing::kind_of(fd, entry);
+            entries.push_back({entry.name, kind.is_directory, kind.is_link});
+        }
     }
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
-        ListedEntry listed{std::string(name), entry->d_type == DT_DIR, entry->d_type == DT_LNK};
-        if (entry->d_type == DT_UNKNOWN) {
-            struct stat own {};
-            listed.is_link =
-                ::fstatat(fd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode);
-            listed.is_directory = !listed.is_link && S_ISDIR(own.st_mode);
-        }
-        if (listed.is_link) {
-            struct stat target {};
-            listed.is_directory = ::fstatat(fd, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
-        }
-        entries.push_back(std::move(listed));
-    }
-    ::closedir(dir);
+    ::close(fd);
     return entries;
 }
 
 class Tally {
-  public:
+public:
     explicit Tally(NfdScanResult& result) : result_(result) {}
 
     void add(std::string path, std::string name, bool is_directory) {
@@ -122,7 +107,7 @@ class Tally {
         list.push_back(std::move(candidate));
     }
 
-  private:
+private:
     NfdScanResult& result_;
 };
 
@@ -131,7 +116,7 @@ void scan_tree(const std::string& root, Tally& tally) {
     while (!pending.empty()) {
         const std::string directory = std::move(pending.back());
         pending.pop_back();
-        std::vector<ListedEntry> entries = list_directory(directory);
+        std::vector<ScanEntry> entries = list_directory(directory);
         std::vector<std::string> to_enter;
         for (auto& entry : entries) {
             if (!entry.is_directory || entry.name.ends_with(".app")) {

@@ -3,32 +3,13 @@
 // folders are counted and listed, although the converter leaves them alone.
 #pragma once
 
-#include <cstddef>
+#include "app/logic/nfd_scan_result.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace sorvane {
-
-enum class ScanCategory { Normal, Hidden, OfficeTemp };
-
-struct ScanCandidate {
-    std::string path;
-    std::string name;
-    bool is_directory = false;
-    ScanCategory category = ScanCategory::Normal;
-};
-
-struct NfdScanResult {
-    std::string target_path;
-    std::size_t total = 0;
-    std::size_t hidden = 0;
-    std::size_t office_temp = 0;
-    std::size_t hangul = 0;             // names that pass the Hangul test
-    std::vector<ScanCandidate> safe;    // already NFC
-    std::vector<ScanCandidate> at_risk; // wholly or partly decomposed
-};
 
 // "~$" names are office lock files, "." names hidden, everything else normal.
 ScanCategory categorize_name(std::string_view name);

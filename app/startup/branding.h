@@ -1,6 +1,6 @@
 // Branding and version constants of the desktop application, defined here once; every
 // window and the update checker read them from here. Reading and comparing version
-// texts is in app/version.h.
+// texts is in app/logic/version.h.
 #pragma once
 
 #include "shared/build_settings.h"

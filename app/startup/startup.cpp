@@ -1,12 +1,14 @@
 #include "app/startup/startup.h"
 
+#include "app/dialogs/message_box.h"
+#include "app/sorvane_app.h"
 #include "app/startup/branding.h"
-#include "app/theme/bundled_fonts.h"
-#include "app/widgets/clickable_frame.h"
 #include "app/startup/onboarding_gate.h"
 #include "app/startup/resource_paths.h"
 #include "app/startup/single_instance.h"
-#include "app/sorvane_app.h"
+#include "app/theme/bundled_fonts.h"
+#include "app/widgets/clickable_frame.h"
+#include "app/widgets/qt_bridges.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -78,13 +80,13 @@ int run_application(int argc, char** argv) {
         if (instance.ask_to_show(std::chrono::seconds(10))) {
             return 0;
         }
-        std::cerr << "소르바네가 이미 실행 중이지만 응답하지 않습니다: " << instance.lock_path().toStdString()
+        std::cerr << "소르바네가 이미 실행 중이지만 응답하지 않습니다: " << qstring_to_utf8(instance.lock_path())
                   << "\n";
         return 1;
     }
     if (!listen_error.isEmpty()) {
         // Still the one instance; a later start just cannot reach it.
-        std::cerr << "[single-instance] " << listen_error.toStdString() << "\n";
+        std::cerr << "[single-instance] " << qstring_to_utf8(listen_error) << "\n";
     }
     configure_application(app);
     SorvaneApp* shown = nullptr;
@@ -104,11 +106,9 @@ int run_application(int argc, char** argv) {
         return status;
     } catch (const std::system_error& error) {
         // Without its configuration folder the application cannot work: say why.
-        QMessageBox box(QMessageBox::Critical, QString::fromUtf8(branding::kAppNameKo),
-                        QStringLiteral("설정 폴더를 만들 수 없어 앱을 시작하지 못했습니다.\n\n%1")
-                            .arg(QString::fromLocal8Bit(error.what())));
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        show_message_box(nullptr, QMessageBox::Critical, QString::fromUtf8(branding::kAppNameKo),
+                         QStringLiteral("설정 폴더를 만들 수 없어 앱을 시작하지 못했습니다.\n\n%1")
+                             .arg(QString::fromLocal8Bit(error.what())));
         return 1;
     }
 }

@@ -1,6 +1,7 @@
 #include "app/theme/bundled_fonts.h"
 
 #include "app/startup/resource_paths.h"
+#include "app/widgets/qt_bridges.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -34,12 +35,12 @@ QStringList load_fonts_from(const QString& folder, std::ostream& out) {
         const QString path = dir.absoluteFilePath(name);
         const int id = QFontDatabase::addApplicationFont(path);
         if (id < 0) {
-            out << "[font] 로드 실패: " << path.toStdString() << '\n';
+            out << "[font] 로드 실패: " << qstring_to_utf8(path) << '\n';
             continue;
         }
         const QStringList file_families = QFontDatabase::applicationFontFamilies(id);
         families << file_families;
-        out << "[font] 로드 OK: " << name.toStdString() << " → " << list_text(file_families).toStdString()
+        out << "[font] 로드 OK: " << qstring_to_utf8(name) << " → " << qstring_to_utf8(list_text(file_families))
             << '\n';
     }
     out.flush();

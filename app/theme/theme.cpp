@@ -5,45 +5,10 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
-#include <stdexcept>
-#include <string>
-
 namespace sorvane {
 
+// Each rule on one line; "{name}" stands for the palette colour of that name.
 // clang-format off
-const ThemePalette kLightPalette = {{
-    {"window_bg", "#F3F6F8"}, {"card_bg", "#FFFFFF"}, {"border", "#E2E8F0"},
-    {"border_muted", "#EEF2F6"}, {"text", "#0F172A"}, {"text_muted", "#64748B"},
-    {"text_subtitle", "#475569"}, {"list_bg", "#FAFCFE"}, {"list_border", "#CBD5E1"},
-    {"sel_bg", "#DBEAFE"}, {"sel_fg", "#1E3A8A"}, {"strip_bg", "#FFFFFF"},
-    {"brand", "#0F766E"}, {"brand_hover", "#115E59"}, {"brand_press", "#134E4A"},
-    {"brand_soft", "#F0FDFA"}, {"brand_soft_border", "#CCFBF1"}, {"btn_bg", "#FFFFFF"},
-    {"btn_border", "#CBD5E1"}, {"btn_hover_bg", "#F1F5F9"}, {"btn_hover_border", "#94A3B8"},
-    {"btn_pressed_bg", "#E2E8F0"}, {"btn_disabled_bg", "#F8FAFC"}, {"btn_disabled_fg", "#94A3B8"},
-    {"badge_bg", "#FFEDD5"}, {"badge_fg", "#9A3412"}, {"badge_border", "#FED7AA"},
-    {"sep", "#CBD5E1"}, {"banner_info_bg", "#FEF3C7"}, {"banner_info_fg", "#78350F"},
-    {"banner_info_border", "#FDE68A"}, {"banner_ok_bg", "#D1FAE5"}, {"banner_ok_fg", "#064E3B"},
-    {"banner_ok_border", "#A7F3D0"}, {"banner_err_bg", "#FEE2E2"}, {"banner_err_fg", "#7F1D1D"},
-    {"banner_err_border", "#FECACA"}, {"banner_err_bg_hover", "#FDDCDC"},
-}};
-
-const ThemePalette kDarkPalette = {{
-    {"window_bg", "#0F172A"}, {"card_bg", "#1F2937"}, {"border", "#334155"},
-    {"border_muted", "#1F2937"}, {"text", "#F1F5F9"}, {"text_muted", "#94A3B8"},
-    {"text_subtitle", "#CBD5E1"}, {"list_bg", "#111827"}, {"list_border", "#334155"},
-    {"sel_bg", "#1E3A8A"}, {"sel_fg", "#DBEAFE"}, {"strip_bg", "#1F2937"},
-    {"brand", "#14B8A6"}, {"brand_hover", "#0D9488"}, {"brand_press", "#0F766E"},
-    {"brand_soft", "#134E4A"}, {"brand_soft_border", "#115E59"}, {"btn_bg", "#1F2937"},
-    {"btn_border", "#334155"}, {"btn_hover_bg", "#334155"}, {"btn_hover_border", "#475569"},
-    {"btn_pressed_bg", "#0F172A"}, {"btn_disabled_bg", "#1F2937"}, {"btn_disabled_fg", "#475569"},
-    {"badge_bg", "#451A03"}, {"badge_fg", "#FED7AA"}, {"badge_border", "#9A3412"},
-    {"sep", "#475569"}, {"banner_info_bg", "#78350F"}, {"banner_info_fg", "#FEF3C7"},
-    {"banner_info_border", "#92400E"}, {"banner_ok_bg", "#064E3B"}, {"banner_ok_fg", "#D1FAE5"},
-    {"banner_ok_border", "#065F46"}, {"banner_err_bg", "#450A0A"}, {"banner_err_fg", "#FEE2E2"},
-    {"banner_err_border", "#7F1D1D"}, {"banner_err_bg_hover", "#4D0F0F"},
-}};
-
-// Each rule on one line; "{key}" stands for the palette colour of that key.
 const char* const kStyleRules[] = {
     "QMainWindow { background: {window_bg}; }",
     "QLabel#titleInline { color: {text}; font-size: 15px; font-weight: 700; letter-spacing: -0.005em; }",
@@ -96,26 +61,13 @@ const char* const SETTINGS_ICON_SVG =
     R"(2.34 0 0 1 6.35 6.051a2.34 2.34 0 0 0 3.319-1.915"/>)"
     R"(<circle cx="12" cy="12" r="3"/></svg>)";
 
-QString palette_color(const ThemePalette& palette, std::string_view key) {
-    for (const PaletteEntry& entry : palette) {
-        if (key == entry.key) {
-            return QString::fromLatin1(entry.color);
-        }
-    }
-    throw std::out_of_range("no palette key " + std::string(key));
-}
-
-const ThemePalette& palette_for_scheme(ColorScheme scheme) {
-    return scheme == ColorScheme::Dark ? kDarkPalette : kLightPalette;
-}
-
 QString build_qss(const ThemePalette& palette) {
     QStringList rules;
     for (const char* rule : kStyleRules) {
         QString text = QString::fromUtf8(rule);
-        for (const PaletteEntry& entry : palette) {
-            text.replace(QLatin1Char('{') + QLatin1String(entry.key) + QLatin1Char('}'),
-                         QLatin1String(entry.color));
+        for (const PaletteColor& color : kPaletteColors) {
+            text.replace(QLatin1Char('{') + QLatin1String(color.name) + QLatin1Char('}'),
+                         QLatin1String(palette.*color.color));
         }
         rules << text;
     }

@@ -1,8 +1,7 @@
 #include "app/update/update_checker.h"
 
-#include "app/update/feed_fetch.h"
 #include "app/logic/iso_datetime.h"
-#include "app/logic/version.h"
+#include "app/update/feed_fetch.h"
 
 #include <thread>
 
@@ -13,8 +12,6 @@ struct UpdateChecker::State {
     UpdateCheckerOptions options;
 };
 
-std::string update_user_agent(const std::string& app_version) { return "Sorvane/" + app_version + " (macOS)"; }
-
 UpdateChecker::UpdateChecker(const ConfigManager& config_manager, UpdateCheckerOptions options)
     : state_(std::make_shared<const State>(State{config_manager, std::move(options)})) {
     // Library set-up is not safe to race with a request on another thread.
@@ -22,18 +19,7 @@ UpdateChecker::UpdateChecker(const ConfigManager& config_manager, UpdateCheckerO
 }
 
 bool UpdateChecker::should_check() const {
-    const ConfigManager& config = state_->config_manager;
-    if (!config.is_update_check_enabled()) {
-        return false;
-    }
-    const auto stored = config.get_last_update_check_at();
-    const auto last = stored ? parse_iso_datetime(*stored) : std::nullopt;
-    if (!last) {
-        return true;
-    }
-    const auto now = state_->options.now();
-    // A time ahead of the clock would hold checks back until that day comes.
-    return *last > now || now - *last >= std::chrono::hours(kUpdateCheckIntervalHours);
+    return is_update_check_due(state_->config_manager, state_->options.now());
 }
 
 void UpdateChecker::check_async(Callback callback) const {
@@ -43,15 +29,21 @@ void UpdateChecker::check_async(Callback callback) const {
     try {
         // The thread shares the state, so it never depends on this object living on,
         // and is detached so that it does not hold the application open at exit.
-        std::thread([state = state_, callback = std::move(callback)] { run_check(*state, callback); }).detach();
+        std::thread([state = state_, callback = std::move(callback)] {
+            run_check(*state, callback);
+        }).detach();
     } catch (const std::system_error&) {
         // No thread to spare: the check simply does not happen this time.
     }
 }
 
-void UpdateChecker::check_now(const Callback& callback) const { run_check(*state_, callback); }
+void UpdateChecker::check_now(const Callback& callback) const {
+    run_check(*state_, callback);
+}
 
-std::optional<Json> UpdateChecker::fetch() const { return fetch_with(*state_); }
+std::optional<Json> UpdateChecker::fetch() const {
+    return fetch_with(*state_);
+}
 
 std::optional<Json> UpdateChecker::fetch_with(const State& state) {
     const UpdateCheckerOptions& options = state.options;
@@ -77,16 +69,7 @@ void UpdateChecker::run_check(const State& state, const Callback& callback) {
         if (!record) {
             return;
         }
-        const auto version = record->find("version");
-        if (version == record->end() || !version->is_string()) {
-            return;
-        }
-        const std::string& text = version->get_ref<const std::string&>();
-        if (!is_newer_version(text, state.options.app_version)) {
-            return;
-        }
-        const auto skipped = config.get_skip_version();
-        if (skipped && !skipped->empty() && *skipped == text) {
+        if (!offered_version(*record, state.options.app_version, config.get_skip_version())) {
             return;
         }
         if (callback) {

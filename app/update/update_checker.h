@@ -3,33 +3,17 @@
 // widgets; the caller moves the result to its own thread.
 #pragma once
 
-#include "app/startup/branding.h"
+#include "app/logic/update_policy.h"
+#include "app/update/update_checker_options.h"
 #include "shared/config_manager.h"
 #include "shared/config_record.h"
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace sorvane {
-
-inline constexpr int kUpdateCheckTimeoutSec = 5;
-inline constexpr int kUpdateCheckIntervalHours = 24;
-
-// The request's User-Agent: "Sorvane/{version} (macOS)".
-std::string update_user_agent(const std::string& app_version = branding::kAppVersion);
-
-struct UpdateCheckerOptions {
-    std::string feed_url = branding::kUpdateFeedUrl;
-    std::string app_version = branding::kAppVersion;
-    // A PEM file of certificates trusted in addition to the system's (a test server's
-    // own certificate); empty in the application.
-    std::string extra_ca_file;
-    std::chrono::milliseconds timeout = std::chrono::seconds(kUpdateCheckTimeoutSec);
-    std::function<std::chrono::system_clock::time_point()> now = [] { return std::chrono::system_clock::now(); };
-};
 
 class UpdateChecker {
 public:
@@ -41,8 +25,7 @@ public:
     // when the owner goes away touches nothing of the owner's.
     explicit UpdateChecker(const ConfigManager& config_manager, UpdateCheckerOptions options = {});
 
-    // Checking is enabled and the last check is 24 hours ago or more, was never made,
-    // cannot be read or lies in the future.
+    // is_update_check_due at the options' clock.
     bool should_check() const;
 
     // When a check is due, runs `check_now` on a detached thread and returns at once;

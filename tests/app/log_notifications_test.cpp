@@ -83,7 +83,7 @@ TEST_F(LogNotificationsTest, SoundSwitchIsSavedAndFollowed) {
     auto window = make_window();
     window->_on_sound_toggled(false);
     EXPECT_FALSE(ConfigManager(home.path()).get_flag("notification_sound"));
-    window->_tray_notify(QStringLiteral("제목"), QStringLiteral("내용"), QStringLiteral("error"), 1234);
+    window->_tray_notify(QStringLiteral("제목"), QStringLiteral("내용"), NotificationKind::Error, 1234);
     EXPECT_EQ(notes.sounds, 0);
     ASSERT_EQ(notes.shown.size(), 1u);
     EXPECT_EQ(notes.shown[0].kind, NotificationKind::Error);

@@ -29,19 +29,25 @@ private:
 };
 
 TEST(Palettes, BothHaveTheSame38KeysInTheSameOrder) {
+    // The palettes share one type; the name table must reach every member once.
     std::set<std::string> keys;
-    for (size_t i = 0; i < kLightPalette.size(); ++i) {
-        EXPECT_STREQ(kLightPalette[i].key, kDarkPalette[i].key);
-        keys.insert(kLightPalette[i].key);
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^#[0-9A-F]{6}$"))
-                        .match(QLatin1String(kDarkPalette[i].color))
-                        .hasMatch());
+    std::set<const char* const*> members;
+    for (const PaletteColor& color : kPaletteColors) {
+        keys.insert(color.name);
+        members.insert(&(kLightPalette.*color.color));
+        for (const ThemePalette* palette : {&kLightPalette, &kDarkPalette}) {
+            ASSERT_NE(palette->*color.color, nullptr) << color.name;
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^#[0-9A-F]{6}$"))
+                            .match(QLatin1String(palette->*color.color))
+                            .hasMatch())
+                << color.name;
+        }
     }
     EXPECT_EQ(keys.size(), 38u);
-    EXPECT_EQ(palette_color(kLightPalette, "text_subtitle"), QStringLiteral("#475569"));
-    EXPECT_EQ(palette_color(kDarkPalette, "text_subtitle"), QStringLiteral("#CBD5E1"));
-    EXPECT_EQ(palette_color(kDarkPalette, "banner_err_bg_hover"), QStringLiteral("#4D0F0F"));
-    EXPECT_THROW(palette_color(kLightPalette, "nope"), std::out_of_range);
+    EXPECT_EQ(members.size(), 38u);
+    EXPECT_STREQ(kLightPalette.text_subtitle, "#475569");
+    EXPECT_STREQ(kDarkPalette.text_subtitle, "#CBD5E1");
+    EXPECT_STREQ(kDarkPalette.banner_err_bg_hover, "#4D0F0F");
 }
 
 TEST(Palettes, UnknownSchemeIsLight) {

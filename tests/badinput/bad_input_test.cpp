@@ -384,7 +384,7 @@ std::vector<Row> build_table() {
           {Program::convert,
            Elsewhere{
                "tests/converter/folder_converter_test.cpp VeryDeepTreeIsConvertedCompletely (3,000 levels)"}},
-          {Program::scan, Elsewhere{"tests/app/nfd_scan_test.cpp DeepTreeBeyondThePathLimit"}},
+          {Program::scan, Elsewhere{"tests/app/logic/nfd_scan_test.cpp DeepTreeBeyondThePathLimit"}},
           {Program::folder_list, Check([](Stage& s) {
                // A watched folder at the bottom: its path is longer than a path may be, so
                // it cannot be reached and shows as missing (the helper cannot watch it).
@@ -559,7 +559,7 @@ std::vector<Row> build_table() {
                s.run_helper(options);
            })},
           {Program::convert, Elsewhere{"tests/converter/convert_command_test.cpp TargetThatIsAFile"}},
-          {Program::scan, Elsewhere{"tests/app/nfd_scan_test.cpp SingleFileAndMissingTarget"}},
+          {Program::scan, Elsewhere{"tests/app/logic/nfd_scan_test.cpp SingleFileAndMissingTarget"}},
           {Program::folder_list, Check([](Stage& s) {
                ASSERT_TRUE(ConfigManager(s.home()).add_checked_folder(s.watched()));
                std::filesystem::remove_all(s.watched());

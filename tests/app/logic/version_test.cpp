@@ -1,5 +1,6 @@
 #include "app/logic/update_notice.h"
 #include "app/logic/version.h"
+#include "app/startup/branding.h"
 
 #include <gtest/gtest.h>
 
