@@ -12,12 +12,19 @@
 namespace sorvane {
 namespace {
 
+// Closes the descriptor however the listing ends (a huge folder may run out of memory).
+struct ClosedOnExit {
+    int fd;
+    ~ClosedOnExit() { ::close(fd); }
+};
+
 // Lists one folder; 0 on success, else the errno of opening or reading it.
 int list_folder(const std::string& path, FolderListing& listing) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return errno;
     }
+    const ClosedOnExit closer{fd};
     DirectoryListing entries;
     const int error = entries.read(fd);
     DirectoryListing::Entry entry{};
@@ -26,7 +33,6 @@ int list_folder(const std::string& path, FolderListing& listing) {
         const DirectoryListing::Kind kind = DirectoryListing::kind_of(fd, entry);
         (kind.is_directory ? listing.dirs : listing.files).push_back({entry.name, kind.is_link});
     }
-    ::close(fd);
     return error;
 }
 

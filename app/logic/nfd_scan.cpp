@@ -60,6 +60,12 @@ int open_directory(const std::string& path) {
     return fd;
 }
 
+// Closes the descriptor however the listing ends (a huge folder may run out of memory).
+struct ClosedOnExit {
+    int fd;
+    ~ClosedOnExit() { ::close(fd); }
+};
+
 struct ScanEntry {
     std::string name;
     bool is_directory = false; // following a link
@@ -74,6 +80,7 @@ std::vector<ScanEntry> list_directory(const std::string& path) {
     if (fd < 0) {
         return entries;
     }
+    const ClosedOnExit closer{fd};
     DirectoryListing listing;
     if (listing.read(fd) == 0) {
         DirectoryListing::Entry entry{};
@@ -82,7 +89,6 @@ std::vector<ScanEntry> list_directory(const std::string& path) {
             entries.push_back({entry.name, kind.is_directory, kind.is_link});
         }
     }
-    ::close(fd);
     return entries;
 }
 
