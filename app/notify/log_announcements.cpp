@@ -1,4 +1,4 @@
-#include "app/notify/log_markers.h"
+#include "app/notify/log_announcements.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
