@@ -34,7 +34,8 @@ std::string decode_error(const std::string& text, long at) {
 
 } // namespace
 
-std::optional<std::vector<std::string>> read_last_lines(const std::string& path, int count, std::string* error) {
+std::optional<std::vector<std::string>> read_last_lines(const std::string& path, int count,
+                                                        std::string* error) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         return std::vector<std::string>{};

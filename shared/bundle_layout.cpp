@@ -22,7 +22,9 @@ bool is_bundle_program_folder(std::string_view folder) {
            bundle.ends_with(".app");
 }
 
-bool is_packaged_executable(const std::string& executable) { return is_bundle_program_folder(parent_path(executable)); }
+bool is_packaged_executable(const std::string& executable) {
+    return is_bundle_program_folder(parent_path(executable));
+}
 
 std::string project_root() {
     return build::kProjectRoot;

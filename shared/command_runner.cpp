@@ -110,8 +110,8 @@ std::string find_on_search_path(const std::string& name) {
     }
 }
 
-std::optional<CommandResult> run_command(const std::vector<std::string>& argv, std::chrono::milliseconds timeout,
-                                         std::string* error) {
+std::optional<CommandResult> run_command(const std::vector<std::string>& argv,
+                                         std::chrono::milliseconds timeout, std::string* error) {
     if (argv.empty()) {
         *error = errno_message(ENOENT);
         return std::nullopt;

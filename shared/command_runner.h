@@ -24,7 +24,7 @@ std::string find_on_search_path(const std::string& name);
 // standard input from /dev/null, and waits at most `timeout`. A child that outlives
 // it is killed with SIGKILL. Nothing when the program cannot be started, with an
 // "[Errno N] ..." description in `error`.
-std::optional<CommandResult> run_command(const std::vector<std::string>& argv, std::chrono::milliseconds timeout,
-                                         std::string* error);
+std::optional<CommandResult> run_command(const std::vector<std::string>& argv,
+                                         std::chrono::milliseconds timeout, std::string* error);
 
 } // namespace sorvane

@@ -222,7 +222,8 @@ bool ConfigManager::try_migrate_from(const std::string& old_dir) const {
     }
     if (!old_record->contains(config_key::kCheckedFolders)) {
         auto monitored = old_record->find(config_key::kOldMonitoredFolders);
-        (*old_record)[config_key::kCheckedFolders] = monitored != old_record->end() ? *monitored : Json::array();
+        (*old_record)[config_key::kCheckedFolders] =
+            monitored != old_record->end() ? *monitored : Json::array();
     }
     (*old_record)[config_key::kLogFile] = default_config_[config_key::kLogFile];
     // Another program starting at the same moment may have taken over (or created)
@@ -319,9 +320,15 @@ bool ConfigManager::set_flag(const std::string& key, bool value) const {
     return update_config([&](Json& record) { record[key] = value; });
 }
 
-bool ConfigManager::set_launch_agent_enabled(bool enabled) const { return set_flag(config_key::kLaunchAgentEnabled, enabled); }
-bool ConfigManager::is_launch_agent_enabled() const { return get_flag(config_key::kLaunchAgentEnabled); }
-bool ConfigManager::is_onboarding_completed() const { return get_flag(config_key::kOnboardingCompleted); }
+bool ConfigManager::set_launch_agent_enabled(bool enabled) const {
+    return set_flag(config_key::kLaunchAgentEnabled, enabled);
+}
+bool ConfigManager::is_launch_agent_enabled() const {
+    return get_flag(config_key::kLaunchAgentEnabled);
+}
+bool ConfigManager::is_onboarding_completed() const {
+    return get_flag(config_key::kOnboardingCompleted);
+}
 bool ConfigManager::set_onboarding_completed(bool completed) const {
     return set_flag(config_key::kOnboardingCompleted, completed);
 }

@@ -19,26 +19,26 @@ TEST(PlistWriter, WritesAppleXmlWithSortedKeysAtEveryLevel) {
     value["Alpha"] = Json{{"b", true}, {"a", false}};
     value["Mid"] = 5;
     EXPECT_EQ(rendered(value), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                       "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                                       "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                                       "<plist version=\"1.0\">\n"
-                                       "<dict>\n"
-                                       "\t<key>Alpha</key>\n"
-                                       "\t<dict>\n"
-                                       "\t\t<key>a</key>\n"
-                                       "\t\t<false/>\n"
-                                       "\t\t<key>b</key>\n"
-                                       "\t\t<true/>\n"
-                                       "\t</dict>\n"
-                                       "\t<key>Mid</key>\n"
-                                       "\t<integer>5</integer>\n"
-                                       "\t<key>Zeta</key>\n"
-                                       "\t<array>\n"
-                                       "\t\t<string>a</string>\n"
-                                       "\t\t<integer>7</integer>\n"
-                                       "\t</array>\n"
-                                       "</dict>\n"
-                                       "</plist>\n");
+                               "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                               "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                               "<plist version=\"1.0\">\n"
+                               "<dict>\n"
+                               "\t<key>Alpha</key>\n"
+                               "\t<dict>\n"
+                               "\t\t<key>a</key>\n"
+                               "\t\t<false/>\n"
+                               "\t\t<key>b</key>\n"
+                               "\t\t<true/>\n"
+                               "\t</dict>\n"
+                               "\t<key>Mid</key>\n"
+                               "\t<integer>5</integer>\n"
+                               "\t<key>Zeta</key>\n"
+                               "\t<array>\n"
+                               "\t\t<string>a</string>\n"
+                               "\t\t<integer>7</integer>\n"
+                               "\t</array>\n"
+                               "</dict>\n"
+                               "</plist>\n");
 }
 
 TEST(PlistWriter, EscapesTextAndKeepsUnicodeAsItIs) {
@@ -70,7 +70,8 @@ TEST(PlistWriter, RefusesWhatAPropertyListCannotCarry) {
          {Json{{"k", "bad\xff"}}, Json{{"k", std::string("nul\0x", 5)}}, Json{{"k", "cr\r"}},
           Json{{"bad\x01", 1}}, Json{{"k", 1.5}}, Json{{"k", nullptr}}, Json{{"k", -1}}}) {
         std::string error;
-        EXPECT_FALSE(render_plist_xml(bad, &error)) << bad.dump(-1, ' ', false, Json::error_handler_t::replace);
+        EXPECT_FALSE(render_plist_xml(bad, &error))
+            << bad.dump(-1, ' ', false, Json::error_handler_t::replace);
         EXPECT_FALSE(error.empty());
     }
     EXPECT_NE(rendered(Json{{"k", "tab\tand\nline"}}), "");
