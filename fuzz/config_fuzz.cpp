@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(store.add_checked_folder("/fuzz/folder"), "adding a folder");
     const auto folders = store.get_checked_folders();
     check(std::find(folders.begin(), folders.end(), "/fuzz/folder") != folders.end(), "the folder is listed");
-    check(without(store.load_config(), sorvane::config_key::kCheckedFolders) == without(loaded, sorvane::config_key::kCheckedFolders),
+    check(without(store.load_config(), sorvane::config_key::kCheckedFolders) ==
+              without(loaded, sorvane::config_key::kCheckedFolders),
           "adding a folder keeps every other member");
     return 0;
 }
