@@ -4,7 +4,6 @@
 #include "shared/paths.h"
 
 #include <cstdio>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unicode/utf8.h>
 
@@ -35,18 +34,19 @@ std::string decode_error(const std::string& text, long at) {
 
 } // namespace
 
-std::vector<std::string> read_last_lines(const std::string& path, int count) {
+std::optional<std::vector<std::string>> read_last_lines(const std::string& path, int count,
+                                                        std::string* error) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        return {};
+        return std::vector<std::string>{};
     }
-    std::string error;
-    const auto content = read_file(path, &error);
+    const auto content = read_file(path, error);
     if (!content) {
-        throw std::runtime_error(error);
+        return std::nullopt;
     }
     if (const long bad = first_invalid_utf8(*content); bad >= 0) {
-        throw std::runtime_error(decode_error(*content, bad));
+        *error = decode_error(*content, bad);
+        return std::nullopt;
     }
     std::vector<std::string> lines;
     std::string line;
@@ -68,7 +68,7 @@ std::vector<std::string> read_last_lines(const std::string& path, int count) {
         lines.push_back(std::move(line));
     }
     if (count <= 0) {
-        return {};
+        return std::vector<std::string>{};
     }
     if (lines.size() > static_cast<size_t>(count)) {
         lines.erase(lines.begin(), lines.end() - count);

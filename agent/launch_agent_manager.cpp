@@ -101,11 +101,15 @@ LaunchctlResult LaunchAgentManager::run_launchctl(const std::vector<std::string>
                                                   int timeout_seconds) const {
     std::vector<std::string> argv{launchctl_program()};
     argv.insert(argv.end(), args.begin(), args.end());
-    const CommandResult run = run_command(argv, std::chrono::seconds(timeout_seconds));
-    if (run.timed_out) {
+    std::string error;
+    const std::optional<CommandResult> run = run_command(argv, std::chrono::seconds(timeout_seconds), &error);
+    if (!run) {
+        throw std::runtime_error(error); // ends the operation with its failure text
+    }
+    if (run->timed_out) {
         return TimeoutResult(timeout_seconds);
     }
-    return LaunchctlResult{run.returncode, run.out, run.err};
+    return LaunchctlResult{run->returncode, run->out, run->err};
 }
 
 std::string LaunchAgentManager::get_helper_path() const {
@@ -129,10 +133,10 @@ Json LaunchAgentManager::create_plist_content() const {
 }
 
 void LaunchAgentManager::write_plist() const {
-    const std::string text = render_plist_xml(create_plist_content());
-    // Written beside and renamed over, so launchd never reads half a file.
     std::string error;
-    if (!replace_file_synced(plist_path, text, &error)) {
+    const std::optional<std::string> text = render_plist_xml(create_plist_content(), &error);
+    // Written beside and renamed over, so launchd never reads half a file.
+    if (!text || !replace_file_synced(plist_path, *text, &error)) {
         throw std::runtime_error(error);
     }
 }
@@ -249,13 +253,21 @@ LaunchAgentStatus LaunchAgentManager::get_launch_agent_status() {
 
 LaunchAgentLogs LaunchAgentManager::get_launch_agent_logs(int lines) {
     LaunchAgentLogs logs;
-    try {
-        const std::string& config_dir = config_manager.config_dir();
-        logs.stdout_lines = read_last_lines(join_path(config_dir, kOutLogName), lines);
-        logs.stderr_lines = read_last_lines(join_path(config_dir, kErrorLogName), lines);
-        logs.app_log = read_last_lines(config_manager.get_log_file_path(), lines);
-    } catch (const std::exception& e) {
-        print(std::string("로그 조회 실패: ") + e.what());
+    auto read_into = [&](const std::string& path, std::vector<std::string>& sink) {
+        std::string error;
+        std::optional<std::vector<std::string>> read = read_last_lines(path, lines, &error);
+        if (!read) {
+            print("로그 조회 실패: " + error);
+            return false;
+        }
+        sink = std::move(*read);
+        return true;
+    };
+    // The first log that cannot be read ends the query.
+    const std::string& config_dir = config_manager.config_dir();
+    if (read_into(join_path(config_dir, kOutLogName), logs.stdout_lines) &&
+        read_into(join_path(config_dir, kErrorLogName), logs.stderr_lines)) {
+        read_into(config_manager.get_log_file_path(), logs.app_log);
     }
     return logs;
 }

@@ -1,20 +1,17 @@
 #include "agent/plist_writer.h"
 
+#include "shared/plist_node.h"
 #include "shared/unicode_names.h"
 
 #include <algorithm>
-#include <memory>
-#include <plist/plist.h>
 #include <stdexcept>
 #include <vector>
 
 namespace sorvane {
 namespace {
 
-struct PlistDeleter {
-    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
-};
-using PlistNode = std::unique_ptr<void, PlistDeleter>;
+// The tree is built with exceptions for what cannot be carried; render_plist_xml turns
+// them into its error.
 
 // XML 1.0 has no way to write most control characters, and a carriage return would
 // come back as a line feed: such text cannot travel in a property list unchanged.
@@ -77,13 +74,20 @@ PlistNode build_node(const Json& value) {
 
 } // namespace
 
-std::string render_plist_xml(const Json& value) {
-    PlistNode root = build_node(value);
+std::optional<std::string> render_plist_xml(const Json& value, std::string* error) {
+    PlistNode root;
+    try {
+        root = build_node(value);
+    } catch (const std::invalid_argument& refused) {
+        *error = refused.what();
+        return std::nullopt;
+    }
     char* xml = nullptr;
     uint32_t length = 0;
     plist_to_xml(static_cast<plist_t>(root.get()), &xml, &length);
     if (xml == nullptr) {
-        throw std::runtime_error("property list could not be rendered");
+        *error = "property list could not be rendered";
+        return std::nullopt;
     }
     std::string text(xml, length);
     plist_to_xml_free(xml);

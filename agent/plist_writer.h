@@ -4,13 +4,14 @@
 
 #include "shared/config_record.h"
 
+#include <optional>
 #include <string>
 
 namespace sorvane {
 
 // The value may hold objects (dictionaries), arrays, strings, booleans and integers.
-// Throws std::invalid_argument for anything else, and for text that XML cannot carry
-// (invalid UTF-8, control characters other than tab and line feed).
-std::string render_plist_xml(const Json& value);
+// Nothing, with the reason in `error`, for anything else and for text that XML cannot
+// carry (invalid UTF-8, control characters other than tab and line feed).
+std::optional<std::string> render_plist_xml(const Json& value, std::string* error);
 
 } // namespace sorvane

@@ -35,11 +35,6 @@ void show_box(QWidget* parent, QMessageBox::Icon icon, const QString& title, con
     box.exec();
 }
 
-bool is_directory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::string local_path(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
@@ -68,7 +63,7 @@ void SorvaneApp::update_folder_display() {
         item->setData(Qt::AccessibleTextRole, FolderListItemWidget::display_name(path));
         item->setData(Qt::AccessibleDescriptionRole, path);
         folder_list->setItemWidget(item, row);
-        if (!is_directory(folder)) {
+        if (!directory_exists(folder)) {
             row->set_missing(true);
             item->setData(Qt::AccessibleTextRole, row->accessibleName());
         }
@@ -125,7 +120,7 @@ void SorvaneApp::open_selected_folder_in_finder() {
                  QStringLiteral("열 폴더를 먼저 선택해주세요."));
         return;
     }
-    if (!is_directory(*selected)) {
+    if (!directory_exists(*selected)) {
         show_box(this, QMessageBox::Warning, QStringLiteral("오류"),
                  QStringLiteral("폴더를 찾을 수 없습니다.\n\n") + QString::fromStdString(*selected));
         watched_folders = config_manager->get_checked_folders();
@@ -139,7 +134,7 @@ void SorvaneApp::open_selected_folder_in_finder() {
 }
 
 bool SorvaneApp::_show_folder_add_guide_if_needed() {
-    if (config_manager->get_flag("folder_add_guide_notified")) {
+    if (config_manager->get_flag(config_key::kFolderAddGuideNotified)) {
         return true;
     }
     FolderAddGuideDialog guide(this);
@@ -147,7 +142,7 @@ bool SorvaneApp::_show_folder_add_guide_if_needed() {
         return false;
     }
     if (guide.dont_show_again()) {
-        config_manager->set_flag("folder_add_guide_notified", true);
+        config_manager->set_flag(config_key::kFolderAddGuideNotified, true);
     }
     return true;
 }

@@ -70,7 +70,7 @@ void SorvaneApp::_tray_notify(const QString& title, const QString& message, Noti
 }
 
 void SorvaneApp::_on_sound_toggled(bool checked) {
-    config_manager->set_flag("notification_sound", checked);
+    config_manager->set_flag(config_key::kNotificationSound, checked);
 }
 
 } // namespace sorvane

@@ -39,11 +39,6 @@ QString text_of(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-bool is_directory(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 // A message box whose texts are shown as they are: file names are never read as markup.
 QMessageBox::StandardButton show_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                      const QString& text, const QString& informative = {},
@@ -166,7 +161,7 @@ void SorvaneApp::manual_convert_folder() {
         return;
     }
     const std::string path = local_path(*chosen);
-    const bool folder = is_directory(path);
+    const bool folder = directory_exists(path);
     if (folder && refuses_folder(this, path, context.home)) {
         return;
     }
@@ -185,7 +180,7 @@ void SorvaneApp::_run_manual_conversion(const QString& target_path) {
                  QStringLiteral("대상을 찾을 수 없습니다.\n\n") + target_path);
         return;
     }
-    const bool folder = is_directory(path);
+    const bool folder = directory_exists(path);
     // Tested here too: the scan's "변환하기" comes straight to this step.
     if (folder && refuses_folder(this, path, context.home)) {
         return;
@@ -229,7 +224,7 @@ void SorvaneApp::_run_manual_conversion(const QString& target_path) {
 
 void SorvaneApp::_manual_convert_path(const QString& folder_path) {
     const std::string path = local_path(folder_path);
-    if (!is_directory(path)) {
+    if (!directory_exists(path)) {
         show_box(this, QMessageBox::Warning, QStringLiteral("오류"),
                  QStringLiteral("폴더를 찾을 수 없습니다.\n\n") + folder_path);
         return;

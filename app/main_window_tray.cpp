@@ -96,13 +96,13 @@ void SorvaneApp::closeEvent(QCloseEvent* event) {
     }
     event->ignore();
     hide();
-    if (!config_manager->get_flag("close_to_tray_notified")) {
+    if (!config_manager->get_flag(config_key::kCloseToTrayNotified)) {
         if (QSystemTrayIcon::supportsMessages()) {
             tray_icon->showMessage(QString::fromUtf8(branding::kAppNameKo), close_to_tray_notice(),
                                    QSystemTrayIcon::Information, 5000);
         }
         // Saved even when the tray could not show it: the notice is offered once.
-        config_manager->set_flag("close_to_tray_notified", true);
+        config_manager->set_flag(config_key::kCloseToTrayNotified, true);
     }
 }
 

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store.is_update_check_enabled();
     store.get_last_update_check_at();
     store.get_skip_version();
-    store.get_flag("notification_sound");
+    store.get_flag(sorvane::config_key::kNotificationSound);
 
     if (!clean) {
         check(loaded == store.default_config(), "a failed load gives the defaults");
@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(store.add_checked_folder("/fuzz/folder"), "adding a folder");
     const auto folders = store.get_checked_folders();
     check(std::find(folders.begin(), folders.end(), "/fuzz/folder") != folders.end(), "the folder is listed");
-    check(without(store.load_config(), "checked_folders") == without(loaded, "checked_folders"),
+    check(without(store.load_config(), sorvane::config_key::kCheckedFolders) ==
+              without(loaded, sorvane::config_key::kCheckedFolders),
           "adding a folder keeps every other member");
     return 0;
 }

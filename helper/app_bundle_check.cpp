@@ -71,12 +71,10 @@ void FolderChecker::check_app_bundle_alive() {
 }
 
 void FolderChecker::self_remove_launch_agent() {
-    try {
-        run_command({"launchctl", "bootout", launchctl_service_target(build::kAgentLabel)},
-                    kBootoutTimeLimit);
-    } catch (const std::exception&) {
-        // launchctl missing or failing: the agent file goes all the same.
-    }
+    // launchctl missing or failing: the agent file goes all the same.
+    std::string ignored;
+    run_command({"launchctl", "bootout", launchctl_service_target(build::kAgentLabel)}, kBootoutTimeLimit,
+                &ignored);
     const std::string agent_file = agent_file_for(config_manager);
     if (path_exists(agent_file)) {
         ::unlink(agent_file.c_str());

@@ -1,4 +1,6 @@
 // One entry's way to its NFC name: the stability test and the single rename.
+#include "helper/file_conversion.h"
+
 #include "helper/folder_checker.h"
 
 #include "shared/entry_rename.h"
@@ -33,7 +35,35 @@ std::string format_seconds(double seconds) {
     return text;
 }
 
+ConversionResult outcome_only(ConversionOutcome outcome) {
+    ConversionResult result;
+    result.outcome = outcome;
+    return result;
+}
+
 } // namespace
+
+std::string failure_reason(const ConversionResult& result) {
+    switch (result.outcome) {
+    case ConversionOutcome::Renamed:
+        return {};
+    case ConversionOutcome::Missing:
+        return "파일이 존재하지 않음";
+    case ConversionOutcome::StatusUnreadable:
+        return "파일 상태를 읽을 수 없음";
+    case ConversionOutcome::RecentlyModified:
+        return "최근 수정된 파일 (다음 주기에 재시도, " + format_seconds(result.min_age) + "s 이내)";
+    case ConversionOutcome::StillWriting:
+        return "아직 쓰기 중인 파일 (다음 주기에 재시도)";
+    case ConversionOutcome::AlreadyNfc:
+        return "이미 NFC 형식";
+    case ConversionOutcome::NameTaken:
+        return "변환 대상 이름이 이미 존재함 (" + result.nfc_name + ")";
+    case ConversionOutcome::RenameFailed:
+        return result.system_error;
+    }
+    return {};
+}
 
 bool FolderChecker::is_file_stable(const std::string& path, double min_age) {
     return is_entry_stable(AT_FDCWD, path.c_str(), path, min_age);
@@ -79,34 +109,41 @@ ConversionResult FolderChecker::convert_entry(int directory_fd, const std::strin
     // Everything relative to the open directory: a folder above it swapped for a link
     // meanwhile cannot lead the rename elsewhere.
     if (directory_fd < 0 || ::fstatat(directory_fd, filename.c_str(), &st, 0) != 0) {
-        return {false, "파일이 존재하지 않음"};
+        return outcome_only(ConversionOutcome::Missing);
     }
     if (initial_min_age) {
         if (::fstatat(directory_fd, filename.c_str(), &st, 0) != 0) {
-            return {false, "파일 상태를 읽을 수 없음"};
+            return outcome_only(ConversionOutcome::StatusUnreadable);
         }
         if (seconds_since_epoch(now_()) - mtime_of(st) < *initial_min_age) {
-            return {false, "최근 수정된 파일 (다음 주기에 재시도, " + format_seconds(*initial_min_age) + "s 이내)"};
+            ConversionResult recent = outcome_only(ConversionOutcome::RecentlyModified);
+            recent.min_age = *initial_min_age;
+            return recent;
         }
     } else if (require_stable && !is_entry_stable(directory_fd, filename.c_str(), path, 1.5)) {
-        return {false, "아직 쓰기 중인 파일 (다음 주기에 재시도)"};
+        return outcome_only(ConversionOutcome::StillWriting);
     }
 
     const std::string nfc_name = to_nfc(filename);
     if (nfc_name == filename) {
-        return {false, "이미 NFC 형식"};
+        return outcome_only(ConversionOutcome::AlreadyNfc);
     }
     const std::string new_path = join_path(directory, nfc_name);
     int error = 0;
     switch (rename_entry_no_replace_at(directory_fd, filename.c_str(), nfc_name.c_str(), &error)) {
-    case RenameOutcome::TargetExists:
+    case RenameOutcome::TargetExists: {
         // Another entry holds the name: never replaced.
         log_message("파일명 충돌로 변환 건너뜀: " + filename + " -> " + nfc_name);
-        return {false, "변환 대상 이름이 이미 존재함 (" + nfc_name + ")"};
+        ConversionResult taken = outcome_only(ConversionOutcome::NameTaken);
+        taken.nfc_name = nfc_name;
+        return taken;
+    }
     case RenameOutcome::Failed: {
         const std::string message = errno_message(error, path, new_path);
         log_message("파일 변환 실패 " + filename + ": " + message);
-        return {false, message};
+        ConversionResult failed = outcome_only(ConversionOutcome::RenameFailed);
+        failed.system_error = message;
+        return failed;
     }
     case RenameOutcome::Renamed:
         break;
@@ -122,7 +159,7 @@ ConversionResult FolderChecker::convert_entry(int directory_fd, const std::strin
             it = last_sizes_.erase(it);
         }
     }
-    return {true, {}};
+    return outcome_only(ConversionOutcome::Renamed);
 }
 
 } // namespace sorvane

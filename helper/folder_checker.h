@@ -5,6 +5,7 @@
 #pragma once
 
 #include "helper/change_source.h"
+#include "helper/file_conversion.h"
 #include "helper/folder_snapshot.h"
 #include "shared/config_manager.h"
 #include "shared/log_format.h"
@@ -23,11 +24,6 @@
 namespace sorvane {
 
 class WatchedFolder;
-
-struct ConversionResult {
-    bool success = false;
-    std::string reason; // on failure; may be empty
-};
 
 class FolderChecker {
 public:
@@ -64,10 +60,6 @@ public:
     std::string executable_path;
 
 private:
-    struct PassResult {
-        std::vector<std::string> converted;
-        std::vector<std::string> failed;
-    };
     void run_initial_pass(const std::string& folder_path);
     std::shared_ptr<WatchedFolder> watched_folder(const std::string& folder_path);
     // Brings the folder's tree up to date and logs what the update has to say.

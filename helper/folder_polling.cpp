@@ -2,20 +2,13 @@
 #include "helper/folder_checker.h"
 
 #include "helper/watched_folder.h"
+#include "shared/log_protocol.h"
 #include "shared/paths.h"
 #include "shared/system_error.h"
 #include "shared/unicode_names.h"
 
 namespace sorvane {
 namespace {
-
-std::string join_items(const std::vector<std::string>& items) {
-    std::string out;
-    for (size_t i = 0; i < items.size(); ++i) {
-        out += (i > 0 ? ", " : "") + items[i];
-    }
-    return out;
-}
 
 std::string reason_or_unknown(const std::string& reason) { return reason.empty() ? "알 수 없는 오류" : reason; }
 
@@ -78,17 +71,18 @@ void FolderChecker::run_initial_pass(const std::string& folder_path) {
             const std::string filename(node.entry_name(node.entries[index]));
             log_message("초기 NFD 파일 변환 시도: " + filename);
             const ConversionResult result = convert_entry(directory_fd, directory, filename, true, 5.0);
-            if (result.success) {
+            if (result.success()) {
                 const std::string nfc_name = to_nfc(filename);
-                converted.push_back(filename + " → " + nfc_name);
+                converted.push_back(renamed_item(filename, nfc_name));
                 note_rename(*watched, node, index, filename, nfc_name, &renamed_in);
             } else {
-                failed.push_back(filename + ": " + reason_or_unknown(result.reason));
-                log_message("초기 변환 실패: " + filename + " (" + result.reason + ")");
+                const std::string reason = failure_reason(result);
+                failed.push_back(rename_failed_item(filename, reason_or_unknown(reason)));
+                log_message("초기 변환 실패: " + filename + " (" + reason + ")");
             }
         });
     if (!converted.empty()) {
-        log_message("자동 변환 성공: " + join_items(converted));
+        log_message(renamed_message(converted));
         std::string message = "초기 스캔에서 " + std::to_string(converted.size()) + "개 파일이 NFC 변환되었습니다.";
         if (!failed.empty()) {
             message += " (" + std::to_string(failed.size()) + "개 실패)";
@@ -114,7 +108,7 @@ void FolderChecker::check_folder_changes(const std::string& folder_path) {
             first_time = missing_logged_.insert(folder_path).second;
         }
         if (first_time) {
-            log_message("⚠ MISSING_FOLDER: " + folder_path);
+            log_message(folder_missing_message(folder_path));
         }
         return;
     }
@@ -152,7 +146,7 @@ void FolderChecker::check_folder_changes(const std::string& folder_path) {
             }
             const std::string path = join_path(directory, filename);
             const ConversionResult result = convert_entry(directory_fd, directory, filename, true, std::nullopt);
-            const bool still_writing = !result.success && result.reason.find("쓰기 중") != std::string::npos;
+            const bool still_writing = result.outcome == ConversionOutcome::StillWriting;
             bool report = is_new;
             {
                 std::lock_guard guard(lock_);
@@ -163,9 +157,9 @@ void FolderChecker::check_folder_changes(const std::string& folder_path) {
                     awaiting_report_.insert(path);
                 }
             }
-            if (result.success) {
+            if (result.success()) {
                 const std::string nfc_name = to_nfc(filename);
-                converted.push_back(filename + " → " + nfc_name);
+                converted.push_back(renamed_item(filename, nfc_name));
                 note_rename(*watched, node, index, filename, nfc_name, &renamed_in);
                 return;
             }
@@ -174,15 +168,15 @@ void FolderChecker::check_folder_changes(const std::string& folder_path) {
                     log_message("대기 중 (쓰기 중인 파일): " + filename + " — 다음 주기에 재시도");
                 }
             } else if (report) {
-                failed.push_back(filename + ": " + reason_or_unknown(result.reason));
+                failed.push_back(rename_failed_item(filename, reason_or_unknown(failure_reason(result))));
             }
         });
     if (!converted.empty()) {
-        log_message("자동 변환 성공: " + join_items(converted));
+        log_message(renamed_message(converted));
         show_notification("소르바네 변환 완료", std::to_string(converted.size()) + "개 파일 이름을 변환했습니다");
     }
     if (!failed.empty()) {
-        log_message("자동 변환 실패: " + join_items(failed));
+        log_message(rename_failed_message(failed));
         show_notification("소르바네 변환 실패", std::to_string(failed.size()) + "개 실패 / 예: " + failed.front());
     }
     // A poll that renamed nothing leaves the tree as it found it (changes made meanwhile

@@ -7,7 +7,7 @@ add_library(sorvane_launchd STATIC
   launchd/job_supervisor.cpp
   launchd/launchctl_commands.cpp
 )
-target_link_libraries(sorvane_launchd PUBLIC sorvane_core PRIVATE PkgConfig::PLIST)
+target_link_libraries(sorvane_launchd PUBLIC sorvane_core PRIVATE sorvane_plist)
 sorvane_warnings(sorvane_launchd)
 
 foreach(program launchctl launchd-login)

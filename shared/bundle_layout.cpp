@@ -15,12 +15,15 @@ std::string bundle_path_of(const std::string& executable) {
     return path;
 }
 
-bool is_packaged_executable(const std::string& executable) {
-    const std::string_view macos = parent_path(executable);
-    const std::string_view contents = parent_path(macos);
+bool is_bundle_program_folder(std::string_view folder) {
+    const std::string_view contents = parent_path(folder);
     const std::string_view bundle = base_name(parent_path(contents));
-    return base_name(macos) == "MacOS" && base_name(contents) == "Contents" && bundle.size() > 4 &&
+    return base_name(folder) == "MacOS" && base_name(contents) == "Contents" && bundle.size() > 4 &&
            bundle.ends_with(".app");
+}
+
+bool is_packaged_executable(const std::string& executable) {
+    return is_bundle_program_folder(parent_path(executable));
 }
 
 std::string project_root() {
@@ -35,8 +38,12 @@ std::string helper_path_for(const std::string& executable) {
 }
 
 std::string resource_base_for_executable(const std::string& executable) {
-    if (is_packaged_executable(executable)) {
-        return join_path(join_path(bundle_path_of(executable), "Contents"), "Resources");
+    return resource_base_for_program_folder(std::string(parent_path(executable)));
+}
+
+std::string resource_base_for_program_folder(const std::string& folder) {
+    if (is_bundle_program_folder(folder)) {
+        return join_path(parent_path(folder), "Resources");
     }
     return project_root();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace sorvane {
 
@@ -15,8 +16,11 @@ inline constexpr const char* kHelperName = "Sorvane-Helper";
 std::string bundle_path_of(const std::string& executable);
 
 // A packaged build runs from Contents/MacOS inside a folder whose name ends in ".app";
-// every other location (build/bin, dist/) is a development build.
+// every other location (build/bin, dist/) is a development build. Compared by name
+// only: the path need not exist.
 bool is_packaged_executable(const std::string& executable);
+// The same rule for the folder that holds the running program.
+bool is_bundle_program_folder(std::string_view folder);
 
 // The project's source tree, compiled in; a development build's reference point.
 std::string project_root();
@@ -27,6 +31,8 @@ std::string helper_path_for(const std::string& executable);
 
 // Resources base: <bundle>/Contents/Resources when packaged, else the project root.
 std::string resource_base_for_executable(const std::string& executable);
+// The same for the folder that holds the running program.
+std::string resource_base_for_program_folder(const std::string& folder);
 
 // The launchd stand-in's launchctl installed beside a packaged build's bundle:
 // <folder of the bundle>/launchd/launchctl (build/launchd/ for build/Sorvane.app,

@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,7 +23,7 @@ class Pipe {
   public:
     Pipe() {
         if (::pipe2(fds_, O_CLOEXEC) != 0) {
-            throw std::runtime_error(errno_message(errno));
+            error_ = errno;
         }
     }
     ~Pipe() {
@@ -33,6 +32,7 @@ class Pipe {
     }
     Pipe(const Pipe&) = delete;
     Pipe& operator=(const Pipe&) = delete;
+    int error() const { return error_; } // the errno of a pipe that could not be made
     int read_end() const { return fds_[0]; }
     int write_end() const { return fds_[1]; }
     void close_read() { close_fd(fds_[0]); }
@@ -46,6 +46,7 @@ class Pipe {
         }
     }
     int fds_[2] = {-1, -1};
+    int error_ = 0;
 };
 
 // Reads what is available; false once the pipe reached its end (or failed).
@@ -109,12 +110,18 @@ std::string find_on_search_path(const std::string& name) {
     }
 }
 
-CommandResult run_command(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {
+std::optional<CommandResult> run_command(const std::vector<std::string>& argv,
+                                         std::chrono::milliseconds timeout, std::string* error) {
     if (argv.empty()) {
-        throw std::runtime_error(errno_message(ENOENT));
+        *error = errno_message(ENOENT);
+        return std::nullopt;
     }
     Pipe out_pipe;
     Pipe err_pipe;
+    if (const int failed = out_pipe.error() != 0 ? out_pipe.error() : err_pipe.error(); failed != 0) {
+        *error = errno_message(failed);
+        return std::nullopt;
+    }
     SpawnAttributes spawn;
     // The caller may block signals (the helper does); the child starts with a clean
     // signal state.
@@ -139,7 +146,8 @@ CommandResult run_command(const std::vector<std::string>& argv, std::chrono::mil
     pid_t pid = -1;
     const int spawn_error = ::posix_spawnp(&pid, args[0], &spawn.actions, &spawn.attr, args.data(), environ);
     if (spawn_error != 0) {
-        throw std::runtime_error(errno_message(spawn_error, argv[0]));
+        *error = errno_message(spawn_error, argv[0]);
+        return std::nullopt;
     }
     out_pipe.close_write();
     err_pipe.close_write();

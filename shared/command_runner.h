@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,14 +16,15 @@ struct CommandResult {
     bool timed_out = false; // the child was killed when the time limit passed
 };
 
-// Starts argv[0] (looked up through the search path) directly, without a shell, with
-// standard input from /dev/null, and waits at most `timeout`. A child that outlives
-// it is killed with SIGKILL. Throws std::runtime_error with an "[Errno N] ..."
-// description when the program cannot be started.
 // The program's absolute path as the search path finds it (the first executable
 // file of that name in $PATH), or empty when none is there.
 std::string find_on_search_path(const std::string& name);
 
-CommandResult run_command(const std::vector<std::string>& argv, std::chrono::milliseconds timeout);
+// Starts argv[0] (looked up through the search path) directly, without a shell, with
+// standard input from /dev/null, and waits at most `timeout`. A child that outlives
+// it is killed with SIGKILL. Nothing when the program cannot be started, with an
+// "[Errno N] ..." description in `error`.
+std::optional<CommandResult> run_command(const std::vector<std::string>& argv,
+                                         std::chrono::milliseconds timeout, std::string* error);
 
 } // namespace sorvane

@@ -220,11 +220,12 @@ bool ConfigManager::try_migrate_from(const std::string& old_dir) const {
         print("설정 이전 중 오류 (" + old_dir + "): " + error);
         return false;
     }
-    if (!old_record->contains("checked_folders")) {
-        auto monitored = old_record->find("monitored_folders");
-        (*old_record)["checked_folders"] = monitored != old_record->end() ? *monitored : Json::array();
+    if (!old_record->contains(config_key::kCheckedFolders)) {
+        auto monitored = old_record->find(config_key::kOldMonitoredFolders);
+        (*old_record)[config_key::kCheckedFolders] =
+            monitored != old_record->end() ? *monitored : Json::array();
     }
-    (*old_record)["log_file"] = default_config_["log_file"];
+    (*old_record)[config_key::kLogFile] = default_config_[config_key::kLogFile];
     // Another program starting at the same moment may have taken over (or created)
     // the file meanwhile; its file stands.
     if (save_if_missing(merge_with_defaults(default_config_, *old_record)) != FirstSave::Saved) {
@@ -259,7 +260,7 @@ bool ConfigManager::add_checked_folder(const std::string& path) const {
         return false;
     }
     Json record = read_record_unlocked();
-    Json& folders = record["checked_folders"];
+    Json& folders = record[config_key::kCheckedFolders];
     if (!folders.is_array()) {
         folders = Json::array();
     }
@@ -278,7 +279,7 @@ bool ConfigManager::remove_checked_folder(const std::string& path) const {
         return false;
     }
     Json record = read_record_unlocked();
-    Json& folders = record["checked_folders"];
+    Json& folders = record[config_key::kCheckedFolders];
     if (!folders.is_array()) {
         return true;
     }
@@ -293,7 +294,7 @@ bool ConfigManager::remove_checked_folder(const std::string& path) const {
 std::vector<std::string> ConfigManager::get_checked_folders(std::string* load_error) const {
     const Json record = load_record(load_error);
     std::vector<std::string> folders;
-    auto found = record.find("checked_folders");
+    auto found = record.find(config_key::kCheckedFolders);
     if (found == record.end() || !found->is_array()) {
         return folders;
     }
@@ -319,25 +320,31 @@ bool ConfigManager::set_flag(const std::string& key, bool value) const {
     return update_config([&](Json& record) { record[key] = value; });
 }
 
-bool ConfigManager::set_launch_agent_enabled(bool enabled) const { return set_flag("launch_agent_enabled", enabled); }
-bool ConfigManager::is_launch_agent_enabled() const { return get_flag("launch_agent_enabled"); }
-bool ConfigManager::is_onboarding_completed() const { return get_flag("onboarding_completed"); }
+bool ConfigManager::set_launch_agent_enabled(bool enabled) const {
+    return set_flag(config_key::kLaunchAgentEnabled, enabled);
+}
+bool ConfigManager::is_launch_agent_enabled() const {
+    return get_flag(config_key::kLaunchAgentEnabled);
+}
+bool ConfigManager::is_onboarding_completed() const {
+    return get_flag(config_key::kOnboardingCompleted);
+}
 bool ConfigManager::set_onboarding_completed(bool completed) const {
-    return set_flag("onboarding_completed", completed);
+    return set_flag(config_key::kOnboardingCompleted, completed);
 }
 
 std::string ConfigManager::get_log_file_path() const {
     const Json record = load_config();
-    auto found = record.find("log_file");
+    auto found = record.find(config_key::kLogFile);
     if (found != record.end() && found->is_string()) {
         return found->get<std::string>();
     }
-    return default_config_["log_file"].get<std::string>();
+    return default_config_[config_key::kLogFile].get<std::string>();
 }
 
 double ConfigManager::get_check_interval() const {
     const Json record = load_config();
-    auto found = record.find("check_interval");
+    auto found = record.find(config_key::kCheckInterval);
     if (found != record.end() && found->is_number()) {
         const double value = found->get<double>();
         if (std::isfinite(value) && value > 0) {
@@ -349,9 +356,9 @@ double ConfigManager::get_check_interval() const {
 
 bool ConfigManager::is_update_check_enabled() const {
     const Json record = load_config();
-    auto section = record.find("update_check");
+    auto section = record.find(config_key::kUpdateCheck);
     if (section != record.end() && section->is_object()) {
-        auto enabled = section->find("enabled");
+        auto enabled = section->find(config_key::kUpdateCheckEnabled);
         if (enabled != section->end() && enabled->is_boolean()) {
             return enabled->get<bool>();
         }
@@ -361,7 +368,7 @@ bool ConfigManager::is_update_check_enabled() const {
 
 namespace {
 std::optional<std::string> update_check_text(const Json& record, const char* key) {
-    auto section = record.find("update_check");
+    auto section = record.find(config_key::kUpdateCheck);
     if (section != record.end() && section->is_object()) {
         auto value = section->find(key);
         if (value != section->end() && value->is_string()) {
@@ -376,28 +383,28 @@ Json optional_text(const std::optional<std::string>& text) { return text ? Json(
 
 bool ConfigManager::set_update_check_member(const std::string& key, const Json& value) const {
     return update_config([&](Json& record) {
-        Json& section = record["update_check"];
+        Json& section = record[config_key::kUpdateCheck];
         if (!section.is_object()) {
-            section = default_config_["update_check"];
+            section = default_config_[config_key::kUpdateCheck];
         }
         section[key] = value;
     });
 }
 
 bool ConfigManager::set_update_check_enabled(bool enabled) const {
-    return set_update_check_member("enabled", enabled);
+    return set_update_check_member(config_key::kUpdateCheckEnabled, enabled);
 }
 std::optional<std::string> ConfigManager::get_last_update_check_at() const {
-    return update_check_text(load_config(), "last_checked_at");
+    return update_check_text(load_config(), config_key::kLastCheckedAt);
 }
 bool ConfigManager::set_last_update_check_at(const std::optional<std::string>& when) const {
-    return set_update_check_member("last_checked_at", optional_text(when));
+    return set_update_check_member(config_key::kLastCheckedAt, optional_text(when));
 }
 std::optional<std::string> ConfigManager::get_skip_version() const {
-    return update_check_text(load_config(), "skip_version");
+    return update_check_text(load_config(), config_key::kSkipVersion);
 }
 bool ConfigManager::set_skip_version(const std::optional<std::string>& version) const {
-    return set_update_check_member("skip_version", optional_text(version));
+    return set_update_check_member(config_key::kSkipVersion, optional_text(version));
 }
 
 } // namespace sorvane

@@ -3,23 +3,24 @@
 namespace sorvane {
 
 Json default_config_record(const std::string& log_file_path) {
+    using namespace config_key;
     Json update_check = Json::object();
-    update_check["enabled"] = true;
-    update_check["last_checked_at"] = nullptr;
-    update_check["skip_version"] = nullptr;
+    update_check[kUpdateCheckEnabled] = true;
+    update_check[kLastCheckedAt] = nullptr;
+    update_check[kSkipVersion] = nullptr;
 
     Json record = Json::object();
-    record["checked_folders"] = Json::array();
-    record["launch_agent_enabled"] = false;
-    record["check_interval"] = 1;
-    record["notification_enabled"] = true;
-    record["notification_sound"] = true;
-    record["log_enabled"] = true;
-    record["log_file"] = log_file_path;
-    record["onboarding_completed"] = false;
-    record["folder_add_guide_notified"] = false;
-    record["close_to_tray_notified"] = false;
-    record["update_check"] = std::move(update_check);
+    record[kCheckedFolders] = Json::array();
+    record[kLaunchAgentEnabled] = false;
+    record[kCheckInterval] = 1;
+    record[kNotificationEnabled] = true;
+    record[kNotificationSound] = true;
+    record[kLogEnabled] = true;
+    record[kLogFile] = log_file_path;
+    record[kOnboardingCompleted] = false;
+    record[kFolderAddGuideNotified] = false;
+    record[kCloseToTrayNotified] = false;
+    record[kUpdateCheck] = std::move(update_check);
     return record;
 }
 

@@ -10,6 +10,28 @@ namespace sorvane {
 
 using Json = nlohmann::ordered_json;
 
+// The members of the record, spelled once; default_config_record gives each its
+// default.
+namespace config_key {
+inline constexpr const char* kCheckedFolders = "checked_folders";
+inline constexpr const char* kLaunchAgentEnabled = "launch_agent_enabled";
+inline constexpr const char* kCheckInterval = "check_interval";
+inline constexpr const char* kNotificationEnabled = "notification_enabled";
+inline constexpr const char* kNotificationSound = "notification_sound";
+inline constexpr const char* kLogEnabled = "log_enabled";
+inline constexpr const char* kLogFile = "log_file";
+inline constexpr const char* kOnboardingCompleted = "onboarding_completed";
+inline constexpr const char* kFolderAddGuideNotified = "folder_add_guide_notified";
+inline constexpr const char* kCloseToTrayNotified = "close_to_tray_notified";
+inline constexpr const char* kUpdateCheck = "update_check";
+// Members of the kUpdateCheck object.
+inline constexpr const char* kUpdateCheckEnabled = "enabled";
+inline constexpr const char* kLastCheckedAt = "last_checked_at";
+inline constexpr const char* kSkipVersion = "skip_version";
+// The folder list's name in configurations of old versions, read when they are moved.
+inline constexpr const char* kOldMonitoredFolders = "monitored_folders";
+} // namespace config_key
+
 // The record a new configuration file holds, in member order.
 Json default_config_record(const std::string& log_file_path);
 

@@ -14,8 +14,6 @@
 namespace sorvane {
 namespace {
 
-constexpr const char* kSoundKey = "notification_sound";
-
 QLabel* make_label(const QString& text, const char* object_name, bool wrap = false) {
     auto* label = new QLabel(text);
     label->setObjectName(QLatin1String(object_name));
@@ -80,7 +78,7 @@ SettingsDialog::SettingsDialog(const ConfigManager& config_manager, Callbacks ca
     layout->addWidget(make_card(sound_layout, 6));
     sound_toggle = new QCheckBox(QStringLiteral("변환 알림 소리"));
     sound_toggle->setObjectName(QStringLiteral("soundToggle"));
-    sound_toggle->setChecked(_config_manager.get_flag(kSoundKey));
+    sound_toggle->setChecked(_config_manager.get_flag(config_key::kNotificationSound));
     connect(sound_toggle, &QCheckBox::toggled, this, [this](bool checked) {
         if (_callbacks.sound_toggled) {
             _callbacks.sound_toggled(checked);

@@ -34,11 +34,6 @@ std::string lexical_absolute(const std::string& path) {
     return text;
 }
 
-bool is_directory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::string quoted_reason(const std::string& path, const char* tail) {
     return "'" + path + "'" + tail;
 }
@@ -75,7 +70,7 @@ PathVerdict is_dangerous_path(const std::string& path, const std::string& home) 
     if (resolved.starts_with("/Applications/")) {
         return {true, "Applications 폴더 내부는 앱 번들이 손상될 수 있습니다."};
     }
-    if (resolved.ends_with(".app") && is_directory(resolved)) {
+    if (resolved.ends_with(".app") && directory_exists(resolved)) {
         return {true, "'.app' 번들 내부를 변환하면 코드 서명이 깨져 앱이 실행되지 않습니다."};
     }
     if (resolved == "/Volumes") {

@@ -1,6 +1,6 @@
 #include "app/logic/log_watcher.h"
 
-#include "app/notify/log_markers.h"
+#include "app/logic/log_announcements.h"
 #include "shared/unicode_names.h"
 
 #include <cerrno>

@@ -5,8 +5,6 @@
 namespace sorvane {
 namespace {
 
-constexpr const char* kSoundKey = "notification_sound";
-
 std::string current_exception_text() {
     try {
         throw;
@@ -58,11 +56,11 @@ void NotificationChain::notify(const Announcement& announcement) noexcept {
 }
 
 bool NotificationChain::sound_enabled() const {
-    return config_.get_flag(kSoundKey);
+    return config_.get_flag(config_key::kNotificationSound);
 }
 
 bool NotificationChain::set_sound_enabled(bool enabled) const {
-    return config_.set_flag(kSoundKey, enabled);
+    return config_.set_flag(config_key::kNotificationSound, enabled);
 }
 
 void NotificationChain::play_sound() noexcept {

@@ -1,24 +1,17 @@
 #include "app/startup/resource_paths.h"
 
+#include "shared/bundle_layout.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 
 namespace sorvane {
 
 QString resource_base_for(const QString& executable_dir) {
-    // <bundle>.app/Contents/MacOS, compared by name only: the path need not exist.
-    const QString macos = QDir::cleanPath(executable_dir);
-    const QString contents = QFileInfo(macos).path();
-    const QString bundle = QFileInfo(contents).path();
-    const bool in_bundle = QFileInfo(macos).fileName() == QLatin1String("MacOS") &&
-                           QFileInfo(contents).fileName() == QLatin1String("Contents") &&
-                           QFileInfo(bundle).fileName().endsWith(QLatin1String(".app"));
-    if (in_bundle) {
-        return contents + QStringLiteral("/Resources");
-    }
-    // A development build knows its project folder from the build.
-    return QStringLiteral(SORVANE_PROJECT_ROOT);
+    // The core's rule for packaged builds, the one the helper and the agent tool use.
+    const std::string folder = QFile::encodeName(QDir::cleanPath(executable_dir)).toStdString();
+    return QFile::decodeName(QByteArray::fromStdString(resource_base_for_program_folder(folder)));
 }
 
 QString resource_base_path() { return resource_base_for(QCoreApplication::applicationDirPath()); }

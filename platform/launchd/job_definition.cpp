@@ -1,20 +1,15 @@
 #include "platform/launchd/job_definition.h"
 
 #include "shared/file_io.h"
+#include "shared/plist_node.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <memory>
-#include <plist/plist.h>
 
 namespace sorvane::launchd {
 namespace {
-
-struct PlistDeleter {
-    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
-};
 
 plist_t item(plist_t dict, const char* key) {
     return plist_dict_get_item(dict, key);
@@ -97,7 +92,7 @@ std::optional<JobDefinition> parse_job_definition(std::string_view bytes, const 
     if (bytes.size() < std::numeric_limits<uint32_t>::max()) {
         plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
     }
-    const std::unique_ptr<void, PlistDeleter> root(raw);
+    const PlistNode root(raw);
     if (raw == nullptr || plist_get_node_type(raw) != PLIST_DICT) {
         *error = "not a property list dictionary: " + path;
         return std::nullopt;

@@ -106,7 +106,8 @@ TEST_F(ManagerTest, InstallWritesThePropertyListAndBootstraps) {
     EXPECT_TRUE(result.success);
     EXPECT_EQ(result.message, "Launch Agent가 성공적으로 설치되었습니다.");
     EXPECT_EQ(fake_.calls(), std::vector<std::string>{bootstrap_call()});
-    EXPECT_EQ(read_text(plist_path()), render_plist_xml(manager().create_plist_content()));
+    std::string error;
+    EXPECT_EQ(read_text(plist_path()), render_plist_xml(manager().create_plist_content(), &error));
     EXPECT_TRUE(flag());
 }
 

@@ -61,6 +61,8 @@ TEST(ResourcePaths, BundleResourcesOrTheProjectFolder) {
               QStringLiteral("/w/build/Sorvane.app/Contents/Resources"));
     EXPECT_EQ(resource_base_for(QStringLiteral("/w/build/bin")), QStringLiteral(SORVANE_PROJECT_ROOT));
     EXPECT_EQ(resource_base_for(QStringLiteral("/w/NotABundle/Contents/MacOS")), QStringLiteral(SORVANE_PROJECT_ROOT));
+    // The helper and the agent tool count no bundle without a name: neither does the window.
+    EXPECT_EQ(resource_base_for(QStringLiteral("/w/.app/Contents/MacOS")), QStringLiteral(SORVANE_PROJECT_ROOT));
     EXPECT_EQ(icon_path_in(QStringLiteral("/base")), QStringLiteral("/base/resources/app_icon.png"));
     EXPECT_EQ(fonts_dir(QStringLiteral("/base")), QStringLiteral("/base/resources/fonts"));
 }

@@ -160,18 +160,21 @@ TEST_F(HelperProcess, NameClashKeepsBothFilesAndIsReportedOnce) {
     watch(watched_);
     start();
     ASSERT_TRUE(wait_until_polling());
-    const std::string name = nfd("보고서.txt");
-    write_text(watched_ + "/" + nfc(name), "composed");
-    write_text(watched_ + "/" + name, "decomposed");
+    // The second name holds the words of the still-writing reason: a clash all the same.
+    for (const std::string& name : {nfd("보고서.txt"), nfd("쓰기 중 메모.txt")}) {
+        write_text(watched_ + "/" + nfc(name), "composed");
+        write_text(watched_ + "/" + name, "decomposed");
 
-    const std::string clash = "파일명 충돌로 변환 건너뜀: " + name + " -> " + nfc(name);
-    ASSERT_TRUE(test::wait_until([&] { return count(clash) >= 3; }, 15s));
-    EXPECT_EQ(count("자동 변환 실패: " + name + ": 변환 대상 이름이 이미 존재함 (" + nfc(name) + ")"), 1u);
-    EXPECT_EQ(count("알림 이벤트: 소르바네 변환 실패 - 1개 실패 / 예: " + name + ": 변환 대상 이름이 이미 존재함 (" +
-                    nfc(name) + ")"),
-              1u);
-    EXPECT_EQ(test::read_text(watched_ + "/" + nfc(name)), "composed");
-    EXPECT_EQ(test::read_text(watched_ + "/" + name), "decomposed");
+        const std::string clash = "파일명 충돌로 변환 건너뜀: " + name + " -> " + nfc(name);
+        ASSERT_TRUE(test::wait_until([&] { return count(clash) >= 3; }, 15s)) << name;
+        EXPECT_EQ(count("자동 변환 실패: " + name + ": 변환 대상 이름이 이미 존재함 (" + nfc(name) + ")"),
+                  1u);
+        EXPECT_EQ(count("알림 이벤트: 소르바네 변환 실패 - 1개 실패 / 예: " + name +
+                        ": 변환 대상 이름이 이미 존재함 (" + nfc(name) + ")"),
+                  1u);
+        EXPECT_EQ(test::read_text(watched_ + "/" + nfc(name)), "composed");
+        EXPECT_EQ(test::read_text(watched_ + "/" + name), "decomposed");
+    }
 }
 
 TEST_F(HelperProcess, FolderWithNfdContentsIsConvertedWithoutFailures) {

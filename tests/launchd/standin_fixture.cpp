@@ -4,6 +4,7 @@
 #include "tests/support/test_files.h"
 
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <regex>
 #include <unistd.h>
 
@@ -70,7 +71,10 @@ std::string write_job(const std::string& folder, const std::string& label, const
         plist[item.key()] = item.value();
     }
     const std::string path = folder + "/" + label + ".plist";
-    write_text(path, render_plist_xml(plist));
+    std::string error;
+    const std::optional<std::string> xml = render_plist_xml(plist, &error);
+    EXPECT_TRUE(xml) << error;
+    write_text(path, xml.value_or(""));
     return path;
 }
 

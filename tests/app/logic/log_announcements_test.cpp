@@ -1,5 +1,5 @@
 // What each kind of central-log line announces.
-#include "app/notify/log_markers.h"
+#include "app/logic/log_announcements.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,7 +1,6 @@
 // What one line of the central log asks the application to announce: a watched folder
-// gone missing, entries renamed, renames failed. Every other line announces nothing.
-// A marker counts only at the start of a time-stamped line's message, where the helper
-// writes it.
+// gone missing, entries renamed, renames failed. The helper's events are read with the
+// core's log protocol parser; every other line announces nothing.
 #pragma once
 
 #include "app/logic/announcement.h"
