@@ -6,7 +6,7 @@
 #include "app/onboarding_gate.h"
 #include "app/resource_paths.h"
 #include "app/single_instance.h"
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 
 #include <QApplication>
 #include <QFileInfo>

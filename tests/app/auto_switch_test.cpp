@@ -3,7 +3,7 @@
 // boxes and status texts, validation, the busy state, start-up reconciliation, and the
 // agent restart or removal after a folder is added or removed.
 #include "agent/launch_agent_manager.h"
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 #include "app/toggle_switch.h"
 #include "shared/build_settings.h"
 #include "tests/app/app_test_support.h"

@@ -2,8 +2,8 @@
 // wheel handling, missing folders, the buttons, the context menu, opening a folder, the
 // one-time guide, and adding (with the access warm-up) and removing folders.
 #include "app/folder_add_guide_dialog.h"
-#include "app/folder_list_item_widget.h"
-#include "app/sorvane_app.h"
+#include "app/folders/folder_list_item_widget.h"
+#include "app/main_window/main_window.h"
 #include "tests/app/access_rights.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app/modal_script.h"

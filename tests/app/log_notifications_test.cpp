@@ -1,7 +1,7 @@
 // The window's log watcher and notification entry point: lines the helper appends to
 // the central log become notifications, a missing folder refreshes the folder list,
 // and the sound follows the settings switch.
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app/recording_notifications.h"
 #include "tests/support/temp_home.h"

@@ -1,6 +1,6 @@
 // The main window's widget tree (object names, field names, fixed sizes), the hero
 // texts from the agent's status, and what screen readers are told.
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 #include "app/toggle_switch.h"
 #include "tests/app/app_test_support.h"
 #include "tests/support/temp_home.h"

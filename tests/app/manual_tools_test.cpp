@@ -1,7 +1,7 @@
 // The manual tools through the main window, every modal window answered by a script:
 // conversion from the tile and from a watched folder's context menu, the NFD scan and
 // its "변환하기", with the boxes, notifications and event blocks they produce.
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app/modal_answers.h"
 #include "tests/app/recording_notifications.h"

@@ -1,7 +1,7 @@
 // The palettes and style sheet, and the window following the application's colour
 // scheme: style sheet and settings icon per scheme.
 #include "app/color_scheme.h"
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 #include "app/theme.h"
 #include "tests/app/app_test_support.h"
 #include "tests/support/temp_home.h"

@@ -1,6 +1,6 @@
 // The tray icon and the window's lifecycle: the icon from the resources, tooltips,
 // show/hide from the icon, close-to-tray with its one-time notice, and quitting.
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 #include "app/tray_icon_image.h"
 #include "tests/app/app_test_support.h"
 #include "tests/support/temp_home.h"

@@ -7,7 +7,7 @@
 // Programs: the helper (Sorvane-Helper, a real process watching the folder),
 // sorvane-convert (a real process), the NFD scan, the window's folder list (off
 // screen), the launchd stand-in (launchd-login, launchctl) and sorvane-agent.
-#include "app/folder_list_item_widget.h"
+#include "app/folders/folder_list_item_widget.h"
 #include "shared/build_settings.h"
 #include "shared/config_manager.h"
 #include "shared/launch_agent_paths.h"

@@ -1,6 +1,6 @@
 #include "tests/badinput/stage.h"
 
-#include "app/folder_list_item_widget.h"
+#include "app/folders/folder_list_item_widget.h"
 #include "shared/config_manager.h"
 #include "shared/unicode_names.h"
 #include "tests/app/access_rights.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "app/nfd_scan.h"
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 #include "tests/app/app_test_support.h"
 #include "tests/badinput/tree_inventory.h"
 #include "tests/support/process_runner.h"

@@ -1,12 +1,12 @@
 // The watched folder list: its rows, the empty state, the folder buttons and their
 // actions, the context menu, the one-time guide, and adding and removing folders with
 // the agent restart that keeps a running helper in step with the list.
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 
 #include "agent/launch_agent_manager.h"
 #include "app/dangerous_path.h"
 #include "app/folder_add_guide_dialog.h"
-#include "app/folder_list_item_widget.h"
+#include "app/folders/folder_list_item_widget.h"
 #include "app/wheel_pass_through.h"
 #include "platform/folder_opener.h"
 #include "shared/paths.h"

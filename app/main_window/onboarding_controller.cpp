@@ -1,5 +1,5 @@
 // Reopening the first-run introduction from the header.
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 
 #include "app/onboarding_dialog.h"
 

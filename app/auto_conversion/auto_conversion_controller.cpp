@@ -2,10 +2,10 @@
 // the configuration with the agent, the status display, the click handler with its
 // validation and busy state, the install or uninstall job on a worker thread and its
 // result, and switching off after a failed restart.
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 
 #include "agent/launch_agent_manager.h"
-#include "app/launch_agent_worker.h"
+#include "app/auto_conversion/launch_agent_worker.h"
 #include "app/toggle_switch.h"
 #include "shared/bundle_layout.h"
 #include "shared/paths.h"

@@ -1,5 +1,5 @@
 // The header row: application icon, name and version, and the two icon buttons.
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 
 #include "app/branding.h"
 #include "app/resource_paths.h"

@@ -1,11 +1,11 @@
 // The folder access warm-up when a folder is added: a walk on a worker thread behind
 // a busy dialog, the note on where to grant access, and the count of names that are
 // not NFC yet.
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 
 #include "app/branding.h"
 #include "app/folder_walk.h"
-#include "app/permission_prewarm_worker.h"
+#include "app/folders/permission_prewarm_worker.h"
 
 #include <QMessageBox>
 #include <QProgressDialog>

@@ -1,7 +1,7 @@
 // The log watcher and the notification chain: every two seconds the lines the helper
 // appended to the central log become notifications, and every notification of the
 // window goes through `_tray_notify`.
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 
 #include "app/branding.h"
 #include "app/notify/tray_balloon.h"

@@ -1,6 +1,6 @@
 // The tray icon and the window's lifecycle: show and hide from the icon, close hides,
 // and the one way to quit.
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 
 #include "app/branding.h"
 #include "app/resource_paths.h"

@@ -1,7 +1,7 @@
 // The manual tools row: converting a picked file or folder, and the NFD scan; also the
 // conversion of a watched folder from its context menu. Everything runs on the UI
 // thread, each flow ending in a message box.
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 
 #include "app/dangerous_path.h"
 #include "app/failed_items.h"

@@ -1,5 +1,5 @@
 // The visual theme: the style sheet for the current colour scheme and the settings icon.
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 
 #include <QPushButton>
 

@@ -1,5 +1,5 @@
 // The daily update check and its notice.
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 
 #include "app/branding.h"
 #include "app/ui_thread_mailbox.h"

@@ -1,4 +1,4 @@
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 
 #include "agent/launch_agent_manager.h"
 #include "app/branding.h"

@@ -1,5 +1,5 @@
 // The browser notice banner and the secondary dialogs opened from the main window.
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 
 #include "app/about_dialog.h"
 #include "app/browser_compat_dialog.h"

@@ -1,6 +1,6 @@
 // The status-and-folders card: the hero row with the switch, the folder list area with
 // its empty state, and the action row; and the hero texts taken from the agent.
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 
 #include "app/toggle_switch.h"
 
