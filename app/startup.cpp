@@ -56,9 +56,9 @@ namespace {
 
 // A later start asked for the window: the main window comes back from the tray, or,
 // before it exists, the dialog in front (the introduction) is raised.
-void bring_forward(SorvaneApp* window) {
+void bring_forward(MainWindow* window) {
     if (window != nullptr) {
-        window->_show_main_window();
+        window->bring_to_front();
         return;
     }
     if (QWidget* front = QApplication::activeModalWidget()) {
@@ -87,14 +87,14 @@ int run_application(int argc, char** argv) {
         std::cerr << "[single-instance] " << listen_error.toStdString() << "\n";
     }
     configure_application(app);
-    SorvaneApp* shown = nullptr;
+    MainWindow* shown = nullptr;
     QObject::connect(&instance, &SingleInstance::show_requested, &app, [&shown] { bring_forward(shown); });
 
     try {
         const ConfigManager config;
         ensure_onboarding(config, nullptr);
 
-        SorvaneApp window;
+        MainWindow window;
         shown = &window;
         window.show();
         window.raise();

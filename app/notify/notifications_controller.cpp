@@ -1,76 +1,70 @@
-// The log watcher and the notification chain: every two seconds the lines the helper
-// appended to the central log become notifications, and every notification of the
-// window goes through `_tray_notify`.
-#include "app/main_window/main_window.h"
+#include "app/notify/notifications_controller.h"
 
-#include "app/branding.h"
-#include "app/notify/tray_balloon.h"
-#include "app/resource_paths.h"
-#include "shared/log_writer.h"
+#include "app/notify/log_watcher.h"
+#include "shared/config_manager.h"
 
 #include <QFile>
 #include <QTimer>
 
 namespace sorvane {
 
-void SorvaneApp::_request_notification_authorization() {
-    if (!notification_chain) {
-        auto tray_route =
-            make_tray_balloon_route([this] { return tray_icon; }, icon_path_in(context.resource_base));
-        NotificationChain::Routes routes =
-            context.notification_routes
-                ? context.notification_routes(std::move(tray_route))
-                : platform_notification_routes(branding::kAppNameKo, std::move(tray_route));
-        notification_chain = std::make_unique<NotificationChain>(
-            std::move(routes), *config_manager, NotifyDiagLog(_log_file_path().toStdString()));
-    }
-    notification_chain->request_authorization();
+NotificationsController::NotificationsController(NotificationChain::Routes routes, ConfigManager& config,
+                                                 std::string log_path, QObject* parent)
+    : QObject(parent), config_(config), log_path_(std::move(log_path)),
+      chain_(std::make_unique<NotificationChain>(
+          std::move(routes), config,
+          NotifyDiagLog(QFile::decodeName(QByteArray::fromStdString(log_path_)).toStdString()))) {}
+
+NotificationsController::~NotificationsController() = default;
+
+void NotificationsController::request_authorization() {
+    chain_->request_authorization();
 }
 
-QString SorvaneApp::_log_file_path() const {
-    return QFile::decodeName(QByteArray::fromStdString(central_log_path_for(context.home)));
-}
-
-void SorvaneApp::_setup_log_watcher() {
+void NotificationsController::start_watching() {
     // The watcher starts at the log's current end: what was written before the window
     // existed is never announced.
-    log_watcher = std::make_unique<LogWatcher>(central_log_path_for(context.home));
-    _log_timer = new QTimer(this);
-    _log_timer->setInterval(2000);
-    connect(_log_timer, &QTimer::timeout, this, [this] { _poll_log(); });
-    _log_timer->start();
+    watcher_ = std::make_unique<LogWatcher>(log_path_);
+    if (!timer_) {
+        timer_ = new QTimer(this);
+        timer_->setInterval(static_cast<int>(kPollInterval.count()));
+        connect(timer_, &QTimer::timeout, this, [this] { poll_log(); });
+    }
+    timer_->start();
 }
 
-void SorvaneApp::_poll_log() {
-    if (!log_watcher) {
+bool NotificationsController::watching() const {
+    return timer_ != nullptr && timer_->isActive();
+}
+
+std::chrono::milliseconds NotificationsController::poll_interval() const {
+    return std::chrono::milliseconds(timer_ != nullptr ? timer_->interval() : 0);
+}
+
+void NotificationsController::poll_log() {
+    if (!watcher_) {
         return;
     }
-    for (const Announcement& announcement : log_watcher->poll()) {
-        _announce(announcement);
+    for (const Announcement& announcement : watcher_->poll()) {
+        announce(announcement);
     }
 }
 
-void SorvaneApp::_announce(const Announcement& announcement) {
-    if (notification_chain) {
-        notification_chain->notify(announcement);
-    }
+void NotificationsController::announce(const Announcement& announcement) {
+    chain_->notify(announcement);
     if (announcement.refresh_folder_list) {
         // On the next turn of the event loop, so the list shows the folder as missing.
-        QTimer::singleShot(0, this, [this] { update_folder_display(); });
+        QTimer::singleShot(0, this, [this] { emit folderListStale(); });
     }
 }
 
-void SorvaneApp::_tray_notify(const QString& title, const QString& message, const QString& kind,
-                              int duration_ms) {
-    if (!notification_chain) {
-        return;
-    }
-    notification_chain->notify(title.toStdString(), message.toStdString(),
-                               notification_kind_from_text(kind.toStdString()), duration_ms);
+void NotificationsController::notify(const QString& title, const QString& message, NotificationKind kind,
+                                     int duration_ms) {
+    chain_->notify(title.toStdString(), message.toStdString(), kind, duration_ms);
 }
 
-void SorvaneApp::_on_sound_toggled(bool checked) {
-    config_manager->set_flag("notification_sound", checked);
+void NotificationsController::set_sound_enabled(bool enabled) {
+    config_.set_flag("notification_sound", enabled);
 }
 
 } // namespace sorvane

@@ -1,14 +1,11 @@
-// The daily update check and its notice.
-#include "app/main_window/main_window.h"
+#include "app/update/update_controller.h"
 
-#include "app/branding.h"
+#include "app/main_window/user_prompts.h"
 #include "app/ui_thread_mailbox.h"
 #include "app/update/update_notice.h"
 
 #include <QDesktopServices>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
 namespace sorvane {
@@ -24,52 +21,46 @@ bool is_web_page(const QUrl& url) {
 
 } // namespace
 
-void SorvaneApp::_check_for_updates() {
-    if (!update_checker) {
-        return;
-    }
-    if (!_update_mailbox) {
-        _update_mailbox = std::make_unique<UiThreadMailbox>(this);
+UpdateController::UpdateController(const ConfigManager& config, UpdateCheckerOptions options,
+                                   UserPrompts& prompts, QObject* parent)
+    : QObject(parent), checker_(std::make_unique<UpdateChecker>(config, std::move(options))),
+      prompts_(prompts) {}
+
+// The mailbox goes first: a check still running drops its notice.
+UpdateController::~UpdateController() {
+    mailbox_.reset();
+}
+
+void UpdateController::start() {
+    // A coarse timer may fire up to 5% early; the check waits two full seconds.
+    QTimer::singleShot(2000, Qt::PreciseTimer, this, [this] { check_now(); });
+}
+
+void UpdateController::check_now() {
+    if (!mailbox_) {
+        mailbox_ = std::make_unique<UiThreadMailbox>(this);
     }
     // The callback runs on the checker's thread: it only hands the record over.
-    update_checker->check_async([post = _update_mailbox->poster(), this](const Json& feed_record) {
-        post([this, feed_record] { _notify_update(feed_record); });
+    checker_->check_async([post = mailbox_->poster(), this](const Json& feed_record) {
+        post([this, feed_record] { present(feed_record); });
     });
 }
 
-void SorvaneApp::_notify_update(const Json& feed_record) {
+void UpdateController::present(const Json& feed_record) {
     const UpdateNotice notice = read_update_notice(feed_record);
-    const QString version = QString::fromStdString(notice.version);
-    const QString notes = QString::fromStdString(notice.release_notes_url);
-
-    QMessageBox box(this);
-    box.setWindowTitle(QStringLiteral("새 버전 알림"));
-    box.setIcon(QMessageBox::Information);
-    // Texts from the feed are shown as they are, never as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(QStringLiteral("새 버전 %1이(가) 출시되었습니다.\n현재 버전: %2")
-                    .arg(version, QString::fromUtf8(branding::kAppVersion)));
-    QString informative = QStringLiteral("다운로드 페이지로 이동하시겠습니까?");
-    if (!notes.isEmpty()) {
-        informative += QStringLiteral("\n\n릴리스 노트: ") + notes;
-    }
-    box.setInformativeText(informative);
-    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
-        label->setTextFormat(Qt::PlainText);
-    }
-    QPushButton* download = box.addButton(QStringLiteral("다운로드 페이지 열기"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("나중에"), QMessageBox::RejectRole);
-    QPushButton* skip = box.addButton(QStringLiteral("이 버전 건너뛰기"), QMessageBox::DestructiveRole);
-    box.setDefaultButton(download);
-    box.exec();
-
-    if (box.clickedButton() == download) {
+    switch (prompts_.update_available(notice)) {
+    case UserPrompts::UpdateAnswer::Download: {
         const QUrl url(QString::fromStdString(notice.download_url), QUrl::StrictMode);
         if (!notice.download_url.empty() && is_web_page(url)) {
             QDesktopServices::openUrl(url);
         }
-    } else if (box.clickedButton() == skip) {
-        update_checker->skip_version(notice.version);
+        break;
+    }
+    case UserPrompts::UpdateAnswer::Skip:
+        checker_->skip_version(notice.version);
+        break;
+    case UserPrompts::UpdateAnswer::Later:
+        break;
     }
 }
 
