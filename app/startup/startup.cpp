@@ -1,7 +1,7 @@
 #include "app/startup/startup.h"
 
 #include "app/dialogs/message_box.h"
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 #include "app/startup/branding.h"
 #include "app/startup/onboarding_gate.h"
 #include "app/startup/resource_paths.h"
@@ -58,9 +58,9 @@ namespace {
 
 // A later start asked for the window: the main window comes back from the tray, or,
 // before it exists, the dialog in front (the introduction) is raised.
-void bring_forward(SorvaneApp* window) {
+void bring_forward(MainWindow* window) {
     if (window != nullptr) {
-        window->_show_main_window();
+        window->bring_to_front();
         return;
     }
     if (QWidget* front = QApplication::activeModalWidget()) {
@@ -89,14 +89,14 @@ int run_application(int argc, char** argv) {
         std::cerr << "[single-instance] " << qstring_to_utf8(listen_error) << "\n";
     }
     configure_application(app);
-    SorvaneApp* shown = nullptr;
+    MainWindow* shown = nullptr;
     QObject::connect(&instance, &SingleInstance::show_requested, &app, [&shown] { bring_forward(shown); });
 
     try {
         const ConfigManager config;
         ensure_onboarding(config, nullptr);
 
-        SorvaneApp window;
+        MainWindow window;
         shown = &window;
         window.show();
         window.raise();

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/startup/app_context.h"
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 
 #include <QApplication>
 #include <QColor>

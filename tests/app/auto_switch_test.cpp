@@ -3,18 +3,22 @@
 // boxes and status texts, validation, the busy state, start-up reconciliation, and the
 // agent restart or removal after a folder is added or removed.
 #include "agent/launch_agent_manager.h"
-#include "app/sorvane_app.h"
+#include "app/auto_conversion/auto_conversion_controller.h"
+#include "app/main_window/main_window.h"
 #include "app/widgets/toggle_switch.h"
 #include "shared/build_settings.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app/modal_script.h"
 #include "tests/app/script_on_path.h"
+#include "tests/app/window_parts.h"
 #include "tests/launchd/standin_fixture.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -65,12 +69,12 @@ protected:
         c.tray_available = [] { return false; };
         return c;
     }
-    SorvaneApp& open_window(AppContext c) {
-        window_ = std::make_unique<SorvaneApp>(std::move(c));
+    MainWindow& open_window(AppContext c) {
+        window_ = std::make_unique<MainWindow>(std::move(c));
         window_->show();
         return *window_;
     }
-    SorvaneApp& open_window() { return open_window(context()); }
+    MainWindow& open_window() { return open_window(context()); }
 
     ConfigManager config() const { return ConfigManager(home.path()); }
     std::string watched(const std::string& name) {
@@ -90,9 +94,10 @@ protected:
     bool plist_exists() const { return std::filesystem::exists(plist_path()); }
 
     // Clicks the switch and waits for the job's result box, which is answered.
-    void click_switch_and_wait(SorvaneApp& window, test::ModalScript& script) {
+    void click_switch_and_wait(MainWindow& window, test::ModalScript& script) {
+        const test::WindowParts ui(window);
         script.press();
-        window.auto_checker_switch->click();
+        ui.auto_switch->click();
         EXPECT_TRUE(script.wait_finished(90s));
     }
 
@@ -109,23 +114,24 @@ protected:
     test::TempHome home;
     std::string bundle_program_;
     std::string previous_path_;
-    std::unique_ptr<SorvaneApp> window_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(AutoSwitchTest, TurningOnWithoutFoldersOnlyExplains) {
-    SorvaneApp& window = open_window();
+    MainWindow& window = open_window();
+    const test::WindowParts ui(window);
     test::ModalScript script;
     script.press();
-    window.auto_checker_switch->click();
+    ui.auto_switch->click();
     ASSERT_EQ(script.titles(), QStringList{QStringLiteral("안내")});
     EXPECT_EQ(script.boxes()[0].icon, QMessageBox::Warning);
     EXPECT_EQ(script.boxes()[0].text, QStringLiteral("자동 변환을 켜려면 먼저 폴더를 추가해주세요."));
-    EXPECT_FALSE(window.auto_checker_switch->isChecked());
-    EXPECT_TRUE(window.auto_checker_switch->isEnabled());
-    EXPECT_FALSE(window._launch_agent_busy);
-    EXPECT_TRUE(window._launch_agent_thread.isNull());
+    EXPECT_FALSE(ui.auto_switch->isChecked());
+    EXPECT_TRUE(ui.auto_switch->isEnabled());
+    EXPECT_FALSE(ui.conversion->busy());
+    EXPECT_TRUE(ui.conversion->findChild<QThread*>() == nullptr);
     EXPECT_FALSE(plist_exists());
-    EXPECT_EQ(window.auto_switch_label->text(), QStringLiteral("OFF"));
+    EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("OFF"));
 }
 
 TEST_F(AutoSwitchTest, TurningOnWithoutTheHelperNamesThePathItNeeds) {
@@ -154,37 +160,39 @@ TEST_F(AutoSwitchTest, TurningOnWithoutTheHelperNamesThePathItNeeds) {
         with_missing_helper.launch_agent_manager = [missing_bundle](const std::string& home_folder) {
             return std::make_unique<LaunchAgentManager>(home_folder, missing_bundle);
         };
-        SorvaneApp& window = open_window(with_missing_helper);
+        MainWindow& window = open_window(with_missing_helper);
+        const test::WindowParts ui(window);
         test::ModalScript script;
         script.press();
-        window.auto_checker_switch->click();
+        ui.auto_switch->click();
         ASSERT_EQ(script.boxes().size(), 1u);
         EXPECT_EQ(script.boxes()[0].icon, c.icon);
         EXPECT_EQ(script.boxes()[0].title, c.title);
         EXPECT_EQ(script.boxes()[0].text, c.text);
-        EXPECT_FALSE(window.auto_checker_switch->isChecked());
-        EXPECT_TRUE(window._launch_agent_thread.isNull());
+        EXPECT_FALSE(ui.auto_switch->isChecked());
+        EXPECT_TRUE(ui.conversion->findChild<QThread*>() == nullptr);
         EXPECT_FALSE(plist_exists());
     }
 }
 
 TEST_F(AutoSwitchTest, OnRunsTheHelperThatConvertsAndOffStopsIt) {
     const std::string folder = watched("받은 파일");
-    SorvaneApp& window = open_window();
-    EXPECT_EQ(window.auto_switch_label->styleSheet(),
+    MainWindow& window = open_window();
+    const test::WindowParts ui(window);
+    EXPECT_EQ(ui.auto_switch_label->styleSheet(),
               QStringLiteral("color: #94A3B8; font-size: 11px; font-weight: 700; letter-spacing: 0.08em;"));
 
     test::ModalScript on;
     on.press();
-    window.auto_checker_switch->click();
+    ui.auto_switch->click();
     // Busy until the job's result comes back.
-    EXPECT_FALSE(window.auto_checker_switch->isEnabled());
-    EXPECT_EQ(window.auto_switch_label->text(), QStringLiteral("처리 중…"));
-    EXPECT_EQ(window.auto_switch_label->styleSheet(),
+    EXPECT_FALSE(ui.auto_switch->isEnabled());
+    EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("처리 중…"));
+    EXPECT_EQ(ui.auto_switch_label->styleSheet(),
               QStringLiteral("color: #2563EB; font-size: 12px; font-weight: 700;"));
-    EXPECT_EQ(window.launch_agent_status_label->text(),
+    EXPECT_EQ(ui.status_label->text(),
               QStringLiteral("⏳ 자동 변환을 켜는 중입니다. macOS 권한 알림이 뜨면 그냥 두셔도 됩니다…"));
-    EXPECT_EQ(window.launch_agent_status_label->styleSheet(),
+    EXPECT_EQ(ui.status_label->styleSheet(),
               QStringLiteral("color: #1E40AF; font-size: 13px; font-weight: 600;"));
     ASSERT_TRUE(on.wait_finished(90s));
     ASSERT_EQ(on.titles(), QStringList{kOnTitle});
@@ -192,12 +200,12 @@ TEST_F(AutoSwitchTest, OnRunsTheHelperThatConvertsAndOffStopsIt) {
     EXPECT_EQ(on.boxes()[0].text,
               QStringLiteral("자동 변환이 켜졌습니다.\n\n등록된 폴더 안에 한글 파일이 새로 생기면\n"
                              "자동으로 호환 가능한 형태로 바뀝니다."));
-    EXPECT_TRUE(window.auto_checker_switch->isChecked());
-    EXPECT_TRUE(window.auto_checker_switch->isEnabled());
-    EXPECT_EQ(window.auto_switch_label->text(), QStringLiteral("ON"));
-    EXPECT_EQ(window.auto_switch_label->styleSheet(),
+    EXPECT_TRUE(ui.auto_switch->isChecked());
+    EXPECT_TRUE(ui.auto_switch->isEnabled());
+    EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("ON"));
+    EXPECT_EQ(ui.auto_switch_label->styleSheet(),
               QStringLiteral("color: #15803D; font-size: 11px; font-weight: 700; letter-spacing: 0.08em;"));
-    EXPECT_TRUE(window.launch_agent_status_label->text().isEmpty());
+    EXPECT_TRUE(ui.status_label->text().isEmpty());
     EXPECT_TRUE(config().is_launch_agent_enabled());
     int pid = 0;
     ASSERT_TRUE(test::wait_until([&] { return (pid = helper_pid()) > 0; }, 10s));
@@ -208,9 +216,9 @@ TEST_F(AutoSwitchTest, OnRunsTheHelperThatConvertsAndOffStopsIt) {
     click_switch_and_wait(window, off);
     ASSERT_EQ(off.titles(), QStringList{QStringLiteral("알림")});
     EXPECT_EQ(off.boxes()[0].text, QStringLiteral("자동 변환이 꺼졌습니다."));
-    EXPECT_FALSE(window.auto_checker_switch->isChecked());
-    EXPECT_EQ(window.auto_switch_label->text(), QStringLiteral("OFF"));
-    EXPECT_EQ(window.auto_switch_label->styleSheet(),
+    EXPECT_FALSE(ui.auto_switch->isChecked());
+    EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("OFF"));
+    EXPECT_EQ(ui.auto_switch_label->styleSheet(),
               QStringLiteral("color: #94A3B8; font-size: 11px; font-weight: 700; letter-spacing: 0.08em;"));
     EXPECT_FALSE(config().is_launch_agent_enabled());
     EXPECT_FALSE(plist_exists());
@@ -225,7 +233,8 @@ TEST_F(AutoSwitchTest, FailedRegistrationLeavesTheSwitchOffAndSaysWhy) {
                                "  load) echo 'Load failed: 5: Input/output error' >&2; exit 1;;\n"
                                "  *) echo 'Could not find service' >&2; exit 113;;\n"
                                "esac\n");
-    SorvaneApp& window = open_window();
+    MainWindow& window = open_window();
+    const test::WindowParts ui(window);
     test::ModalScript script;
     click_switch_and_wait(window, script);
     ASSERT_EQ(script.titles(), QStringList{QStringLiteral("활성화 실패")});
@@ -235,12 +244,12 @@ TEST_F(AutoSwitchTest, FailedRegistrationLeavesTheSwitchOffAndSaysWhy) {
                   "자동 변환을 켜지 못했습니다.\n\n원인: Launch Agent 로드 실패: Load failed: 5: "
                   "Input/output error\n\n\n잠시 후 다시 시도하시거나, 시스템 설정 > 일반 > 로그인 항목에서\n"
                   "기존 등록을 제거한 뒤 다시 시도해주세요."));
-    EXPECT_FALSE(window.auto_checker_switch->isChecked());
+    EXPECT_FALSE(ui.auto_switch->isChecked());
     EXPECT_FALSE(config().is_launch_agent_enabled());
-    EXPECT_EQ(window.auto_switch_label->text(), QStringLiteral("OFF"));
-    EXPECT_EQ(window.auto_switch_label->styleSheet(),
+    EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("OFF"));
+    EXPECT_EQ(ui.auto_switch_label->styleSheet(),
               QStringLiteral("color: #9A3412; font-size: 11px; font-weight: 700; letter-spacing: 0.08em;"));
-    EXPECT_EQ(window.launch_agent_status_label->text(),
+    EXPECT_EQ(ui.status_label->text(),
               QStringLiteral("자동 변환이 등록되어 있지만 현재 실행 중이 아닙니다."));
 }
 
@@ -249,17 +258,18 @@ TEST_F(AutoSwitchTest, ChangesWhileTheJobRunsAreUndoneOrRefused) {
     // Every launchctl run takes a moment, as on a busy Mac.
     test::ScriptOnPath slow("launchctl",
                             "sleep 0.4\nexec \"" + test::standin_dir() + "/launchctl\" \"$@\"\n");
-    SorvaneApp& window = open_window();
+    MainWindow& window = open_window();
+    const test::WindowParts ui(window);
     test::ModalScript script;
     script.press().press();
-    window.auto_checker_switch->click();
-    ASSERT_TRUE(window._launch_agent_busy);
+    ui.auto_switch->click();
+    ASSERT_TRUE(ui.conversion->busy());
 
     // A change that reaches the handler is undone: the switch shows the flag (off while installing).
-    window.auto_checker_switch->setChecked(false);
-    EXPECT_EQ(window.auto_checker_switch->isChecked(), config().is_launch_agent_enabled());
+    ui.auto_switch->setChecked(false);
+    EXPECT_EQ(ui.auto_switch->isChecked(), config().is_launch_agent_enabled());
     // A folder change would drive the agent alongside the job: the user is asked to wait.
-    window.add_folder();
+    ui.add_button->click();
     ASSERT_FALSE(script.boxes().empty());
     EXPECT_EQ(script.boxes()[0].title, QStringLiteral("안내"));
     EXPECT_EQ(script.boxes()[0].text,
@@ -268,7 +278,7 @@ TEST_F(AutoSwitchTest, ChangesWhileTheJobRunsAreUndoneOrRefused) {
     ASSERT_TRUE(script.wait_finished(90s));
     EXPECT_EQ(script.titles(), (QStringList{QStringLiteral("안내"), kOnTitle}));
     EXPECT_EQ(script.unexpected(), 0);
-    EXPECT_TRUE(window.auto_checker_switch->isChecked());
+    EXPECT_TRUE(ui.auto_switch->isChecked());
     EXPECT_TRUE(config().is_launch_agent_enabled());
     EXPECT_EQ(config().get_checked_folders().size(), 1u);
 }
@@ -278,18 +288,20 @@ TEST_F(AutoSwitchTest, StartUpBringsTheFlagAndTheAgentTogether) {
     // The flag says on, but the agent's file was deleted by hand.
     config().set_launch_agent_enabled(true);
     {
-        SorvaneApp& window = open_window();
+        MainWindow& window = open_window();
+        const test::WindowParts ui(window);
         EXPECT_FALSE(config().is_launch_agent_enabled());
-        EXPECT_FALSE(window.auto_checker_switch->isChecked());
+        EXPECT_FALSE(ui.auto_switch->isChecked());
     }
     // The flag says off, but an agent is installed: it is removed before the window shows.
     agent_installed_before();
     const int pid = helper_pid();
     config().set_launch_agent_enabled(false);
-    SorvaneApp& window = open_window();
+    MainWindow& window = open_window();
+    const test::WindowParts ui(window);
     EXPECT_FALSE(plist_exists());
-    EXPECT_FALSE(window.auto_checker_switch->isChecked());
-    EXPECT_EQ(window.auto_switch_label->text(), QStringLiteral("OFF"));
+    EXPECT_FALSE(ui.auto_switch->isChecked());
+    EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("OFF"));
     EXPECT_TRUE(test::wait_until([&] { return !test::process_alive(pid); }, 15s));
 }
 
@@ -303,12 +315,14 @@ TEST_F(AutoSwitchTest, AddingAFolderWhileOnRestartsTheHelperOnTheNewList) {
     // otherwise rename it before the count.
     write_text(added + "/" + nfd("café.txt"), "x");
 
-    SorvaneApp& window = open_window();
-    EXPECT_TRUE(window.auto_checker_switch->isChecked());
-    EXPECT_EQ(window.auto_switch_label->text(), QStringLiteral("ON"));
+    MainWindow& window = open_window();
+
+    const test::WindowParts ui(window);
+    EXPECT_TRUE(ui.auto_switch->isChecked());
+    EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("ON"));
     test::ModalScript script;
     script.choose_folder(q(added)).press();
-    window.add_folder();
+    ui.add_button->click();
     ASSERT_TRUE(script.wait_finished());
     ASSERT_EQ(script.titles(), QStringList{QStringLiteral("성공")});
     EXPECT_EQ(script.boxes()[0].text,
@@ -319,7 +333,7 @@ TEST_F(AutoSwitchTest, AddingAFolderWhileOnRestartsTheHelperOnTheNewList) {
     ASSERT_TRUE(test::wait_until([&] { return (second = helper_pid()) > 0 && second != first; }, 15s));
     EXPECT_FALSE(test::process_alive(first));
     EXPECT_TRUE(renamed_in(added, "새 파일.txt"));
-    EXPECT_EQ(window.auto_switch_label->text(), QStringLiteral("ON"));
+    EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("ON"));
 }
 
 TEST_F(AutoSwitchTest, FailedRestartAfterAnAddSwitchesConversionOff) {
@@ -327,12 +341,13 @@ TEST_F(AutoSwitchTest, FailedRestartAfterAnAddSwitchesConversionOff) {
     agent_installed_before();
     config().set_flag("folder_add_guide_notified", true);
     const std::string added = home.make_dir("추가");
-    SorvaneApp& window = open_window();
+    MainWindow& window = open_window();
+    const test::WindowParts ui(window);
     {
         test::ScriptOnPath failing("launchctl", "echo \"$1 failed: 5: Input/output error\" >&2\nexit 5\n");
         test::ModalScript script;
         script.choose_folder(q(added)).press().press();
-        window.add_folder();
+        ui.add_button->click();
         ASSERT_TRUE(script.wait_finished());
         ASSERT_EQ(script.titles(), (QStringList{QStringLiteral("자동 변환 중단"), QStringLiteral("성공")}));
         EXPECT_EQ(script.boxes()[0].icon, QMessageBox::Warning);
@@ -342,7 +357,7 @@ TEST_F(AutoSwitchTest, FailedRestartAfterAnAddSwitchesConversionOff) {
             << script.boxes()[0].text.toStdString();
         EXPECT_EQ(script.boxes()[1].text, QStringLiteral("자동 변환 폴더가 추가되었습니다.\n\n") + q(added));
     }
-    EXPECT_FALSE(window.auto_checker_switch->isChecked());
+    EXPECT_FALSE(ui.auto_switch->isChecked());
     EXPECT_FALSE(config().is_launch_agent_enabled());
     EXPECT_FALSE(plist_exists());
     EXPECT_EQ(config().get_checked_folders().size(), 2u);
@@ -353,28 +368,29 @@ TEST_F(AutoSwitchTest, RemovingFoldersWhileOnRestartsThenRemovesTheAgent) {
     watched("둘");
     agent_installed_before();
     const int first = helper_pid();
-    SorvaneApp& window = open_window();
+    MainWindow& window = open_window();
+    const test::WindowParts ui(window);
 
     test::ModalScript script;
     script.press(QMessageBox::Yes).press(QMessageBox::Yes);
-    window.folder_list->setCurrentRow(0);
-    window.remove_folder();
+    ui.folder_list->setCurrentRow(0);
+    ui.remove_button->click();
     int second = 0;
     ASSERT_TRUE(test::wait_until([&] { return (second = helper_pid()) > 0 && second != first; }, 15s));
-    EXPECT_TRUE(window.auto_checker_switch->isChecked());
+    EXPECT_TRUE(ui.auto_switch->isChecked());
 
     // The last one: the agent goes, without a second question.
-    window.folder_list->setCurrentRow(0);
-    window.remove_folder();
+    ui.folder_list->setCurrentRow(0);
+    ui.remove_button->click();
     ASSERT_TRUE(script.wait_finished());
     EXPECT_EQ(script.titles(), (QStringList{QStringLiteral("확인"), QStringLiteral("확인")}));
     EXPECT_EQ(script.unexpected(), 0);
-    EXPECT_FALSE(window.auto_checker_switch->isChecked());
+    EXPECT_FALSE(ui.auto_switch->isChecked());
     EXPECT_FALSE(config().is_launch_agent_enabled());
     EXPECT_FALSE(plist_exists());
     EXPECT_TRUE(test::wait_until([&] { return !test::process_alive(second); }, 15s));
-    EXPECT_EQ(window.auto_switch_label->text(), QStringLiteral("OFF"));
-    EXPECT_TRUE(window.empty_state_widget->isVisible());
+    EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("OFF"));
+    EXPECT_TRUE(ui.empty_state->isVisible());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/startup/resource_paths.h"
 #include "app/dialogs/settings_dialog.h"
 #include "tests/app/app_test_support.h"
+#include "tests/app/window_parts.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 
@@ -29,8 +30,8 @@ using test::when_modal;
 
 class DialogsTest : public testing::Test {
 protected:
-    std::unique_ptr<SorvaneApp> make_window() {
-        return std::make_unique<SorvaneApp>(test::test_context(home.path(), agent));
+    std::unique_ptr<MainWindow> make_window() {
+        return std::make_unique<MainWindow>(test::test_context(home.path(), agent));
     }
     ConfigManager config() const { return ConfigManager(home.path()); }
 
@@ -58,6 +59,7 @@ QPushButton* button_with_text(QWidget* parent, const QString& text) {
 
 TEST_F(DialogsTest, SoundSwitchIsSavedAtOnceAlsoWhenClosedWithTheWindowButton) {
     auto window = make_window();
+    const test::WindowParts ui(*window);
     bool seen = false;
     when_modal<SettingsDialog>([&](SettingsDialog* dialog) {
         seen = true;
@@ -70,7 +72,7 @@ TEST_F(DialogsTest, SoundSwitchIsSavedAtOnceAlsoWhenClosedWithTheWindowButton) {
         EXPECT_FALSE(config().get_flag("notification_sound")); // no apply step
         dialog->close(); // what the window's close button does
     });
-    window->show_settings_dialog();
+    ui.settings_button->click();
     ASSERT_TRUE(seen);
     EXPECT_FALSE(config().get_flag("notification_sound"));
 
@@ -80,7 +82,7 @@ TEST_F(DialogsTest, SoundSwitchIsSavedAtOnceAlsoWhenClosedWithTheWindowButton) {
         dialog->sound_toggle->click();
         dialog->reject();
     });
-    window->show_settings_dialog();
+    ui.settings_button->click();
     EXPECT_TRUE(config().get_flag("notification_sound"));
 }
 
@@ -113,6 +115,7 @@ TEST_F(DialogsTest, QuitAsksFirstAndOnlyYesQuits) {
 
 TEST_F(DialogsTest, RowsCloseTheSettingsBeforeTheNextDialogOpens) {
     auto window = make_window();
+    const test::WindowParts ui(*window);
     const struct {
         int row;
         std::function<void()> expect_next;
@@ -144,7 +147,7 @@ TEST_F(DialogsTest, RowsCloseTheSettingsBeforeTheNextDialogOpens) {
             rows[c.row]->click();
         });
         c.expect_next();
-        window->show_settings_dialog();
+        ui.settings_button->click();
         // Closing the second dialog returns to the main window, not to the settings.
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_FALSE(any_visible_settings_dialog());

@@ -1,9 +1,12 @@
 // The manual tools' chooser through the real dialog: a folder, selected in the list or
-// typed, comes back as that folder (not entered); a file comes back as itself.
-#include "app/sorvane_app.h"
+// typed, comes back as that folder (not entered); a file comes back as itself. The
+// chooser is opened by the conversion tile; what it returned is the path the question
+// after it names.
+#include "app/main_window/main_window.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app/modal_answers.h"
 #include "tests/app/recording_notifications.h"
+#include "tests/app/window_parts.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 
@@ -58,7 +61,23 @@ protected:
         test::write_text(desktop + "/문서.txt", "x");
         AppContext context = test::test_context(home.path(), agent);
         context.notification_routes = notes.routes();
-        window = std::make_unique<SorvaneApp>(context);
+        window = std::make_unique<MainWindow>(context);
+    }
+
+    // Presses the conversion tile with `answer` for the chooser. A chosen path is asked
+    // about next (answered No here) and returned; a cancelled chooser asks nothing.
+    std::optional<QString> choose_through_tile(const ModalAnswers::Step& answer, bool expect_choice) {
+        const size_t boxes_before = script.boxes().size();
+        script.then(answer);
+        if (expect_choice) {
+            script.then(ModalAnswers::press(QMessageBox::No));
+        }
+        test::button_named(*window, QStringLiteral("파일 또는 폴더 선택"))->click();
+        if (script.boxes().size() == boxes_before) {
+            return std::nullopt;
+        }
+        const QString question = script.boxes().back().text;
+        return question.mid(question.indexOf(QStringLiteral("\n\n")) + 2);
     }
 
     test::TempHome home;
@@ -66,7 +85,7 @@ protected:
     test::RecordedNotifications notes;
     std::string desktop;
     std::string folder;
-    std::unique_ptr<SorvaneApp> window;
+    std::unique_ptr<MainWindow> window;
     ModalAnswers script;
 };
 
@@ -75,7 +94,7 @@ TEST_F(FileChooserTest, DialogStartsOnTheDesktopForFilesAndFolders) {
     QStringList filters;
     QFileDialog::FileMode mode = QFileDialog::ExistingFile;
     QString title;
-    script.then([&](QWidget* modal) {
+    const auto look_and_cancel = [&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         directory = dialog->directory().absolutePath();
         filters = dialog->nameFilters();
@@ -83,8 +102,8 @@ TEST_F(FileChooserTest, DialogStartsOnTheDesktopForFilesAndFolders) {
         title = dialog->windowTitle();
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
         dialog->reject();
-    });
-    EXPECT_EQ(window->select_file_or_folder(QStringLiteral("수동 변환할 대상 선택")), std::nullopt);
+    };
+    EXPECT_EQ(choose_through_tile(look_and_cancel, false), std::nullopt);
     EXPECT_EQ(title, QStringLiteral("수동 변환할 대상 선택"));
     EXPECT_EQ(directory, q(desktop));
     EXPECT_EQ(filters, QStringList{QStringLiteral("모든 파일 및 폴더 (*)")});
@@ -92,7 +111,7 @@ TEST_F(FileChooserTest, DialogStartsOnTheDesktopForFilesAndFolders) {
 }
 
 TEST_F(FileChooserTest, FolderSelectedInTheListIsReturned) {
-    script.then([&](QWidget* modal) {
+    const auto select_in_list = [&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
         auto* model = dialog->findChild<QFileSystemModel*>();
@@ -101,22 +120,19 @@ TEST_F(FileChooserTest, FolderSelectedInTheListIsReturned) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return (row = model->index(q(folder))).isValid(); }, 5000));
         list->setCurrentIndex(row);
         click_open(dialog);
-    });
-    EXPECT_EQ(window->select_file_or_folder(QStringLiteral("검사할 대상 선택")), q(folder));
+    };
+    EXPECT_EQ(choose_through_tile(select_in_list, true), q(folder));
 }
 
 TEST_F(FileChooserTest, TypedFolderAndTypedFileAreReturned) {
-    script.then(type_and_open(QStringLiteral("보낼 폴더")));
-    EXPECT_EQ(window->select_file_or_folder(QStringLiteral("선택")), q(folder));
-    script.then(type_and_open(QStringLiteral("문서.txt")));
-    EXPECT_EQ(window->select_file_or_folder(QStringLiteral("선택")), q(desktop + "/문서.txt"));
-    script.then(type_and_open(q(folder)));
-    EXPECT_EQ(window->select_file_or_folder(QStringLiteral("선택")), q(folder));
+    EXPECT_EQ(choose_through_tile(type_and_open(QStringLiteral("보낼 폴더")), true), q(folder));
+    EXPECT_EQ(choose_through_tile(type_and_open(QStringLiteral("문서.txt")), true), q(desktop + "/문서.txt"));
+    EXPECT_EQ(choose_through_tile(type_and_open(q(folder)), true), q(folder));
 }
 
 TEST_F(FileChooserTest, DoubleDotStillGoesUpAndCancelReturnsNothing) {
     QString after_up;
-    script.then([&](QWidget* modal) {
+    const auto go_up_and_cancel = [&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QTest::keyClicks(name, QStringLiteral(".."));
@@ -124,8 +140,8 @@ TEST_F(FileChooserTest, DoubleDotStillGoesUpAndCancelReturnsNothing) {
         after_up = dialog->directory().absolutePath();
         EXPECT_TRUE(dialog->isVisible());
         dialog->reject();
-    });
-    EXPECT_EQ(window->select_file_or_folder(QStringLiteral("선택")), std::nullopt);
+    };
+    EXPECT_EQ(choose_through_tile(go_up_and_cancel, false), std::nullopt);
     EXPECT_EQ(after_up, q(home.path()));
     EXPECT_EQ(script.pending(), 0u);
 }

@@ -2,12 +2,14 @@
 // wheel handling, missing folders, the buttons, the context menu, opening a folder, the
 // one-time guide, and adding (with the access warm-up) and removing folders.
 #include "app/dialogs/folder_add_guide_dialog.h"
-#include "app/folder_list_item_widget.h"
-#include "app/sorvane_app.h"
+#include "app/folders/folder_list_item_widget.h"
+#include "app/folders/folder_registry.h"
+#include "app/main_window/main_window.h"
 #include "tests/app/access_rights.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app/modal_script.h"
 #include "tests/app/script_on_path.h"
+#include "tests/app/window_parts.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
@@ -40,8 +42,8 @@ QString q(const std::string& text) {
 
 class FolderListTest : public testing::Test {
 protected:
-    std::unique_ptr<SorvaneApp> make_window() {
-        auto window = std::make_unique<SorvaneApp>(test::test_context(home.path(), agent));
+    std::unique_ptr<MainWindow> make_window() {
+        auto window = std::make_unique<MainWindow>(test::test_context(home.path(), agent));
         window->show();
         QApplication::processEvents(); // lays out the list's rows
         return window;
@@ -55,9 +57,9 @@ protected:
         return last;
     }
     ConfigManager config() const { return ConfigManager(home.path()); }
-    FolderListItemWidget* row_widget(SorvaneApp& window, int row) {
-        return qobject_cast<FolderListItemWidget*>(
-            window.folder_list->itemWidget(window.folder_list->item(row)));
+    FolderListItemWidget* row_widget(MainWindow& window, int row) {
+        const test::WindowParts ui(window);
+        return qobject_cast<FolderListItemWidget*>(ui.folder_list->itemWidget(ui.folder_list->item(row)));
     }
     void skip_guide() { config().set_flag("folder_add_guide_notified", true); }
 
@@ -86,23 +88,24 @@ TEST_F(FolderListTest, ListHeightScrollingAndWheelFollowTheFolderCount) {
             ASSERT_TRUE(ConfigManager(case_home.path())
                             .add_checked_folder(case_home.make_dir("f" + std::to_string(i))));
         }
-        SorvaneApp window(test::test_context(case_home.path(), agent));
+        MainWindow window(test::test_context(case_home.path(), agent));
+        const test::WindowParts ui(window);
         window.show();
         QApplication::processEvents();
-        EXPECT_EQ(window.folder_list->height(), c.height);
-        EXPECT_EQ(window.folder_list->isVisible(), c.list_visible);
-        EXPECT_EQ(window.empty_state_widget->isVisible(), !c.list_visible);
-        EXPECT_EQ(window.folder_list->verticalScrollBarPolicy(), c.policy);
-        EXPECT_EQ(window.folder_list->count(), c.folders);
+        EXPECT_EQ(ui.folder_list->height(), c.height);
+        EXPECT_EQ(ui.folder_list->isVisible(), c.list_visible);
+        EXPECT_EQ(ui.empty_state->isVisible(), !c.list_visible);
+        EXPECT_EQ(ui.folder_list->verticalScrollBarPolicy(), c.policy);
+        EXPECT_EQ(ui.folder_list->count(), c.folders);
 
         // A wheel turn over a list that cannot scroll is left for the widgets around it.
-        QWidget* viewport = window.folder_list->viewport();
+        QWidget* viewport = ui.folder_list->viewport();
         const QPointF at(20, 20);
         QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &wheel);
         EXPECT_EQ(wheel.isAccepted(), c.wheel_taken);
-        EXPECT_EQ(window.folder_list->verticalScrollBar()->value() > 0, c.wheel_taken);
+        EXPECT_EQ(ui.folder_list->verticalScrollBar()->value() > 0, c.wheel_taken);
     }
 }
 
@@ -110,7 +113,8 @@ TEST_F(FolderListTest, RowsShowNameAndPathAndCarryThePath) {
     const std::string folder = home.make_dir("문서/" + nfd("프로젝트 #1"));
     ASSERT_TRUE(config().add_checked_folder(folder));
     auto window = make_window();
-    QListWidgetItem* item = window->folder_list->item(0);
+    const test::WindowParts ui(*window);
+    QListWidgetItem* item = ui.folder_list->item(0);
     EXPECT_EQ(item->data(Qt::UserRole).toString(), q(folder));
     EXPECT_EQ(item->sizeHint(), QSize(0, 60));
     EXPECT_EQ(item->data(Qt::AccessibleTextRole).toString(), q(nfd("프로젝트 #1")));
@@ -146,6 +150,7 @@ TEST_F(FolderListTest, FolderThatDisappearedShowsAsMissingUntilItReturns) {
     const std::string moved = folder + "-moved";
     std::filesystem::rename(folder, moved);
     auto window = make_window();
+    const test::WindowParts ui(*window);
     FolderListItemWidget* row = row_widget(*window, 0);
     EXPECT_TRUE(row->is_missing());
     EXPECT_TRUE(row->path_label()->text().startsWith(QStringLiteral("⚠ 찾을 수 없음 · ")));
@@ -156,13 +161,13 @@ TEST_F(FolderListTest, FolderThatDisappearedShowsAsMissingUntilItReturns) {
     EXPECT_EQ(row->toolTip(),
               QStringLiteral("이 폴더를 찾을 수 없습니다. 이름이 바뀌었거나 이동·삭제됐을 수 있어요.\n"
                              "우클릭 → '자동 변환 목록에서 제거' 후 재등록하세요."));
-    EXPECT_TRUE(window->folder_list->item(0)
+    EXPECT_TRUE(ui.folder_list->item(0)
                     ->data(Qt::AccessibleTextRole)
                     .toString()
                     .contains(QStringLiteral("찾을 수 없음")));
 
     std::filesystem::rename(moved, folder);
-    window->update_folder_display();
+    ui.folders->reload();
     row = row_widget(*window, 0);
     EXPECT_FALSE(row->is_missing());
     EXPECT_EQ(row->path_label()->text().left(1), QStringLiteral("/"));
@@ -175,18 +180,20 @@ TEST_F(FolderListTest, FolderThatDisappearedShowsAsMissingUntilItReturns) {
 TEST_F(FolderListTest, FolderButtonsNeedASelectedRow) {
     add_folders(2);
     auto window = make_window();
-    EXPECT_FALSE(window->remove_folder_button->isEnabled());
-    EXPECT_FALSE(window->open_finder_button->isEnabled());
-    window->folder_list->setCurrentRow(1);
-    EXPECT_TRUE(window->remove_folder_button->isEnabled());
-    EXPECT_TRUE(window->open_finder_button->isEnabled());
-    window->update_folder_display();
-    EXPECT_FALSE(window->remove_folder_button->isEnabled());
+    const test::WindowParts ui(*window);
+    EXPECT_FALSE(ui.remove_button->isEnabled());
+    EXPECT_FALSE(ui.open_button->isEnabled());
+    ui.folder_list->setCurrentRow(1);
+    EXPECT_TRUE(ui.remove_button->isEnabled());
+    EXPECT_TRUE(ui.open_button->isEnabled());
+    ui.folders->reload();
+    EXPECT_FALSE(ui.remove_button->isEnabled());
 
     test::ModalScript script;
     script.press().press();
-    window->remove_folder();
-    window->open_selected_folder_in_finder();
+    // Nothing selected (the buttons are disabled then): the registry says what is missing.
+    ui.folders->remove(std::nullopt);
+    ui.folders->open(std::nullopt);
     EXPECT_EQ(script.titles(), (QStringList{QStringLiteral("경고"), QStringLiteral("경고")}));
     EXPECT_EQ(script.boxes()[0].text, QStringLiteral("제거할 폴더를 선택해주세요."));
     EXPECT_EQ(script.boxes()[1].text, QStringLiteral("열 폴더를 먼저 선택해주세요."));
@@ -195,14 +202,15 @@ TEST_F(FolderListTest, FolderButtonsNeedASelectedRow) {
 TEST_F(FolderListTest, GuideComesFirstUntilPassedWithItsBoxTicked) {
     const std::string folder = home.make_dir("새 폴더");
     auto window = make_window();
+    const test::WindowParts ui(*window);
 
     // Cancelled: the add stops before the chooser.
     test::ModalScript cancelled;
     cancelled.reject_dialog();
-    window->add_folder();
+    ui.add_button->click();
     EXPECT_TRUE(cancelled.wait_finished());
     EXPECT_EQ(cancelled.unexpected(), 0);
-    EXPECT_TRUE(window->watched_folders.empty());
+    EXPECT_TRUE(ui.folders->folders().empty());
 
     // Passed with the box cleared: the chooser comes, the guide stays for next time.
     test::ModalScript cleared;
@@ -216,20 +224,20 @@ TEST_F(FolderListTest, GuideComesFirstUntilPassedWithItsBoxTicked) {
             guide->accept();
         })
         .choose_folder(QString());
-    window->add_folder();
+    ui.add_button->click();
     EXPECT_TRUE(cleared.wait_finished());
     EXPECT_FALSE(config().get_flag("folder_add_guide_notified"));
 
     // Passed with the box ticked: saved, and the next add goes straight to the chooser.
     test::ModalScript ticked;
     ticked.accept_dialog().choose_folder(QString());
-    window->add_folder();
+    ui.add_button->click();
     EXPECT_TRUE(ticked.wait_finished());
     EXPECT_TRUE(config().get_flag("folder_add_guide_notified"));
 
     test::ModalScript straight;
     straight.choose_folder(q(folder)).press();
-    window->add_folder();
+    ui.add_button->click();
     EXPECT_TRUE(straight.wait_finished());
     EXPECT_EQ(straight.titles(), QStringList{QStringLiteral("성공")});
     EXPECT_EQ(straight.unexpected(), 0);
@@ -258,11 +266,12 @@ TEST_F(FolderListTest, AddingReportsExistingNamesThatAreNotNfc) {
     home.make_dir("받은 파일/" + nfd("사진"));
     const std::string plain = home.make_dir("plain");
     auto window = make_window();
+    const test::WindowParts ui(*window);
 
     test::ModalScript script;
     script.choose_folder(q(with_nfd)).press().choose_folder(q(plain)).press();
-    window->add_folder();
-    window->add_folder();
+    ui.add_button->click();
+    ui.add_button->click();
     ASSERT_TRUE(script.wait_finished());
     ASSERT_EQ(script.boxes().size(), 2u);
     EXPECT_EQ(script.boxes()[0].icon, QMessageBox::Information);
@@ -273,7 +282,7 @@ TEST_F(FolderListTest, AddingReportsExistingNamesThatAreNotNfc) {
                       "\n\n기존 NFD 파일 2개 감지. 자동 변환 토글을 켜면 백그라운드에서 NFC로 바뀝니다."));
     EXPECT_EQ(script.boxes()[1].text, QStringLiteral("자동 변환 폴더가 추가되었습니다.\n\n") + q(plain));
     EXPECT_EQ(config().get_checked_folders(), (std::vector<std::string>{with_nfd, plain}));
-    EXPECT_EQ(window->folder_list->count(), 2);
+    EXPECT_EQ(ui.folder_list->count(), 2);
     EXPECT_FALSE(config().is_launch_agent_enabled());
 }
 
@@ -284,12 +293,13 @@ TEST_F(FolderListTest, AddingRefusesDangerousPathsAndIgnoresListedOnes) {
     const std::string link = home.path() + "/바로가기";
     std::filesystem::create_directory_symlink(listed, link);
     auto window = make_window();
+    const test::WindowParts ui(*window);
 
     test::ModalScript script;
     script.choose_folder(q(listed)).choose_folder(q(library)).press().choose_folder(q(link)).press();
-    window->add_folder(); // already listed: nothing at all
-    window->add_folder(); // refused
-    window->add_folder(); // resolves to the listed folder: stored once
+    ui.add_button->click(); // already listed: nothing at all
+    ui.add_button->click(); // refused
+    ui.add_button->click(); // resolves to the listed folder: stored once
     ASSERT_TRUE(script.wait_finished());
     ASSERT_EQ(script.titles(), (QStringList{QStringLiteral("차단된 경로"), QStringLiteral("성공")}));
     EXPECT_EQ(
@@ -299,7 +309,7 @@ TEST_F(FolderListTest, AddingRefusesDangerousPathsAndIgnoresListedOnes) {
                 "'은(는) 앱 데이터 또는 클라우드 데이터가 저장된 경로입니다.\n변환 시 다른 앱이 손상될 수 "
                 "있습니다."));
     EXPECT_EQ(config().get_checked_folders(), std::vector<std::string>{listed});
-    EXPECT_EQ(window->folder_list->count(), 1);
+    EXPECT_EQ(ui.folder_list->count(), 1);
 }
 
 TEST_F(FolderListTest, RefusedAccessIsExplainedAndTheFolderStillAdded) {
@@ -312,9 +322,10 @@ TEST_F(FolderListTest, RefusedAccessIsExplainedAndTheFolderStillAdded) {
         GTEST_SKIP() << "permission bits are not enforced for this user";
     }
     auto window = make_window();
+    const test::WindowParts ui(*window);
     test::ModalScript script;
     script.choose_folder(q(folder)).press().press();
-    window->add_folder();
+    ui.add_button->click();
     ASSERT_TRUE(script.wait_finished());
     ASSERT_EQ(script.titles(), (QStringList{QStringLiteral("권한 필요"), QStringLiteral("성공")}));
     EXPECT_EQ(script.boxes()[0].icon, QMessageBox::Warning);
@@ -330,23 +341,24 @@ TEST_F(FolderListTest, RefusedAccessIsExplainedAndTheFolderStillAdded) {
 TEST_F(FolderListTest, RemovingAsksFirst) {
     add_folders(2);
     auto window = make_window();
-    window->folder_list->setCurrentRow(0);
-    const std::string first = window->watched_folders[0];
+    const test::WindowParts ui(*window);
+    ui.folder_list->setCurrentRow(0);
+    const std::string first = ui.folders->folders()[0];
 
     test::ModalScript script;
     script.press(QMessageBox::No).press(QMessageBox::Yes);
-    window->remove_folder();
-    EXPECT_EQ(window->folder_list->count(), 2);
-    window->folder_list->setCurrentRow(0);
-    window->remove_folder();
+    ui.remove_button->click();
+    EXPECT_EQ(ui.folder_list->count(), 2);
+    ui.folder_list->setCurrentRow(0);
+    ui.remove_button->click();
     ASSERT_TRUE(script.wait_finished());
     ASSERT_EQ(script.titles(), (QStringList{QStringLiteral("확인"), QStringLiteral("확인")}));
     EXPECT_EQ(script.boxes()[0].text,
               QStringLiteral("다음 폴더를 자동 변환 목록에서 제거하시겠습니까?\n\n") + q(first));
-    EXPECT_EQ(window->folder_list->count(), 1);
+    EXPECT_EQ(ui.folder_list->count(), 1);
     EXPECT_EQ(config().get_checked_folders().size(), 1u);
     EXPECT_NE(config().get_checked_folders()[0], first);
-    EXPECT_FALSE(window->remove_folder_button->isEnabled());
+    EXPECT_FALSE(ui.remove_button->isEnabled());
 }
 
 // A stand-in for the desktop's opener that notes what it was asked to open.
@@ -370,9 +382,10 @@ TEST_F(FolderListTest, TheOpenerGetsAFileUrlThatNoNameCanBend) {
         const std::string folder = home.make_dir(std::string("opened/") + name);
         ASSERT_TRUE(config().add_checked_folder(folder));
         auto window = make_window();
+        const test::WindowParts ui(*window);
         RecordingOpener opener;
-        window->folder_list->setCurrentRow(window->folder_list->count() - 1);
-        window->open_selected_folder_in_finder();
+        ui.folder_list->setCurrentRow(ui.folder_list->count() - 1);
+        ui.open_button->click();
         const std::string url = "file://" + home.path() + "/opened/" + encoded;
         EXPECT_TRUE(test::wait_until([&] { return opener.opened() == url + "\n"; }, std::chrono::seconds(5)))
             << opener.opened();
@@ -386,10 +399,11 @@ TEST_F(FolderListTest, OpeningShowsTheFolderOrSaysWhyNot) {
     ASSERT_TRUE(config().add_checked_folder(folder));
     const std::string gone = add_folders(1);
     auto window = make_window();
+    const test::WindowParts ui(*window);
     {
         RecordingOpener opener;
-        window->folder_list->setCurrentRow(0);
-        window->open_selected_folder_in_finder();
+        ui.folder_list->setCurrentRow(0);
+        ui.open_button->click();
         EXPECT_TRUE(test::wait_until(
             [&] {
                 const QByteArray url = QByteArray::fromStdString(opener.opened()).trimmed();
@@ -400,10 +414,10 @@ TEST_F(FolderListTest, OpeningShowsTheFolderOrSaysWhyNot) {
     }
 
     std::filesystem::remove(gone);
-    window->folder_list->setCurrentRow(1);
+    ui.folder_list->setCurrentRow(1);
     test::ModalScript script;
     script.press();
-    window->open_selected_folder_in_finder();
+    ui.open_button->click();
     ASSERT_EQ(script.titles(), QStringList{QStringLiteral("오류")});
     EXPECT_EQ(script.boxes()[0].text, QStringLiteral("폴더를 찾을 수 없습니다.\n\n") + q(gone));
     EXPECT_TRUE(row_widget(*window, 1)->is_missing());
@@ -411,10 +425,10 @@ TEST_F(FolderListTest, OpeningShowsTheFolderOrSaysWhyNot) {
     // No opener on the search path: that failure is told.
     const std::string previous = std::getenv("PATH");
     ::setenv("PATH", home.make_dir("empty-bin").c_str(), 1);
-    window->folder_list->setCurrentRow(0);
+    ui.folder_list->setCurrentRow(0);
     test::ModalScript failing;
     failing.press();
-    window->open_selected_folder_in_finder();
+    ui.open_button->click();
     ::setenv("PATH", previous.c_str(), 1);
     ASSERT_EQ(failing.titles(), QStringList{QStringLiteral("오류")});
     EXPECT_EQ(failing.boxes()[0].icon, QMessageBox::Critical);
@@ -425,11 +439,12 @@ TEST_F(FolderListTest, OpeningShowsTheFolderOrSaysWhyNot) {
 TEST_F(FolderListTest, ContextMenuActsOnTheRowUnderThePointer) {
     add_folders(2);
     auto window = make_window();
-    const QPoint below_rows(10, window->folder_list->viewport()->height() - 2);
-    window->_show_folder_context_menu(below_rows + QPoint(0, 500));
-    EXPECT_EQ(window->folder_list->currentRow(), -1);
+    const test::WindowParts ui(*window);
+    const QPoint below_rows(10, ui.folder_list->viewport()->height() - 2);
+    emit ui.folder_list->customContextMenuRequested(below_rows + QPoint(0, 500));
+    EXPECT_EQ(ui.folder_list->currentRow(), -1);
 
-    const QPoint second_row = window->folder_list->visualItemRect(window->folder_list->item(1)).center();
+    const QPoint second_row = ui.folder_list->visualItemRect(ui.folder_list->item(1)).center();
     QStringList entries;
     test::ModalScript script;
     script
@@ -441,12 +456,12 @@ TEST_F(FolderListTest, ContextMenuActsOnTheRowUnderThePointer) {
         })
         .choose_menu_entry(QStringLiteral("자동 변환 목록에서 제거"))
         .press(QMessageBox::Yes);
-    window->_show_folder_context_menu(second_row);
+    emit ui.folder_list->customContextMenuRequested(second_row);
     EXPECT_EQ(entries, (QStringList{QStringLiteral("Finder에서 열기"), QStringLiteral("지금 수동 변환"),
                                     QStringLiteral("-"), QStringLiteral("자동 변환 목록에서 제거")}));
-    EXPECT_EQ(window->folder_list->currentRow(), 1);
-    const std::string second = window->watched_folders[1];
-    window->_show_folder_context_menu(second_row);
+    EXPECT_EQ(ui.folder_list->currentRow(), 1);
+    const std::string second = ui.folders->folders()[1];
+    emit ui.folder_list->customContextMenuRequested(second_row);
     ASSERT_TRUE(script.wait_finished());
     EXPECT_EQ(script.titles(), QStringList{QStringLiteral("확인")});
     EXPECT_EQ(config().get_checked_folders().size(), 1u);

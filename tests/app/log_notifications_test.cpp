@@ -1,9 +1,11 @@
 // The window's log watcher and notification entry point: lines the helper appends to
 // the central log become notifications, a missing folder refreshes the folder list,
 // and the sound follows the settings switch.
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
+#include "app/notify/notifications_controller.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app/recording_notifications.h"
+#include "tests/app/window_parts.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 
@@ -20,11 +22,11 @@ namespace {
 
 class LogNotificationsTest : public testing::Test {
   protected:
-    std::unique_ptr<SorvaneApp> make_window() {
-        AppContext context = test::test_context(home.path(), agent);
-        context.notification_routes = notes.routes();
-        return std::make_unique<SorvaneApp>(context);
-    }
+      std::unique_ptr<MainWindow> make_window() {
+          AppContext context = test::test_context(home.path(), agent);
+          context.notification_routes = notes.routes();
+          return std::make_unique<MainWindow>(context);
+      }
     void append(const std::string& text) const {
         std::filesystem::create_directories(home.config_dir());
         std::ofstream(home.log_path(), std::ios::app) << text;
@@ -45,9 +47,9 @@ class LogNotificationsTest : public testing::Test {
 TEST_F(LogNotificationsTest, HelperLinesBecomeNotificationsEveryTwoSeconds) {
     append("[2026-01-01 10:00:00] 자동 변환 성공: 옛날 → 옛날\n");
     auto window = make_window();
-    ASSERT_NE(window->_log_timer, nullptr);
-    EXPECT_EQ(window->_log_timer->interval(), 2000);
-    EXPECT_TRUE(window->_log_timer->isActive());
+    const test::WindowParts ui(*window);
+    EXPECT_EQ(ui.notifications->poll_interval(), std::chrono::milliseconds(2000));
+    EXPECT_TRUE(ui.notifications->watching());
 
     append("[2026-01-01 10:00:05] 자동 변환 성공: a → b\n"
            "[2026-01-01 10:00:06] 자동 변환 실패: x: 이유, y: 이유\n");
@@ -61,16 +63,17 @@ TEST_F(LogNotificationsTest, HelperLinesBecomeNotificationsEveryTwoSeconds) {
     // The route that delivered is recorded in the log, and the watcher ignores it.
     const auto messages = test::log_messages(test::read_text(home.log_path()));
     EXPECT_EQ(messages.back(), "[notify] qt ok: 소르바네 변환 실패");
-    window->_poll_log();
+    ui.notifications->poll_log();
     EXPECT_EQ(notes.shown.size(), 2u);
 }
 
 TEST_F(LogNotificationsTest, MissingFolderRefreshesTheListOnTheNextTurn) {
     auto window = make_window();
+    const test::WindowParts ui(*window);
     int rebuilds = 0;
-    QObject::connect(window->folder_list->model(), &QAbstractItemModel::modelReset, [&] { ++rebuilds; });
+    QObject::connect(ui.folder_list->model(), &QAbstractItemModel::modelReset, [&] { ++rebuilds; });
     append("[2026-01-01 10:00:00] ⚠ MISSING_FOLDER: /Users/me/보낼 폴더/\n");
-    window->_poll_log();
+    ui.notifications->poll_log();
     ASSERT_EQ(notes.shown.size(), 1u);
     EXPECT_EQ(notes.shown[0].title, "자동 변환 폴더가 사라졌습니다");
     EXPECT_EQ(notes.shown[0].duration_ms, 7000);
@@ -81,16 +84,17 @@ TEST_F(LogNotificationsTest, MissingFolderRefreshesTheListOnTheNextTurn) {
 
 TEST_F(LogNotificationsTest, SoundSwitchIsSavedAndFollowed) {
     auto window = make_window();
-    window->_on_sound_toggled(false);
+    const test::WindowParts ui(*window);
+    ui.notifications->set_sound_enabled(false);
     EXPECT_FALSE(ConfigManager(home.path()).get_flag("notification_sound"));
-    window->_tray_notify(QStringLiteral("제목"), QStringLiteral("내용"), NotificationKind::Error, 1234);
+    ui.notifications->notify(QStringLiteral("제목"), QStringLiteral("내용"), NotificationKind::Error, 1234);
     EXPECT_EQ(notes.sounds, 0);
     ASSERT_EQ(notes.shown.size(), 1u);
     EXPECT_EQ(notes.shown[0].kind, NotificationKind::Error);
     EXPECT_EQ(notes.shown[0].duration_ms, 1234);
-    window->_on_sound_toggled(true);
+    ui.notifications->set_sound_enabled(true);
     EXPECT_TRUE(ConfigManager(home.path()).get_flag("notification_sound"));
-    window->_tray_notify(QStringLiteral("제목"), QStringLiteral("내용"));
+    ui.notifications->notify(QStringLiteral("제목"), QStringLiteral("내용"));
     EXPECT_EQ(notes.sounds, 1);
     EXPECT_EQ(notes.shown[1].kind, NotificationKind::Info);
 }

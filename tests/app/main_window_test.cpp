@@ -1,8 +1,11 @@
 // The main window's widget tree (object names, field names, fixed sizes), the hero
 // texts from the agent's status, and what screen readers are told.
-#include "app/sorvane_app.h"
+#include "app/auto_conversion/auto_conversion_controller.h"
+#include "app/main_window/main_window.h"
+#include "app/main_window/status_card.h"
 #include "app/widgets/toggle_switch.h"
 #include "tests/app/app_test_support.h"
+#include "tests/app/window_parts.h"
 #include "tests/support/temp_home.h"
 
 #include <QAccessible>
@@ -18,8 +21,8 @@ namespace {
 
 class MainWindowTest : public testing::Test {
 protected:
-    std::unique_ptr<SorvaneApp> make_window() {
-        return std::make_unique<SorvaneApp>(test::test_context(home.path(), agent));
+    std::unique_ptr<MainWindow> make_window() {
+        return std::make_unique<MainWindow>(test::test_context(home.path(), agent));
     }
     void add_folders(int count) {
         ConfigManager config(home.path());
@@ -61,13 +64,14 @@ TEST_F(MainWindowTest, EveryStyledWidgetCarriesItsObjectName) {
 
 TEST_F(MainWindowTest, FieldsPointAtTheNamedWidgetsWithTheirTexts) {
     auto window = make_window();
-    EXPECT_EQ(window->onboarding_button->text(), QStringLiteral("ℹ"));
-    EXPECT_EQ(window->onboarding_button->toolTip(), QStringLiteral("사용방법 다시 보기"));
-    EXPECT_TRUE(window->settings_button->text().isEmpty());
-    EXPECT_FALSE(window->settings_button->icon().isNull());
-    EXPECT_EQ(window->settings_button->iconSize(), QSize(16, 16));
-    EXPECT_EQ(window->settings_button->toolTip(), QStringLiteral("설정"));
-    for (QPushButton* button : {window->onboarding_button, window->settings_button}) {
+    const test::WindowParts ui(*window);
+    EXPECT_EQ(ui.onboarding_button->text(), QStringLiteral("ℹ"));
+    EXPECT_EQ(ui.onboarding_button->toolTip(), QStringLiteral("사용방법 다시 보기"));
+    EXPECT_TRUE(ui.settings_button->text().isEmpty());
+    EXPECT_FALSE(ui.settings_button->icon().isNull());
+    EXPECT_EQ(ui.settings_button->iconSize(), QSize(16, 16));
+    EXPECT_EQ(ui.settings_button->toolTip(), QStringLiteral("설정"));
+    for (QPushButton* button : {ui.onboarding_button, ui.settings_button}) {
         EXPECT_EQ(button->objectName(), QStringLiteral("iconBtn"));
         EXPECT_EQ(button->minimumSize(), QSize(30, 30));
         EXPECT_EQ(button->maximumSize(), QSize(30, 30));
@@ -76,22 +80,22 @@ TEST_F(MainWindowTest, FieldsPointAtTheNamedWidgetsWithTheirTexts) {
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("titleInline"))->text(), QStringLiteral("소르바네"));
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("versionMono"))->text(), QStringLiteral("v1.0.0 Beta"));
 
-    EXPECT_EQ(window->hero_eyebrow->text(), QStringLiteral("자동 변환"));
-    EXPECT_EQ(window->hero_eyebrow->objectName(), QStringLiteral("eyebrow"));
-    EXPECT_EQ(window->hero_eyebrow->maximumHeight(), 20);
-    EXPECT_EQ(window->hero_title->maximumHeight(), 28);
-    EXPECT_EQ(window->hero_desc->maximumHeight(), 40);
-    EXPECT_TRUE(window->hero_desc->wordWrap());
-    EXPECT_EQ(window->auto_checker_switch->objectName(), QStringLiteral("autoSwitch"));
-    EXPECT_EQ(window->auto_switch_label->text(), QStringLiteral("OFF"));
-    EXPECT_EQ(window->folder_list->objectName(), QStringLiteral("folderList"));
-    EXPECT_EQ(window->folder_list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(window->empty_state_widget->objectName(), QStringLiteral("emptyStateCard"));
-    EXPECT_EQ(window->add_folder_button->text(), QStringLiteral("폴더 추가"));
-    EXPECT_EQ(window->add_folder_button->objectName(), QStringLiteral("primaryButton"));
-    EXPECT_EQ(window->remove_folder_button->text(), QStringLiteral("폴더 제거"));
-    EXPECT_EQ(window->open_finder_button->text(), QStringLiteral("Finder에서 열기"));
-    EXPECT_EQ(window->launch_agent_status_label->objectName(), QStringLiteral("statusText"));
+    EXPECT_EQ(ui.hero_eyebrow->text(), QStringLiteral("자동 변환"));
+    EXPECT_EQ(ui.hero_eyebrow->objectName(), QStringLiteral("eyebrow"));
+    EXPECT_EQ(ui.hero_eyebrow->maximumHeight(), 20);
+    EXPECT_EQ(ui.hero_title->maximumHeight(), 28);
+    EXPECT_EQ(ui.hero_desc->maximumHeight(), 40);
+    EXPECT_TRUE(ui.hero_desc->wordWrap());
+    EXPECT_EQ(ui.auto_switch->objectName(), QStringLiteral("autoSwitch"));
+    EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("OFF"));
+    EXPECT_EQ(ui.folder_list->objectName(), QStringLiteral("folderList"));
+    EXPECT_EQ(ui.folder_list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(ui.empty_state->objectName(), QStringLiteral("emptyStateCard"));
+    EXPECT_EQ(ui.add_button->text(), QStringLiteral("폴더 추가"));
+    EXPECT_EQ(ui.add_button->objectName(), QStringLiteral("primaryButton"));
+    EXPECT_EQ(ui.remove_button->text(), QStringLiteral("폴더 제거"));
+    EXPECT_EQ(ui.open_button->text(), QStringLiteral("Finder에서 열기"));
+    EXPECT_EQ(ui.status_label->objectName(), QStringLiteral("statusText"));
     for (QLabel* dot : window->findChildren<QLabel*>(QStringLiteral("toolTileDot"))) {
         EXPECT_EQ(dot->size(), QSize(22, 22));
     }
@@ -104,21 +108,23 @@ TEST_F(MainWindowTest, FieldsPointAtTheNamedWidgetsWithTheirTexts) {
 
 TEST_F(MainWindowTest, EmptyListShowsTheEmptyStateAndDisablesFolderButtons) {
     auto window = make_window();
+    const test::WindowParts ui(*window);
     window->show();
-    EXPECT_TRUE(window->empty_state_widget->isVisible());
-    EXPECT_FALSE(window->folder_list->isVisible());
-    EXPECT_TRUE(window->add_folder_button->isEnabled());
-    EXPECT_FALSE(window->remove_folder_button->isEnabled());
-    EXPECT_FALSE(window->open_finder_button->isEnabled());
+    EXPECT_TRUE(ui.empty_state->isVisible());
+    EXPECT_FALSE(ui.folder_list->isVisible());
+    EXPECT_TRUE(ui.add_button->isEnabled());
+    EXPECT_FALSE(ui.remove_button->isEnabled());
+    EXPECT_FALSE(ui.open_button->isEnabled());
 }
 
 TEST_F(MainWindowTest, SwitchStartsFromTheConfigurationWithoutRunningItsHandler) {
     ConfigManager(home.path()).set_launch_agent_enabled(true);
     agent.status.installed = true; // otherwise the start-up reconciliation turns the flag off
     auto window = make_window();
-    EXPECT_TRUE(window->auto_checker_switch->isChecked());
-    window->set_auto_switch_checked(false);
-    EXPECT_FALSE(window->auto_checker_switch->isChecked());
+    const test::WindowParts ui(*window);
+    EXPECT_TRUE(ui.auto_switch->isChecked());
+    ui.status_card->set_switch_checked(false);
+    EXPECT_FALSE(ui.auto_switch->isChecked());
 }
 
 TEST_F(MainWindowTest, HeroTextsFollowTheAgentNotTheSwitch) {
@@ -152,32 +158,35 @@ TEST_F(MainWindowTest, HeroTextsFollowTheAgentNotTheSwitch) {
         }
         agent.status.installed = c.installed;
         agent.status.running = c.running;
-        SorvaneApp window(test::test_context(case_home.path(), agent));
-        EXPECT_EQ(window.hero_title->text(), c.title);
-        EXPECT_EQ(window.hero_desc->text(), c.desc);
-        EXPECT_EQ(window.auto_checker_switch->isChecked(), c.installed);
+        MainWindow window(test::test_context(case_home.path(), agent));
+        const test::WindowParts ui(window);
+        EXPECT_EQ(ui.hero_title->text(), c.title);
+        EXPECT_EQ(ui.hero_desc->text(), c.desc);
+        EXPECT_EQ(ui.auto_switch->isChecked(), c.installed);
     }
 }
 
 TEST_F(MainWindowTest, HeroRefreshPicksUpAgentChanges) {
     add_folders(2);
     auto window = make_window();
-    EXPECT_EQ(window->hero_title->text(), QStringLiteral("자동 변환이 꺼져 있어요"));
+    const test::WindowParts ui(*window);
+    EXPECT_EQ(ui.hero_title->text(), QStringLiteral("자동 변환이 꺼져 있어요"));
     agent.status.installed = agent.status.running = true;
-    window->_refresh_hero_status();
-    EXPECT_EQ(window->hero_title->text(), QStringLiteral("실시간 확인 중입니다"));
-    EXPECT_TRUE(window->hero_desc->text().contains(QStringLiteral("등록된 2개 폴더")));
+    ui.conversion->refresh_status();
+    EXPECT_EQ(ui.hero_title->text(), QStringLiteral("실시간 확인 중입니다"));
+    EXPECT_TRUE(ui.hero_desc->text().contains(QStringLiteral("등록된 2개 폴더")));
 }
 
 TEST_F(MainWindowTest, ScreenReadersGetNamesForSwitchAndIconButtons) {
     auto window = make_window();
-    QAccessibleInterface* toggle = QAccessible::queryAccessibleInterface(window->auto_checker_switch);
+    const test::WindowParts ui(*window);
+    QAccessibleInterface* toggle = QAccessible::queryAccessibleInterface(ui.auto_switch);
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->role(), QAccessible::CheckBox);
     EXPECT_EQ(toggle->text(QAccessible::Name), QStringLiteral("자동 변환"));
-    EXPECT_EQ(toggle->state().checked, window->auto_checker_switch->isChecked());
+    EXPECT_EQ(toggle->state().checked, ui.auto_switch->isChecked());
 
-    for (QPushButton* button : {window->onboarding_button, window->settings_button}) {
+    for (QPushButton* button : {ui.onboarding_button, ui.settings_button}) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
         ASSERT_NE(iface, nullptr);
         EXPECT_EQ(iface->role(), QAccessible::Button);
@@ -192,8 +201,8 @@ TEST_F(MainWindowTest, ScreenReadersGetNamesForSwitchAndIconButtons) {
 
 TEST_F(MainWindowTest, LabelsNeverInterpretFileSystemTextAsMarkup) {
     auto window = make_window();
-    for (QLabel* label : {window->hero_title, window->hero_desc, window->launch_agent_status_label,
-                          window->auto_switch_label}) {
+    const test::WindowParts ui(*window);
+    for (QLabel* label : {ui.hero_title, ui.hero_desc, ui.status_label, ui.auto_switch_label}) {
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
     }
 }
@@ -201,13 +210,13 @@ TEST_F(MainWindowTest, LabelsNeverInterpretFileSystemTextAsMarkup) {
 TEST_F(MainWindowTest, MissingIconLeavesTheHeaderIconEmptyButInPlace) {
     auto context = test::test_context(home.path(), agent);
     context.resource_base = QString::fromStdString(home.make_dir("no-resources"));
-    SorvaneApp window(context);
+    MainWindow window(context);
     auto* icon = window.findChild<QLabel*>(QStringLiteral("headerIcon"));
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(icon->pixmap().isNull());
     EXPECT_EQ(icon->size(), QSize(40, 40));
 
-    SorvaneApp with_icon(test::test_context(home.path(), agent));
+    MainWindow with_icon(test::test_context(home.path(), agent));
     EXPECT_FALSE(with_icon.findChild<QLabel*>(QStringLiteral("headerIcon"))->pixmap().isNull());
 }
 

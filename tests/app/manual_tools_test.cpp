@@ -1,10 +1,12 @@
 // The manual tools through the main window, every modal window answered by a script:
 // conversion from the tile and from a watched folder's context menu, the NFD scan and
 // its "변환하기", with the boxes, notifications and event blocks they produce.
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
+#include "app/manual_tools/manual_tools_controller.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app/modal_answers.h"
 #include "tests/app/recording_notifications.h"
+#include "tests/app/window_parts.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 
@@ -31,7 +33,15 @@ protected:
         folder = home.make_dir("작업");
         AppContext context = test::test_context(home.path(), agent);
         context.notification_routes = notes.routes();
-        window = std::make_unique<SorvaneApp>(context);
+        window = std::make_unique<MainWindow>(context);
+    }
+
+    // The tiles' buttons, pressed as a user does.
+    void convert_tile() const { test::button_named(*window, QStringLiteral("파일 또는 폴더 선택"))->click(); }
+    void scan_tile() const { test::button_named(*window, QStringLiteral("검사 시작"))->click(); }
+    // "지금 수동 변환" of the context menu, for any folder.
+    void convert_watched(const QString& path) const {
+        window->findChild<ManualToolsController*>()->convert_watched_folder(path);
     }
 
     std::string file(const std::string& name, const std::string& content = "x") const {
@@ -65,7 +75,7 @@ protected:
         script.then(ModalAnswers::choose(q(path)))
             .then(ModalAnswers::press(QMessageBox::Yes))
             .then(ModalAnswers::press(QMessageBox::Ok));
-        window->manual_convert_folder();
+        convert_tile();
         expect_script_used();
     }
 
@@ -78,7 +88,7 @@ protected:
     test::StandInAgent agent;
     test::RecordedNotifications notes;
     std::string folder;
-    std::unique_ptr<SorvaneApp> window;
+    std::unique_ptr<MainWindow> window;
     ModalAnswers script;
 };
 
@@ -125,11 +135,11 @@ TEST_F(ManualToolsTest, TileConvertsAFile) {
 TEST_F(ManualToolsTest, CancelOrNoChangesNothing) {
     file(nfd("그대로.txt"));
     script.then(ModalAnswers::cancel());
-    window->manual_convert_folder();
+    convert_tile();
     script.then(ModalAnswers::choose(q(folder))).then(ModalAnswers::press(QMessageBox::No));
-    window->manual_convert_folder();
+    convert_tile();
     script.then(ModalAnswers::cancel());
-    window->check_nfd_files();
+    scan_tile();
     expect_script_used();
     EXPECT_EQ(script.boxes().size(), 1u); // the question only
     EXPECT_TRUE(test::exists(folder + "/" + nfd("그대로.txt")));
@@ -195,7 +205,7 @@ TEST_F(ManualToolsTest, FolderInLibraryRefusedButAFileThereConverted) {
     const std::string library = home.make_dir("Library/" + nfd("자료"));
     test::write_text(library + "/" + nfd("문서.txt"), "x");
     script.then(ModalAnswers::choose(q(library))).then(ModalAnswers::press(QMessageBox::Ok));
-    window->manual_convert_folder();
+    convert_tile();
     ASSERT_EQ(script.boxes().size(), 1u);
     EXPECT_EQ(script.boxes()[0].title, QStringLiteral("차단된 경로"));
     EXPECT_TRUE(
@@ -224,14 +234,14 @@ TEST_F(ManualToolsTest, LogThatCannotBeWrittenEndsInAnErrorBox) {
 TEST_F(ManualToolsTest, ContextMenuConversionTexts) {
     file(nfd("하나.txt"));
     script.then(ModalAnswers::press(QMessageBox::Yes)).then(ModalAnswers::press(QMessageBox::Ok));
-    window->_manual_convert_path(q(folder));
+    convert_watched(q(folder));
     // Nothing left: still the counts, but no notification and no event block.
     script.then(ModalAnswers::press(QMessageBox::Yes)).then(ModalAnswers::press(QMessageBox::Ok));
-    window->_manual_convert_path(q(folder));
+    convert_watched(q(folder));
     script.then(ModalAnswers::press(QMessageBox::Ok));
-    window->_manual_convert_path(q(folder + "/없음"));
+    convert_watched(q(folder + "/없음"));
     script.then(ModalAnswers::press(QMessageBox::Ok));
-    window->_manual_convert_path(q(home.make_dir("Library/Caches")));
+    convert_watched(q(home.make_dir("Library/Caches")));
     expect_script_used();
 
     std::vector<std::pair<QString, QString>> seen;
@@ -260,7 +270,7 @@ TEST_F(ManualToolsTest, ContextMenuFailuresOnlyNotifyAWarning) {
     file(nfd("겹침.txt"));
     file(nfc("겹침.txt"));
     script.then(ModalAnswers::press(QMessageBox::Yes)).then(ModalAnswers::press(QMessageBox::Ok));
-    window->_manual_convert_path(q(folder));
+    convert_watched(q(folder));
     expect_script_used();
     EXPECT_EQ(script.boxes().back().text, QStringLiteral("변환: 0개\n실패: 1개"));
     EXPECT_EQ(notifications(),
@@ -271,11 +281,11 @@ TEST_F(ManualToolsTest, ContextMenuFailuresOnlyNotifyAWarning) {
 TEST_F(ManualToolsTest, ScanTextsForEachOutcome) {
     file("ascii.txt");
     script.then(ModalAnswers::choose(q(folder))).then(ModalAnswers::press(QMessageBox::Ok));
-    window->check_nfd_files();
+    scan_tile();
     file(nfc("완성.txt"));
     file(".hidden");
     script.then(ModalAnswers::choose(q(folder))).then(ModalAnswers::press(QMessageBox::Ok));
-    window->check_nfd_files();
+    scan_tile();
     expect_script_used();
 
     ASSERT_EQ(script.boxes().size(), 2u);
@@ -304,7 +314,7 @@ TEST_F(ManualToolsTest, ScanOfAFolderAtRiskThenConvert) {
     script.then(ModalAnswers::choose(q(folder)))
         .then(ModalAnswers::press(QStringLiteral("변환하기")))
         .then(ModalAnswers::press(QMessageBox::Ok));
-    window->check_nfd_files();
+    scan_tile();
     expect_script_used();
     ASSERT_EQ(script.boxes().size(), 2u);
     const test::AnsweredBox& scan = script.boxes()[0];
@@ -327,7 +337,7 @@ TEST_F(ManualToolsTest, ScanOfASingleFileThenConvert) {
     script.then(ModalAnswers::choose(q(path)))
         .then(ModalAnswers::press(QStringLiteral("변환하기")))
         .then(ModalAnswers::press(QMessageBox::Ok));
-    window->check_nfd_files();
+    scan_tile();
     expect_script_used();
     ASSERT_EQ(script.boxes().size(), 2u);
     EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("전체 검사: 1개")));
@@ -339,7 +349,7 @@ TEST_F(ManualToolsTest, ScanOfASingleFileThenConvert) {
 TEST_F(ManualToolsTest, NamesInBoxesAreShownAsTheyAre) {
     const std::string path = file("<b>" + nfd("굵게") + "<br>.txt");
     script.then(ModalAnswers::choose(q(path))).then(ModalAnswers::press(QMessageBox::No));
-    window->manual_convert_folder();
+    convert_tile();
     ASSERT_EQ(script.boxes().size(), 1u);
     EXPECT_EQ(script.boxes()[0].format, Qt::PlainText);
     EXPECT_TRUE(script.boxes()[0].text.endsWith(q("<b>" + nfd("굵게") + "<br>.txt")));

@@ -3,6 +3,7 @@
 #include "app/dialogs/onboarding_dialog.h"
 #include "app/startup/onboarding_gate.h"
 #include "tests/app/app_test_support.h"
+#include "tests/app/window_parts.h"
 #include "tests/support/temp_home.h"
 
 #include <QLabel>
@@ -113,7 +114,8 @@ TEST_F(OnboardingTest, GateShowsTheDialogUntilFinished) {
 
 TEST_F(OnboardingTest, HeaderButtonReopensItOnTheFirstPage) {
     ASSERT_TRUE(config.set_onboarding_completed(true));
-    SorvaneApp window(test::test_context(home.path(), agent));
+    MainWindow window(test::test_context(home.path(), agent));
+    const test::WindowParts ui(window);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         bool shown = false;
@@ -124,7 +126,7 @@ TEST_F(OnboardingTest, HeaderButtonReopensItOnTheFirstPage) {
             dialog->next_btn->click(); // left on page 2
             dialog->close();
         });
-        window.onboarding_button->click();
+        ui.onboarding_button->click();
         EXPECT_TRUE(shown);
     }
     // Finishing again keeps the record.
@@ -132,7 +134,7 @@ TEST_F(OnboardingTest, HeaderButtonReopensItOnTheFirstPage) {
         dialog->next_btn->click();
         dialog->next_btn->click();
     });
-    window._reopen_onboarding();
+    ui.onboarding_button->click();
     EXPECT_TRUE(completed());
 }
 

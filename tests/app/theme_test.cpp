@@ -1,9 +1,10 @@
 // The palettes and style sheet, and the window following the application's colour
 // scheme: style sheet and settings icon per scheme.
 #include "app/theme/color_scheme.h"
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 #include "app/theme/theme.h"
 #include "tests/app/app_test_support.h"
+#include "tests/app/window_parts.h"
 #include "tests/support/temp_home.h"
 
 #include <QApplication>
@@ -119,15 +120,16 @@ TEST(MainWindowTheme, FollowsTheSchemeWhileOpen) {
     QApplication::setPalette(test::scheme_palette(false));
     test::TempHome home;
     test::StandInAgent agent;
-    SorvaneApp window(test::test_context(home.path(), agent));
+    MainWindow window(test::test_context(home.path(), agent));
+    const test::WindowParts ui(window);
     auto gear_colour = [&] {
-        return test::first_opaque_rgb(window.settings_button->icon().pixmap(48, 48).toImage());
+        return test::first_opaque_rgb(ui.settings_button->icon().pixmap(48, 48).toImage());
     };
     EXPECT_TRUE(window.styleSheet().startsWith(QStringLiteral("QMainWindow { background: #F3F6F8; }")));
     EXPECT_EQ(gear_colour(), QStringLiteral("#475569"));
 
     QApplication::setPalette(test::scheme_palette(true));
-    EXPECT_EQ(window._current_color_scheme(), ColorScheme::Dark);
+    EXPECT_EQ(current_color_scheme(), ColorScheme::Dark);
     EXPECT_TRUE(window.styleSheet().startsWith(QStringLiteral("QMainWindow { background: #0F172A; }")));
     EXPECT_EQ(gear_colour(), QStringLiteral("#CBD5E1"));
 
@@ -138,14 +140,15 @@ TEST(MainWindowTheme, FollowsTheSchemeWhileOpen) {
 TEST(MainWindowTheme, DisabledPrimaryButtonKeepsItsTeal) {
     test::TempHome home;
     test::StandInAgent agent;
-    SorvaneApp window(test::test_context(home.path(), agent));
+    MainWindow window(test::test_context(home.path(), agent));
+    const test::WindowParts ui(window);
     window.show();
-    window.add_folder_button->setEnabled(false);
-    const QImage image = window.add_folder_button->grab().toImage();
+    ui.add_button->setEnabled(false);
+    const QImage image = ui.add_button->grab().toImage();
     EXPECT_EQ(test::rgb_at(image, 6, image.height() / 2), QStringLiteral("#0F766E"));
     // An ordinary disabled button takes the disabled background.
-    const QImage plain = window.remove_folder_button->grab().toImage();
-    ASSERT_FALSE(window.remove_folder_button->isEnabled());
+    const QImage plain = ui.remove_button->grab().toImage();
+    ASSERT_FALSE(ui.remove_button->isEnabled());
     EXPECT_EQ(test::rgb_at(plain, 6, plain.height() / 2), QStringLiteral("#F8FAFC"));
 }
 

@@ -1,8 +1,12 @@
 // The tray icon and the window's lifecycle: the icon from the resources, tooltips,
 // show/hide from the icon, close-to-tray with its one-time notice, and quitting.
-#include "app/sorvane_app.h"
+#include "app/auto_conversion/auto_conversion_controller.h"
+#include "app/theme/color_scheme.h"
+#include "app/main_window/main_window.h"
+#include "app/main_window/tray_icon.h"
 #include "app/widgets/tray_icon_image.h"
 #include "tests/app/app_test_support.h"
+#include "tests/app/window_parts.h"
 #include "tests/support/temp_home.h"
 
 #include <QApplication>
@@ -23,8 +27,8 @@ protected:
     void SetUp() override { QApplication::setQuitOnLastWindowClosed(false); }
 
     // Offscreen has no tray; the window is told there is one.
-    std::unique_ptr<SorvaneApp> make_window(bool tray = true) {
-        return std::make_unique<SorvaneApp>(test::test_context(home.path(), agent, tray));
+    std::unique_ptr<MainWindow> make_window(bool tray = true) {
+        return std::make_unique<MainWindow>(test::test_context(home.path(), agent, tray));
     }
     bool notified_flag() const { return ConfigManager(home.path()).get_flag("close_to_tray_notified"); }
 
@@ -57,34 +61,36 @@ TEST(TrayIconImage, PngsFirstThenTheSvgThenNothing) {
 
 TEST_F(TrayTest, TooltipFollowsTheConfigurationFlag) {
     auto window = make_window();
-    ASSERT_NE(window->tray_icon, nullptr);
-    EXPECT_TRUE(window->tray_icon->isVisible());
-    EXPECT_TRUE(window->tray_icon->contextMenu() == nullptr);
-    EXPECT_EQ(window->tray_icon->toolTip(), QStringLiteral("소르바네 — 비활성"));
-    window->config_manager->set_launch_agent_enabled(true);
-    window->_refresh_tray_state();
-    EXPECT_EQ(window->tray_icon->toolTip(), QStringLiteral("소르바네 — 자동 변환 중"));
+    const test::WindowParts ui(*window);
+    ASSERT_NE(ui.tray, nullptr);
+    EXPECT_TRUE(ui.tray->isVisible());
+    EXPECT_TRUE(ui.tray->contextMenu() == nullptr);
+    EXPECT_EQ(ui.tray->toolTip(), QStringLiteral("소르바네 — 비활성"));
+    ConfigManager(home.path()).set_launch_agent_enabled(true);
+    ui.conversion->refresh_status();
+    EXPECT_EQ(ui.tray->toolTip(), QStringLiteral("소르바네 — 자동 변환 중"));
 }
 
 TEST_F(TrayTest, ClicksOnTheIconToggleTheWindowOtherButtonsDoNothing) {
     auto window = make_window();
+    const test::WindowParts ui(*window);
     window->show();
     // Only a window that is on screen is hidden by a click: wait until it is.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->_on_tray_activated(QSystemTrayIcon::Trigger);
+    emit ui.tray->activated(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(window->isVisible());
-    window->_on_tray_activated(QSystemTrayIcon::Context);
-    window->_on_tray_activated(QSystemTrayIcon::MiddleClick);
+    emit ui.tray->activated(QSystemTrayIcon::Context);
+    emit ui.tray->activated(QSystemTrayIcon::MiddleClick);
     EXPECT_FALSE(window->isVisible());
-    window->_on_tray_activated(QSystemTrayIcon::DoubleClick);
+    emit ui.tray->activated(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(window->isVisible());
-    window->_on_tray_activated(QSystemTrayIcon::Context);
+    emit ui.tray->activated(QSystemTrayIcon::Context);
     EXPECT_TRUE(window->isVisible());
 
     // A minimised window is restored, not hidden.
     window->showMinimized();
     ASSERT_TRUE(window->isMinimized());
-    window->_on_tray_activated(QSystemTrayIcon::Trigger);
+    emit ui.tray->activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
 }
@@ -93,23 +99,25 @@ TEST_F(TrayTest, ClicksOnTheIconToggleTheWindowOtherButtonsDoNothing) {
 // window, whatever the first did; activations further apart toggle as before.
 TEST_F(TrayTest, TwoActivationsCloseBehindEachOtherLeaveTheWindowShown) {
     auto window = make_window();
+    const test::WindowParts ui(*window);
     window->show();
-    window->_on_tray_activated(QSystemTrayIcon::Trigger);
-    window->_on_tray_activated(QSystemTrayIcon::Trigger);
+    emit ui.tray->activated(QSystemTrayIcon::Trigger);
+    emit ui.tray->activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(window->isVisible());
-    window->_on_tray_activated(QSystemTrayIcon::DoubleClick);
+    emit ui.tray->activated(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(window->isVisible());
 
-    QTest::qWait(SorvaneApp::kTrayActivationGapMs + 50);
-    window->_on_tray_activated(QSystemTrayIcon::Trigger);
+    QTest::qWait(TrayIcon::kActivationGapMs + 50);
+    emit ui.tray->activated(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(window->isVisible());
-    QTest::qWait(SorvaneApp::kTrayActivationGapMs + 50);
-    window->_on_tray_activated(QSystemTrayIcon::Trigger);
+    QTest::qWait(TrayIcon::kActivationGapMs + 50);
+    emit ui.tray->activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(TrayTest, CloseHidesAndWritesTheOneTimeFlag) {
     auto window = make_window();
+    const test::WindowParts ui(*window);
     window->show();
     ASSERT_FALSE(notified_flag());
     EXPECT_FALSE(window->close()); // refused: the window is only hidden
@@ -120,11 +128,11 @@ TEST_F(TrayTest, CloseHidesAndWritesTheOneTimeFlag) {
     EXPECT_FALSE(window->close());
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(notified_flag());
-    EXPECT_TRUE(window->tray_icon->isVisible());
+    EXPECT_TRUE(ui.tray->isVisible());
 }
 
 TEST_F(TrayTest, TheNoticeTellsHowToReopenAndHowToQuit) {
-    const QStringList lines = SorvaneApp::close_to_tray_notice().split(QLatin1Char('\n'));
+    const QStringList lines = MainWindow::close_to_tray_notice().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].contains(QStringLiteral("아이콘")));
     EXPECT_TRUE(lines[1].contains(QStringLiteral("소르바네 완전히 종료")));
@@ -132,22 +140,24 @@ TEST_F(TrayTest, TheNoticeTellsHowToReopenAndHowToQuit) {
 
 TEST_F(TrayTest, QuitHidesTheIconAndEndsTheEventLoopWithTheWindowClosed) {
     auto window = make_window();
+    const test::WindowParts ui(*window);
     window->show();
-    QTimer::singleShot(0, window.get(), [&] { window->_quit_application(); });
+    QTimer::singleShot(0, window.get(), [&] { window->quit(); });
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [] { QApplication::exit(99); });
     watchdog.start(10000);
     EXPECT_EQ(QApplication::exec(), 0);
-    EXPECT_TRUE(window->_user_quit_requested);
-    EXPECT_FALSE(window->tray_icon->isVisible());
+    EXPECT_FALSE(ui.tray->isVisible());
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(notified_flag()); // a quit is no close-to-tray
+    EXPECT_TRUE(window->close());  // told to quit, the window no longer goes to the tray
 }
 
 TEST_F(TrayTest, WithoutATrayClosingQuits) {
     auto window = make_window(false);
-    EXPECT_EQ(window->tray_icon, nullptr);
+    const test::WindowParts ui(*window);
+    EXPECT_EQ(ui.tray, nullptr);
     window->show();
     QTimer::singleShot(0, window.get(), [&] { EXPECT_TRUE(window->close()); });
     QTimer watchdog;
@@ -160,10 +170,11 @@ TEST_F(TrayTest, WithoutATrayClosingQuits) {
 
 TEST_F(TrayTest, SchemeChangeRebuildsTheTrayIcon) {
     auto window = make_window();
-    const qint64 before = window->tray_icon->icon().cacheKey();
+    const test::WindowParts ui(*window);
+    const qint64 before = ui.tray->icon().cacheKey();
     const QPalette saved = QApplication::palette();
     QApplication::setPalette(test::scheme_palette(scheme_from_palette(saved) != ColorScheme::Dark));
-    EXPECT_NE(window->tray_icon->icon().cacheKey(), before);
+    EXPECT_NE(ui.tray->icon().cacheKey(), before);
     QApplication::setPalette(saved);
 }
 

@@ -2,7 +2,9 @@
 // system's URL handler, skip), and the check started by the window, answered from a
 // local HTTPS feed on the checker's thread and shown on the window's thread.
 #include "app/logic/iso_datetime.h"
+#include "app/update/update_controller.h"
 #include "tests/app/app_test_support.h"
+#include "tests/app/window_parts.h"
 #include "tests/support/temp_home.h"
 #include "tests/update/feed_server.h"
 
@@ -52,8 +54,10 @@ QPushButton* button_with_text(QMessageBox* box, const QString& text) {
 
 class UpdateNoticeTest : public testing::Test {
 protected:
-    std::unique_ptr<SorvaneApp> make_window(AppContext context) { return std::make_unique<SorvaneApp>(context); }
-    std::unique_ptr<SorvaneApp> make_window() { return make_window(test::test_context(home.path(), agent)); }
+    std::unique_ptr<MainWindow> make_window(AppContext context) {
+        return std::make_unique<MainWindow>(context);
+    }
+    std::unique_ptr<MainWindow> make_window() { return make_window(test::test_context(home.path(), agent)); }
     ConfigManager config() const { return ConfigManager(home.path()); }
 
     // Shows the notice for `record`, answers it with the button of that text, and
@@ -64,7 +68,7 @@ protected:
         QStringList buttons;
         QList<QMessageBox::ButtonRole> roles;
     };
-    Shown answer_notice(SorvaneApp& window, const Json& record, const QString& answer) {
+    Shown answer_notice(MainWindow& window, const Json& record, const QString& answer) {
         Shown shown;
         when_modal<QMessageBox>([&](QMessageBox* box) {
             shown.title = box->windowTitle();
@@ -82,7 +86,7 @@ protected:
             ASSERT_NE(button, nullptr) << answer.toStdString();
             button->click();
         });
-        window._notify_update(record);
+        test::WindowParts(window).updates->present(record);
         return shown;
     }
 
@@ -192,7 +196,8 @@ TEST_F(UpdateCheckTest, TwoSecondsAfterTheWindowIsBuiltANewerVersionIsAnnounced)
 
 TEST_F(UpdateCheckTest, NoNoticeForTheRunningVersionButTheCheckIsRecorded) {
     auto window = make_window(context_for("/v/1.0.0/latest.json"));
-    window->_check_for_updates();
+    const test::WindowParts ui(*window);
+    ui.updates->check_now();
     EXPECT_TRUE(QTest::qWaitFor([&] { return config().get_last_update_check_at().has_value(); }, 10000));
     QTest::qWait(300);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -201,7 +206,8 @@ TEST_F(UpdateCheckTest, NoNoticeForTheRunningVersionButTheCheckIsRecorded) {
 TEST_F(UpdateCheckTest, WindowGoneBeforeTheAnswerArrives) {
     // The feed answers after 3 seconds; by then the window no longer exists.
     auto window = make_window(context_for("/slow"));
-    window->_check_for_updates();
+    const test::WindowParts ui(*window);
+    ui.updates->check_now();
     window.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return config().get_last_update_check_at().has_value(); }, 10000));
     QTest::qWait(300);

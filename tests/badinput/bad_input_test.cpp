@@ -7,19 +7,21 @@
 // Programs: the helper (Sorvane-Helper, a real process watching the folder),
 // sorvane-convert (a real process), the NFD scan, the window's folder list (off
 // screen), the launchd stand-in (launchd-login, launchctl) and sorvane-agent.
-#include "app/folder_list_item_widget.h"
+#include "app/folders/folder_list_item_widget.h"
 #include "shared/build_settings.h"
 #include "shared/config_manager.h"
 #include "shared/launch_agent_paths.h"
 #include "shared/unicode_names.h"
 #include "tests/app/access_rights.h"
 #include "tests/app/modal_script.h"
+#include "tests/app/window_parts.h"
 #include "tests/badinput/stage.h"
 #include "tests/launchd/standin_fixture.h"
 #include "tests/support/test_files.h"
 
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -110,10 +112,10 @@ void write_config(const Stage& stage, const std::string& text) {
 
 // Adds `folder` through the window as a user would: the guide, the chooser, then
 // whatever box ends the flow.
-std::vector<SeenBox> add_through_window(SorvaneApp& window, const std::string& folder) {
+std::vector<SeenBox> add_through_window(MainWindow& window, const std::string& folder) {
     ModalScript script;
     script.accept_dialog().choose_folder(q(folder)).press();
-    window.add_folder();
+    test::button_named(window, QStringLiteral("폴더 추가"))->click();
     EXPECT_TRUE(script.wait_finished());
     return script.boxes();
 }
@@ -153,7 +155,7 @@ Check window_lists(size_t rows, const char* add_title = nullptr) {
     return [rows, add_title](Stage& s) {
         auto window = s.open_window();
         EXPECT_EQ(Stage::folder_rows(*window).size(), rows);
-        EXPECT_EQ(window->empty_state_widget->isVisibleTo(window.get()), rows == 0);
+        EXPECT_EQ(WindowParts(*window).empty_state->isVisibleTo(window.get()), rows == 0);
         if (add_title == nullptr) {
             return;
         }
@@ -233,7 +235,7 @@ std::vector<Row> build_table() {
                const QString spelled = QFile::decodeName(QByteArray::fromStdString(s.at("\xfe\xfd 폴더")));
                ModalScript script;
                script.choose_folder(spelled).press().choose_folder(QString());
-               window->add_folder();
+               test::button_named(*window, QStringLiteral("폴더 추가"))->click();
                ASSERT_TRUE(script.wait_finished());
                ASSERT_EQ(script.boxes().size(), 1u);
                EXPECT_EQ(script.boxes()[0].title, QStringLiteral("자동 변환에 추가할 폴더 선택"));
@@ -366,8 +368,9 @@ std::vector<Row> build_table() {
                           EXPECT_EQ(rows[1].path_tooltip, q(s.home() + "/" + long_nfc));
                           EXPECT_TRUE(rows[1].path_text.contains(QChar(0x2026))) << "the path is elided";
                           EXPECT_EQ(window->width(), usual_width) << "a long name does not widen the window";
-                          QWidget* row = window->folder_list->itemWidget(window->folder_list->item(1));
-                          EXPECT_LE(row->width(), window->folder_list->viewport()->width());
+                          const QListWidget* list = WindowParts(*window).folder_list;
+                          QWidget* row = list->itemWidget(list->item(1));
+                          EXPECT_LE(row->width(), list->viewport()->width());
                       })}}});
 
     rows.push_back(

@@ -1,6 +1,6 @@
 #include "tests/badinput/stage.h"
 
-#include "app/folder_list_item_widget.h"
+#include "app/folders/folder_list_item_widget.h"
 #include "shared/config_manager.h"
 #include "shared/unicode_names.h"
 #include "tests/app/access_rights.h"
@@ -174,18 +174,18 @@ NfdScanResult Stage::run_scan(bool enforce_permissions) {
     return result.value_or(NfdScanResult{});
 }
 
-std::unique_ptr<SorvaneApp> Stage::open_window() {
-    auto window = std::make_unique<SorvaneApp>(test_context(home_.path(), agent_));
+std::unique_ptr<MainWindow> Stage::open_window() {
+    auto window = std::make_unique<MainWindow>(test_context(home_.path(), agent_));
     window->show();
     QApplication::processEvents();
     return window;
 }
 
-std::vector<FolderRow> Stage::folder_rows(SorvaneApp& window) {
+std::vector<FolderRow> Stage::folder_rows(MainWindow& window) {
     std::vector<FolderRow> rows;
-    for (int i = 0; i < window.folder_list->count(); ++i) {
-        auto* row =
-            qobject_cast<FolderListItemWidget*>(window.folder_list->itemWidget(window.folder_list->item(i)));
+    const auto* list = window.findChild<QListWidget*>(QStringLiteral("folderList"));
+    for (int i = 0; i < list->count(); ++i) {
+        auto* row = qobject_cast<FolderListItemWidget*>(list->itemWidget(list->item(i)));
         if (row == nullptr) {
             ADD_FAILURE() << "row " << i << " has no row widget";
             continue;

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "app/logic/nfd_scan.h"
-#include "app/sorvane_app.h"
+#include "app/main_window/main_window.h"
 #include "tests/app/app_test_support.h"
 #include "tests/badinput/tree_inventory.h"
 #include "tests/support/process_runner.h"
@@ -75,8 +75,8 @@ public:
     NfdScanResult run_scan(bool enforce_permissions = false);
 
     // The main window on this home, shown off screen; its folder list's rows.
-    std::unique_ptr<SorvaneApp> open_window();
-    static std::vector<FolderRow> folder_rows(SorvaneApp& window);
+    std::unique_ptr<MainWindow> open_window();
+    static std::vector<FolderRow> folder_rows(MainWindow& window);
 
     // The watched folder's entries as stored now, with names in their stored spelling.
     std::set<std::string> stored() const;

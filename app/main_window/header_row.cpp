@@ -1,8 +1,6 @@
-// The header row: application icon, name and version, and the two icon buttons.
-#include "app/sorvane_app.h"
+#include "app/main_window/header_row.h"
 
 #include "app/startup/branding.h"
-#include "app/startup/resource_paths.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -14,8 +12,8 @@
 namespace sorvane {
 
 namespace {
-QPushButton* make_icon_button(const QString& tooltip, QWidget* parent) {
-    auto* button = new QPushButton(parent);
+QPushButton* make_icon_button(const QString& tooltip) {
+    auto* button = new QPushButton;
     button->setObjectName(QStringLiteral("iconBtn"));
     button->setToolTip(tooltip);
     // An icon-only button is named by its tooltip for screen readers.
@@ -26,14 +24,14 @@ QPushButton* make_icon_button(const QString& tooltip, QWidget* parent) {
 }
 } // namespace
 
-QHBoxLayout* SorvaneApp::_build_header_row() {
-    auto* row = new QHBoxLayout;
+HeaderRow::HeaderRow(const QString& icon_file, const QIcon& gear_icon, QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
 
     auto* icon_label = new QLabel;
     icon_label->setObjectName(QStringLiteral("headerIcon"));
     icon_label->setFixedSize(40, 40);
-    const QString icon_file = icon_path_in(context.resource_base);
     if (QFileInfo::exists(icon_file)) {
         const QPixmap icon(icon_file);
         if (!icon.isNull()) {
@@ -54,17 +52,20 @@ QHBoxLayout* SorvaneApp::_build_header_row() {
     title_column->addWidget(version);
     row->addLayout(title_column, 1);
 
-    onboarding_button = make_icon_button(QStringLiteral("사용방법 다시 보기"), nullptr);
+    auto* onboarding_button = make_icon_button(QStringLiteral("사용방법 다시 보기"));
     onboarding_button->setText(QStringLiteral("ℹ"));
-    connect(onboarding_button, &QPushButton::clicked, this, [this] { _reopen_onboarding(); });
+    connect(onboarding_button, &QPushButton::clicked, this, &HeaderRow::onboardingRequested);
     row->addWidget(onboarding_button);
 
-    settings_button = make_icon_button(QStringLiteral("설정"), nullptr);
-    settings_button->setIconSize(QSize(16, 16));
-    settings_button->setIcon(_build_gear_icon());
-    connect(settings_button, &QPushButton::clicked, this, [this] { show_settings_dialog(); });
-    row->addWidget(settings_button);
-    return row;
+    settings_button_ = make_icon_button(QStringLiteral("설정"));
+    settings_button_->setIconSize(QSize(16, 16));
+    settings_button_->setIcon(gear_icon);
+    connect(settings_button_, &QPushButton::clicked, this, &HeaderRow::settingsRequested);
+    row->addWidget(settings_button_);
+}
+
+void HeaderRow::set_gear_icon(const QIcon& icon) {
+    settings_button_->setIcon(icon);
 }
 
 } // namespace sorvane

@@ -1,4 +1,4 @@
-#include "app/launch_agent_worker.h"
+#include "app/auto_conversion/launch_agent_worker.h"
 
 #include "agent/launch_agent_manager.h"
 

@@ -1,4 +1,4 @@
-#include "app/folder_list_item_widget.h"
+#include "app/folders/folder_list_item_widget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/permission_prewarm_worker.h"
+#include "app/folders/permission_prewarm_worker.h"
 
 #include "app/logic/folder_walk.h"
 

@@ -1,0 +1,199 @@
+#include "app/auto_conversion/auto_conversion_controller.h"
+
+#include "agent/launch_agent_manager.h"
+#include "app/auto_conversion/launch_agent_worker.h"
+#include "app/main_window/user_prompts.h"
+#include "shared/bundle_layout.h"
+#include "shared/config_manager.h"
+#include "shared/paths.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace sorvane {
+
+using Icon = UserPrompts::Icon;
+
+AutoConversionController::AutoConversionController(ConfigManager& config, LaunchAgentManager& manager,
+                                                   std::function<LaunchAgentStatus()> agent_status,
+                                                   std::string executable_path, UserPrompts& prompts,
+                                                   QObject* parent)
+    : QObject(parent), config_(config), manager_(manager), agent_status_(std::move(agent_status)),
+      executable_path_(std::move(executable_path)), prompts_(prompts) {}
+
+AutoConversionController::~AutoConversionController() {
+    wait_for_job();
+}
+
+bool AutoConversionController::enabled() const {
+    return config_.is_launch_agent_enabled();
+}
+
+LaunchAgentStatus AutoConversionController::agent_status() const {
+    return agent_status_();
+}
+
+void AutoConversionController::sync_with_agent() {
+    const bool enabled_now = config_.is_launch_agent_enabled();
+    const LaunchAgentStatus status = agent_status();
+    if (enabled_now && !status.installed) {
+        config_.set_launch_agent_enabled(false);
+    } else if (!enabled_now && status.installed) {
+        manager_.uninstall_launch_agent();
+    }
+    emit switchStateChanged(config_.is_launch_agent_enabled());
+}
+
+void AutoConversionController::refresh_status() {
+    emit statusChanged();
+}
+
+void AutoConversionController::request(bool install, bool has_folders) {
+    if (busy_) {
+        emit switchStateChanged(enabled());
+        return;
+    }
+    busy_ = true;
+    busy_installing_ = install;
+    emit busyChanged(true, install);
+    // Draw the disabled switch and the busy texts before any slow work starts.
+    QCoreApplication::processEvents();
+
+    if (install) {
+        if (const std::optional<EnableError> error = validate_enable(has_folders)) {
+            busy_ = false;
+            emit busyChanged(false, install);
+            emit statusChanged();
+            emit switchStateChanged(enabled());
+            switch (error->kind) {
+            case EnableRefusal::DevelopmentBuild:
+                prompts_.show_message(Icon::Warning, QStringLiteral("개발 모드 안내"), error->message);
+                break;
+            case EnableRefusal::HelperMissing:
+                prompts_.show_message(Icon::Critical, QStringLiteral("오류"), error->message);
+                break;
+            case EnableRefusal::NoFolders:
+                prompts_.show_message(Icon::Warning, QStringLiteral("안내"), error->message);
+                break;
+            }
+            return;
+        }
+    }
+    run_job(install);
+}
+
+std::optional<EnableError> AutoConversionController::validate_enable(bool has_folders) const {
+    if (!has_folders) {
+        return EnableError{EnableRefusal::NoFolders,
+                           QStringLiteral("자동 변환을 켜려면 먼저 폴더를 추가해주세요.")};
+    }
+    const std::string helper_path = manager_.get_helper_path();
+    if (path_exists(helper_path)) {
+        return std::nullopt;
+    }
+    const QString shown = QString::fromStdString(helper_path);
+    if (!is_packaged_executable(executable_path_)) {
+        return EnableError{EnableRefusal::DevelopmentBuild,
+                           QStringLiteral("자동 변환은 빌드된 Helper 바이너리가 필요합니다.\n\n"
+                                          "./build_and_sign.sh로 빌드한 후 Applications에 설치된\n"
+                                          "정식 앱에서만 동작합니다.\n\n필요 경로: %1")
+                               .arg(shown)};
+    }
+    return EnableError{
+        EnableRefusal::HelperMissing,
+        QStringLiteral("Helper 파일을 찾을 수 없습니다.\n\n%1\n\n앱을 다시 설치해주세요.").arg(shown)};
+}
+
+void AutoConversionController::run_job(bool install) {
+    auto* thread = new QThread(this);
+    auto* worker = new LaunchAgentWorker(&manager_, install);
+    worker->moveToThread(thread);
+    connect(thread, &QThread::started, worker, &LaunchAgentWorker::run);
+    connect(worker, &LaunchAgentWorker::finished, this,
+            [this](bool job_install, bool success, const QString& message) {
+                on_job_finished(job_install, success, message);
+            });
+    connect(worker, &LaunchAgentWorker::finished, thread, &QThread::quit);
+    connect(worker, &LaunchAgentWorker::finished, worker, &QObject::deleteLater);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread_ = thread;
+    thread->start();
+}
+
+void AutoConversionController::on_job_finished(bool install, bool success, const QString& message) {
+    busy_ = false;
+    emit busyChanged(false, install);
+    if (install && success) {
+        emit switchStateChanged(true);
+        prompts_.show_message(
+            Icon::Information, QStringLiteral("활성화 완료"),
+            QStringLiteral("자동 변환이 켜졌습니다.\n\n등록된 폴더 안에 한글 파일이 새로 생기면\n"
+                           "자동으로 호환 가능한 형태로 바뀝니다."));
+    } else if (install) {
+        emit switchStateChanged(false);
+        prompts_.show_message(
+            Icon::Critical, QStringLiteral("활성화 실패"),
+            QStringLiteral("자동 변환을 켜지 못했습니다.\n\n원인: %1\n\n잠시 후 다시 시도하시거나, "
+                           "시스템 설정 > 일반 > 로그인 항목에서\n기존 등록을 제거한 뒤 다시 시도해주세요.")
+                .arg(message));
+    } else if (success) {
+        emit switchStateChanged(false);
+        prompts_.show_message(Icon::Information, QStringLiteral("알림"),
+                              QStringLiteral("자동 변환이 꺼졌습니다."));
+    } else {
+        emit switchStateChanged(true);
+        prompts_.show_message(Icon::Critical, QStringLiteral("오류"),
+                              QStringLiteral("자동 변환을 끄지 못했습니다.\n\n%1").arg(message));
+    }
+    emit statusChanged();
+}
+
+bool AutoConversionController::refuse_while_busy() {
+    if (!busy_) {
+        return false;
+    }
+    // The switch's job and a folder change would both drive the agent at once; the job
+    // ends within its time-outs, so the user is asked to come back then.
+    prompts_.show_message(Icon::Information, QStringLiteral("안내"),
+                          QStringLiteral("자동 변환을 %1 중입니다.\n끝난 뒤에 다시 시도해주세요.")
+                              .arg(busy_installing_ ? QStringLiteral("켜는") : QStringLiteral("끄는")));
+    return true;
+}
+
+void AutoConversionController::follow_folder_change(bool has_folders) {
+    if (!config_.is_launch_agent_enabled()) {
+        return;
+    }
+    if (has_folders) {
+        // The helper reads the folder list when it starts.
+        const OperationResult restarted = manager_.restart_launch_agent();
+        if (!restarted.success) {
+            handle_restart_failure(QString::fromStdString(restarted.message));
+        }
+    } else {
+        // Nothing left to watch: the agent goes, which also records conversion as off.
+        emit switchStateChanged(false);
+        manager_.uninstall_launch_agent();
+    }
+    emit statusChanged();
+}
+
+void AutoConversionController::handle_restart_failure(const QString& message) {
+    config_.set_launch_agent_enabled(false);
+    emit switchStateChanged(false);
+    manager_.uninstall_launch_agent();
+    prompts_.show_message(
+        Icon::Warning, QStringLiteral("자동 변환 중단"),
+        QStringLiteral("자동 변환을 다시 시작하지 못했습니다.\n안전을 위해 자동 변환을 꺼두었습니다.\n\n"
+                       "원인: %1\n\n토글을 다시 켜주세요. 반복되면 시스템 설정 > 일반 > 로그인 항목에서\n"
+                       "기존 등록을 제거한 뒤 재시도해주세요.")
+            .arg(message));
+}
+
+void AutoConversionController::wait_for_job() {
+    if (thread_ && thread_->isRunning()) {
+        thread_->wait();
+    }
+}
+
+} // namespace sorvane

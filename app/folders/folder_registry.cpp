@@ -1,0 +1,168 @@
+#include "app/folders/folder_registry.h"
+#include "app/widgets/qt_bridges.h"
+
+#include "app/auto_conversion/auto_conversion_controller.h"
+#include "app/startup/branding.h"
+#include "app/logic/dangerous_path.h"
+#include "app/logic/folder_walk.h"
+#include "app/folders/permission_prewarm_worker.h"
+#include "app/main_window/user_prompts.h"
+#include "platform/folder_opener.h"
+#include "shared/config_record.h"
+#include "shared/config_manager.h"
+#include "shared/paths.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+
+namespace sorvane {
+
+using Icon = UserPrompts::Icon;
+
+
+FolderRegistry::FolderRegistry(std::string home, ConfigManager& config, FolderOpener& opener,
+                               AutoConversionController& conversion, UserPrompts& prompts, QObject* parent)
+    : QObject(parent), home_(std::move(home)), config_(config), opener_(opener), conversion_(conversion),
+      prompts_(prompts), folders_(config.get_checked_folders()) {}
+
+void FolderRegistry::reload() {
+    folders_ = config_.get_checked_folders();
+    emit foldersChanged();
+}
+
+bool FolderRegistry::guide_accepted() {
+    if (config_.get_flag(config_key::kFolderAddGuideNotified)) {
+        return true;
+    }
+    const std::optional<bool> dont_show_again = prompts_.folder_add_guide();
+    if (!dont_show_again) {
+        return false;
+    }
+    if (*dont_show_again) {
+        config_.set_flag(config_key::kFolderAddGuideNotified, true);
+    }
+    return true;
+}
+
+void FolderRegistry::add() {
+    if (conversion_.refuse_while_busy() || !guide_accepted()) {
+        return;
+    }
+    const QString start = QString::fromStdString(join_path(home_, "Desktop"));
+    const QString chosen = prompts_.choose_folder(QStringLiteral("자동 변환에 추가할 폴더 선택"), start);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    const std::string folder = qstring_to_path(chosen);
+    if (std::find(folders_.begin(), folders_.end(), folder) != folders_.end()) {
+        return;
+    }
+    const PathVerdict verdict = is_dangerous_path(folder, home_);
+    if (verdict.refused) {
+        prompts_.show_message(
+            Icon::Warning, QStringLiteral("차단된 경로"),
+            QStringLiteral("이 경로는 안전을 위해 자동 변환 폴더로 추가할 수 없습니다.\n\n") +
+                QString::fromStdString(verdict.reason));
+        return;
+    }
+    if (!warm_up_access(folder)) {
+        prompts_.show_message(
+            Icon::Warning, QStringLiteral("권한 필요"),
+            QStringLiteral("선택한 폴더에 접근하려면 권한이 필요합니다.\n\n"
+                           "시스템 설정 > 개인정보 보호 및 보안 > 파일 및 폴더에서\n"
+                           "%1에 권한을 부여해주세요.\n\n폴더: %2")
+                .arg(QString::fromUtf8(branding::kAppNameKo), QString::fromStdString(folder)));
+    }
+
+    if (!config_.add_checked_folder(folder)) {
+        prompts_.show_message(Icon::Critical, QStringLiteral("오류"),
+                              QStringLiteral("폴더 추가에 실패했습니다."));
+        return;
+    }
+    reload();
+    conversion_.follow_folder_change(true);
+
+    const std::size_t existing = find_non_nfc_entries(folder).size();
+    QString message = QStringLiteral("자동 변환 폴더가 추가되었습니다.\n\n") + chosen;
+    if (existing != 0 && conversion_.enabled()) {
+        message += QStringLiteral("\n\n기존 NFD 파일 %1개가 감지되었습니다. 백그라운드에서 순차적으로 NFC로 "
+                                  "변환됩니다.")
+                       .arg(existing);
+    } else if (existing != 0) {
+        message += QStringLiteral("\n\n기존 NFD 파일 %1개 감지. 자동 변환 토글을 켜면 백그라운드에서 NFC로 "
+                                  "바뀝니다.")
+                       .arg(existing);
+    }
+    prompts_.show_message(Icon::Information, QStringLiteral("성공"), message);
+}
+
+bool FolderRegistry::warm_up_access(const std::string& folder) {
+    auto* thread = new QThread(this);
+    auto* worker = new PermissionPrewarmWorker(folder);
+    worker->moveToThread(thread);
+    auto ok = std::make_shared<bool>(true);
+    connect(thread, &QThread::started, worker, &PermissionPrewarmWorker::run);
+    connect(worker, &PermissionPrewarmWorker::finished, thread, &QThread::quit);
+    connect(worker, &PermissionPrewarmWorker::finished, worker, &QObject::deleteLater);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    prompts_.wait_with_note(QStringLiteral("폴더 등록"), QStringLiteral("폴더 권한을 확인하는 중입니다..."),
+                            [&](std::function<void()> done) {
+                                // The result is stored before the note closes.
+                                connect(worker, &PermissionPrewarmWorker::finished, this,
+                                        [ok, done = std::move(done)](bool walked) {
+                                            *ok = walked;
+                                            done();
+                                        });
+                                thread->start();
+                            });
+    return *ok;
+}
+
+void FolderRegistry::remove(const std::optional<std::string>& selected) {
+    if (!selected || folders_.empty()) {
+        prompts_.show_message(Icon::Warning, QStringLiteral("경고"),
+                              QStringLiteral("제거할 폴더를 선택해주세요."));
+        return;
+    }
+    if (conversion_.refuse_while_busy()) {
+        return;
+    }
+    if (!prompts_.confirm(QStringLiteral("다음 폴더를 자동 변환 목록에서 제거하시겠습니까?\n\n") +
+                          QString::fromStdString(*selected))) {
+        return;
+    }
+    if (std::find(folders_.begin(), folders_.end(), *selected) == folders_.end()) {
+        return;
+    }
+    if (!config_.remove_checked_folder(*selected)) {
+        prompts_.show_message(Icon::Critical, QStringLiteral("오류"),
+                              QStringLiteral("폴더 제거에 실패했습니다."));
+        return;
+    }
+    reload();
+    conversion_.follow_folder_change(!folders_.empty());
+}
+
+void FolderRegistry::open(const std::optional<std::string>& selected) {
+    if (!selected) {
+        prompts_.show_message(Icon::Warning, QStringLiteral("경고"),
+                              QStringLiteral("열 폴더를 먼저 선택해주세요."));
+        return;
+    }
+    if (!directory_exists(*selected)) {
+        prompts_.show_message(Icon::Warning, QStringLiteral("오류"),
+                              QStringLiteral("폴더를 찾을 수 없습니다.\n\n") +
+                                  QString::fromStdString(*selected));
+        reload();
+        return;
+    }
+    if (const std::optional<std::string> error = opener_.open_folder(*selected)) {
+        prompts_.show_message(Icon::Critical, QStringLiteral("오류"),
+                              QStringLiteral("Finder 열기 실패:\n") + QString::fromStdString(*error));
+    }
+}
+
+} // namespace sorvane

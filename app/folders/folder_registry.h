@@ -1,0 +1,55 @@
+// The watched folder list without its widgets: the list as stored, adding a folder
+// (guide, chooser, refusal of dangerous places, access warm-up, count of names still in
+// NFD) and removing one, each with the agent restart that keeps a running helper in step,
+// and opening a listed folder in the file manager.
+#pragma once
+
+#include <QObject>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sorvane {
+
+class AutoConversionController;
+class ConfigManager;
+class FolderOpener;
+class UserPrompts;
+
+class FolderRegistry : public QObject {
+    Q_OBJECT
+public:
+    FolderRegistry(std::string home, ConfigManager& config, FolderOpener& opener,
+                   AutoConversionController& conversion, UserPrompts& prompts, QObject* parent = nullptr);
+
+    // The list as last read from the configuration.
+    const std::vector<std::string>& folders() const { return folders_; }
+
+    // Reads the list again and tells the window (foldersChanged).
+    void reload();
+    // "폴더 추가": the whole flow, ending in a box.
+    void add();
+    // "폴더 제거" of the selected folder (nothing selected: a warning).
+    void remove(const std::optional<std::string>& selected);
+    // "Finder에서 열기" of the selected folder.
+    void open(const std::optional<std::string>& selected);
+
+signals:
+    void foldersChanged();
+
+private:
+    bool guide_accepted();
+    // Walks the new folder once on a worker thread behind a busy note; false when the
+    // system refused access.
+    bool warm_up_access(const std::string& folder);
+
+    const std::string home_;
+    ConfigManager& config_;
+    FolderOpener& opener_;
+    AutoConversionController& conversion_;
+    UserPrompts& prompts_;
+    std::vector<std::string> folders_;
+};
+
+} // namespace sorvane

@@ -1,0 +1,30 @@
+// The window's answer to the controllers' questions: every prompt is a modal dialog
+// over the given parent.
+#pragma once
+
+#include "app/main_window/user_prompts.h"
+
+class QWidget;
+
+namespace sorvane {
+
+class DialogPrompts : public UserPrompts {
+public:
+    explicit DialogPrompts(QWidget* parent);
+
+    void show_message(Icon icon, const QString& title, const QString& text, const QString& informative = {},
+                      const QString& details = {}) override;
+    bool confirm(const QString& question) override;
+    std::optional<QString> choose_file_or_folder(const QString& title, const QString& start) override;
+    QString choose_folder(const QString& title, const QString& start) override;
+    std::optional<bool> folder_add_guide() override;
+    void wait_with_note(const QString& title, const QString& text,
+                        const std::function<void(std::function<void()> done)>& start) override;
+    ScanAnswer scan_result(const ScanReport& report) override;
+    UpdateAnswer update_available(const UpdateNotice& notice) override;
+
+private:
+    QWidget* parent_;
+};
+
+} // namespace sorvane

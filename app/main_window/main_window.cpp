@@ -1,0 +1,277 @@
+#include "app/main_window/main_window.h"
+
+#include "agent/launch_agent_manager.h"
+#include "app/dialogs/about_dialog.h"
+#include "app/auto_conversion/auto_conversion_controller.h"
+#include "app/startup/branding.h"
+#include "app/dialogs/browser_compat_dialog.h"
+#include "app/theme/color_scheme.h"
+#include "app/folders/folder_list_panel.h"
+#include "app/folders/folder_registry.h"
+#include "app/dialogs/log_viewer_dialog.h"
+#include "app/main_window/browser_notice_row.h"
+#include "app/main_window/header_row.h"
+#include "app/main_window/status_card.h"
+#include "app/main_window/tools_row.h"
+#include "app/main_window/tray_icon.h"
+#include "app/manual_tools/manual_tools_controller.h"
+#include "app/notify/notifications_controller.h"
+#include "app/notify/tray_balloon.h"
+#include "app/dialogs/onboarding_dialog.h"
+#include "app/startup/resource_paths.h"
+#include "app/dialogs/settings_dialog.h"
+#include "app/theme/theme.h"
+#include "app/update/update_controller.h"
+#include "platform/folder_opener.h"
+#include "shared/config_record.h"
+#include "shared/bundle_layout.h"
+#include "shared/config_manager.h"
+#include "shared/log_writer.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QThread>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace sorvane {
+
+MainWindow::MainWindow(AppContext app_context, QWidget* parent)
+    : QMainWindow(parent), context_(std::move(app_context)), prompts_(this) {
+    if (context_.executable_path.empty()) {
+        context_.executable_path = running_executable_path();
+    }
+    if (!context_.tray_available) {
+        context_.tray_available = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    }
+    // The configuration store first, then the agent (its manager removes an agent of an
+    // earlier release when it is built), then the update checker.
+    config_ = std::make_unique<ConfigManager>(context_.home);
+    agent_manager_ = context_.launch_agent_manager
+                         ? context_.launch_agent_manager(context_.home)
+                         : std::make_unique<LaunchAgentManager>(context_.home, context_.executable_path);
+    if (!context_.agent_status) {
+        context_.agent_status = [this] { return agent_manager_->get_launch_agent_status(); };
+    }
+    folder_opener_ = make_folder_opener();
+    conversion_ = std::make_unique<AutoConversionController>(*config_, *agent_manager_, context_.agent_status,
+                                                             context_.executable_path, prompts_, this);
+    folders_ = std::make_unique<FolderRegistry>(context_.home, *config_, *folder_opener_, *conversion_,
+                                                prompts_, this);
+    manual_tools_ = std::make_unique<ManualToolsController>(context_.home, prompts_, this);
+    updates_ = std::make_unique<UpdateController>(*config_, context_.update_options, prompts_, this);
+    if (QCoreApplication::instance()) {
+        scheme_monitor_ = new ColorSchemeMonitor(this);
+    }
+
+    build_widgets();
+    connect_parts();
+    conversion_->sync_with_agent();
+    refresh_agent_status();
+    set_up_tray();
+    notifications_ = std::make_unique<NotificationsController>(notification_routes(), *config_,
+                                                               central_log_path_for(context_.home), this);
+    notifications_->request_authorization();
+    connect(notifications_.get(), &NotificationsController::folderListStale, this,
+            [this] { refresh_folder_list(); });
+    connect(manual_tools_.get(), &ManualToolsController::announce, notifications_.get(),
+            [this](const QString& title, const QString& message, NotificationKind kind) {
+                notifications_->notify(title, message, kind);
+            });
+    if (scheme_monitor_) {
+        connect(scheme_monitor_, &ColorSchemeMonitor::colorSchemeChanged, this, [this] { apply_theme(); });
+    }
+    notifications_->start_watching();
+    updates_->start();
+}
+
+MainWindow::~MainWindow() {
+    // No thread may be destroyed while it still runs a job that uses the agent manager.
+    for (QThread* thread : findChildren<QThread*>()) {
+        thread->quit();
+        thread->wait();
+    }
+}
+
+void MainWindow::build_widgets() {
+    setWindowTitle(QString::fromUtf8(branding::kAppNameKo));
+    setGeometry(100, 100, 720, 680);
+    setMinimumSize(720, 680);
+    setStyleSheet(build_qss(palette_for_scheme(current_color_scheme())));
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(28, 22, 28, 24);
+    layout->setSpacing(14);
+
+    header_ = new HeaderRow(icon_path_in(context_.resource_base), gear_icon());
+    connect(header_, &HeaderRow::onboardingRequested, this, [this] {
+        // A new dialog each time, so it always starts on its first page.
+        OnboardingDialog dialog(*config_, this);
+        dialog.exec();
+    });
+    connect(header_, &HeaderRow::settingsRequested, this, [this] { show_settings(); });
+    layout->addWidget(header_);
+
+    folder_panel_ = new FolderListPanel;
+    status_card_ = new StatusCard(folder_panel_, config_->is_launch_agent_enabled());
+    layout->addWidget(status_card_);
+
+    auto* tools = new ToolsRow;
+    connect(tools, &ToolsRow::convertRequested, manual_tools_.get(), &ManualToolsController::convert_chosen);
+    connect(tools, &ToolsRow::scanRequested, manual_tools_.get(), &ManualToolsController::scan_chosen);
+    layout->addWidget(tools);
+
+    auto* notice = new BrowserNoticeRow;
+    connect(notice, &BrowserNoticeRow::clicked, this, [this] {
+        BrowserCompatDialog dialog(this);
+        dialog.exec();
+    });
+    layout->addWidget(notice);
+    layout->addStretch(1);
+    setCentralWidget(central);
+
+    refresh_folder_list();
+}
+
+void MainWindow::connect_parts() {
+    connect(status_card_, &StatusCard::switchToggled, conversion_.get(),
+            [this](bool checked) { conversion_->request(checked, !folders_->folders().empty()); });
+    connect(conversion_.get(), &AutoConversionController::switchStateChanged, status_card_,
+            &StatusCard::set_switch_checked);
+    connect(conversion_.get(), &AutoConversionController::busyChanged, status_card_,
+            [this](bool busy, bool installing) {
+                if (busy) {
+                    status_card_->show_busy(installing);
+                } else {
+                    status_card_->end_busy();
+                }
+            });
+    connect(conversion_.get(), &AutoConversionController::statusChanged, this,
+            [this] { refresh_agent_status(); });
+
+    connect(folders_.get(), &FolderRegistry::foldersChanged, this, [this] { refresh_folder_list(); });
+    connect(folder_panel_, &FolderListPanel::addRequested, folders_.get(), &FolderRegistry::add);
+    connect(folder_panel_, &FolderListPanel::removeRequested, folders_.get(),
+            [this] { folders_->remove(folder_panel_->selected_folder()); });
+    connect(folder_panel_, &FolderListPanel::openRequested, folders_.get(),
+            [this] { folders_->open(folder_panel_->selected_folder()); });
+    connect(folder_panel_, &FolderListPanel::convertRequested, manual_tools_.get(),
+            &ManualToolsController::convert_watched_folder);
+    connect(manual_tools_.get(), &ManualToolsController::watchedFoldersTouched, this,
+            [this] { refresh_folder_list(); });
+}
+
+void MainWindow::refresh_agent_status() {
+    status_card_->show_agent_status(conversion_->agent_status(), folders_->folders().size());
+    if (tray_) {
+        tray_->show_conversion_state(conversion_->enabled());
+    }
+}
+
+void MainWindow::refresh_folder_list() {
+    folder_panel_->set_folders(folders_->folders());
+    status_card_->show_hero(conversion_->agent_status(), folders_->folders().size());
+}
+
+void MainWindow::set_up_tray() {
+    if (!context_.tray_available()) {
+        return;
+    }
+    tray_ = new TrayIcon(resources_dir(context_.resource_base), this);
+    if (scheme_monitor_) {
+        connect(scheme_monitor_, &ColorSchemeMonitor::colorSchemeChanged, tray_, &TrayIcon::refresh_image);
+    }
+    connect(tray_, &TrayIcon::windowToggleRequested, this,
+            [this](bool repeated) { toggle_from_tray(repeated); });
+    tray_->show();
+    tray_->show_conversion_state(conversion_->enabled());
+}
+
+NotificationChain::Routes MainWindow::notification_routes() {
+    auto tray_route = make_tray_balloon_route([this]() -> QSystemTrayIcon* { return tray_; },
+                                              icon_path_in(context_.resource_base));
+    return context_.notification_routes
+               ? context_.notification_routes(std::move(tray_route))
+               : platform_notification_routes(branding::kAppNameKo, std::move(tray_route));
+}
+
+QIcon MainWindow::gear_icon() const {
+    return build_gear_icon(palette_for_scheme(current_color_scheme()).text_subtitle);
+}
+
+void MainWindow::apply_theme() {
+    setStyleSheet(build_qss(palette_for_scheme(current_color_scheme())));
+    header_->set_gear_icon(gear_icon());
+}
+
+void MainWindow::show_settings() {
+    // Each dialog is made anew for every opening and lives only while it is shown.
+    SettingsDialog::Callbacks callbacks;
+    callbacks.show_log = [this] {
+        LogViewerDialog dialog(central_log_path_for(context_.home), this);
+        dialog.exec();
+    };
+    callbacks.show_about = [this] {
+        AboutDialog dialog(icon_path_in(context_.resource_base), this);
+        dialog.exec();
+    };
+    callbacks.quit = [this] { quit(); };
+    callbacks.sound_toggled = [this](bool checked) { notifications_->set_sound_enabled(checked); };
+    SettingsDialog dialog(*config_, std::move(callbacks), this);
+    dialog.exec();
+}
+
+void MainWindow::toggle_from_tray(bool repeated) {
+    const bool on_screen = isVisible() && !isMinimized() && (!windowHandle() || windowHandle()->isExposed());
+    if (on_screen && !repeated) {
+        hide();
+    } else {
+        bring_to_front();
+    }
+}
+
+void MainWindow::bring_to_front() {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    if (isVisible() && windowHandle() && !windowHandle()->isExposed()) {
+        hide(); // shown for Qt but not mapped: show() alone would do nothing
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+QString MainWindow::close_to_tray_notice() {
+    return QStringLiteral("창을 닫아도 %1는 메뉴 막대에서 계속 실행돼요. 오른쪽 위 아이콘을 누르면 언제든 "
+                          "다시 열 수 있어요.\n앱을 완전히 종료하려면 설정에서 '%1 완전히 종료' 버튼을 "
+                          "눌러주세요.")
+        .arg(QString::fromUtf8(branding::kAppNameKo));
+}
+
+void MainWindow::quit() {
+    quit_requested_ = true;
+    if (tray_) {
+        tray_->hide();
+    }
+    QCoreApplication::quit();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (quit_requested_ || !tray_) {
+        event->accept();
+        QCoreApplication::quit();
+        return;
+    }
+    event->ignore();
+    hide();
+    if (!config_->get_flag(config_key::kCloseToTrayNotified)) {
+        if (QSystemTrayIcon::supportsMessages()) {
+            tray_->showMessage(QString::fromUtf8(branding::kAppNameKo), close_to_tray_notice(),
+                               QSystemTrayIcon::Information, 5000);
+        }
+        // Saved even when the tray could not show it: the notice is offered once.
+        config_->set_flag(config_key::kCloseToTrayNotified, true);
+    }
+}
+
+} // namespace sorvane

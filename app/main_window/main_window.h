@@ -1,0 +1,82 @@
+// The application's main window. It builds the header, the status-and-folders card,
+// the tools row, the browser notice and the tray icon, and wires them to the
+// controllers that hold the state and talk to the agent, the log and the update feed.
+// Closing it only hides it while there is a tray; quitting is the settings' button.
+#pragma once
+
+#include "app/startup/app_context.h"
+#include "app/main_window/dialog_prompts.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+namespace sorvane {
+
+class AutoConversionController;
+class ColorSchemeMonitor;
+class ConfigManager;
+class FolderListPanel;
+class FolderOpener;
+class FolderRegistry;
+class HeaderRow;
+class LaunchAgentManager;
+class ManualToolsController;
+class NotificationsController;
+class StatusCard;
+class TrayIcon;
+class UpdateController;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(AppContext context = AppContext::from_system(), QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Shows the window in front, also when it was closed to the tray or minimised.
+    void bring_to_front();
+    // The one way to quit: the tray icon goes and the event loop ends.
+    void quit();
+
+    // The one-time close notice shown in the tray, two lines.
+    static QString close_to_tray_notice();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build_widgets();
+    void connect_parts();
+    void set_up_tray();
+    NotificationChain::Routes notification_routes();
+    void refresh_agent_status();
+    void refresh_folder_list();
+    void apply_theme();
+    QIcon gear_icon() const;
+    void toggle_from_tray(bool repeated);
+    void show_settings();
+
+    AppContext context_;
+    std::unique_ptr<ConfigManager> config_;
+    std::unique_ptr<LaunchAgentManager> agent_manager_;
+    std::unique_ptr<FolderOpener> folder_opener_;
+    DialogPrompts prompts_;
+    ColorSchemeMonitor* scheme_monitor_ = nullptr;
+
+    // Controllers: children of the window (found by type), destroyed before what they use.
+    std::unique_ptr<AutoConversionController> conversion_;
+    std::unique_ptr<FolderRegistry> folders_;
+    std::unique_ptr<ManualToolsController> manual_tools_;
+    std::unique_ptr<NotificationsController> notifications_;
+    std::unique_ptr<UpdateController> updates_;
+
+    // Widgets, owned by the window's widget tree.
+    HeaderRow* header_ = nullptr;
+    StatusCard* status_card_ = nullptr;
+    FolderListPanel* folder_panel_ = nullptr;
+    TrayIcon* tray_ = nullptr;
+    bool quit_requested_ = false;
+};
+
+} // namespace sorvane

@@ -1,0 +1,71 @@
+#include "app/notify/notifications_controller.h"
+
+#include "app/logic/log_watcher.h"
+#include "shared/config_record.h"
+#include "shared/config_manager.h"
+
+#include <QFile>
+#include <QTimer>
+
+namespace sorvane {
+
+NotificationsController::NotificationsController(NotificationChain::Routes routes, ConfigManager& config,
+                                                 std::string log_path, QObject* parent)
+    : QObject(parent), config_(config), log_path_(std::move(log_path)),
+      chain_(std::make_unique<NotificationChain>(
+          std::move(routes), config,
+          NotifyDiagLog(QFile::decodeName(QByteArray::fromStdString(log_path_)).toStdString()))) {}
+
+NotificationsController::~NotificationsController() = default;
+
+void NotificationsController::request_authorization() {
+    chain_->request_authorization();
+}
+
+void NotificationsController::start_watching() {
+    // The watcher starts at the log's current end: what was written before the window
+    // existed is never announced.
+    watcher_ = std::make_unique<LogWatcher>(log_path_);
+    if (!timer_) {
+        timer_ = new QTimer(this);
+        timer_->setInterval(static_cast<int>(kPollInterval.count()));
+        connect(timer_, &QTimer::timeout, this, [this] { poll_log(); });
+    }
+    timer_->start();
+}
+
+bool NotificationsController::watching() const {
+    return timer_ != nullptr && timer_->isActive();
+}
+
+std::chrono::milliseconds NotificationsController::poll_interval() const {
+    return std::chrono::milliseconds(timer_ != nullptr ? timer_->interval() : 0);
+}
+
+void NotificationsController::poll_log() {
+    if (!watcher_) {
+        return;
+    }
+    for (const Announcement& announcement : watcher_->poll()) {
+        announce(announcement);
+    }
+}
+
+void NotificationsController::announce(const Announcement& announcement) {
+    chain_->notify(announcement);
+    if (announcement.refresh_folder_list) {
+        // On the next turn of the event loop, so the list shows the folder as missing.
+        QTimer::singleShot(0, this, [this] { emit folderListStale(); });
+    }
+}
+
+void NotificationsController::notify(const QString& title, const QString& message, NotificationKind kind,
+                                     int duration_ms) {
+    chain_->notify(title.toStdString(), message.toStdString(), kind, duration_ms);
+}
+
+void NotificationsController::set_sound_enabled(bool enabled) {
+    config_.set_flag(config_key::kNotificationSound, enabled);
+}
+
+} // namespace sorvane

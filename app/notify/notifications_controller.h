@@ -1,0 +1,59 @@
+// Notifications without widgets: every two seconds the lines the helper appended to the
+// central log become announcements, and every notification of the window goes out
+// through the one chain of routes.
+#pragma once
+
+#include "app/notify/notification_chain.h"
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+class QTimer;
+
+namespace sorvane {
+
+class ConfigManager;
+class LogWatcher;
+
+class NotificationsController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kPollInterval{2000};
+
+    NotificationsController(NotificationChain::Routes routes, ConfigManager& config, std::string log_path,
+                            QObject* parent = nullptr);
+    ~NotificationsController() override;
+
+    // Once, while the window is built.
+    void request_authorization();
+    // Starts the timer; what the log held before is never announced.
+    void start_watching();
+    bool watching() const;
+    std::chrono::milliseconds poll_interval() const;
+    // One look at the log (the timer's tick).
+    void poll_log();
+
+    void notify(const QString& title, const QString& message, NotificationKind kind = NotificationKind::Info,
+                int duration_ms = 4000);
+    // The settings dialog's sound switch.
+    void set_sound_enabled(bool enabled);
+
+signals:
+    // A watched folder went missing: the list should show it (on the next turn).
+    void folderListStale();
+
+private:
+    void announce(const Announcement& announcement);
+
+    ConfigManager& config_;
+    const std::string log_path_;
+    std::unique_ptr<NotificationChain> chain_;
+    std::unique_ptr<LogWatcher> watcher_;
+    QTimer* timer_ = nullptr;
+};
+
+} // namespace sorvane

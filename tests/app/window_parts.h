@@ -1,0 +1,57 @@
+// The parts of a main window that tests look at or press, found the way a user or a
+// screen reader finds them: widgets by object name or text, controllers by type.
+#pragma once
+
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+namespace sorvane {
+class AutoConversionController;
+class FolderRegistry;
+class ManualToolsController;
+class NotificationsController;
+class StatusCard;
+class ToggleSwitch;
+class TrayIcon;
+class UpdateController;
+} // namespace sorvane
+
+namespace sorvane::test {
+
+// The push button under `root` whose text is `text`, or null.
+QPushButton* button_named(const QWidget& root, const QString& text);
+
+struct WindowParts {
+    explicit WindowParts(const QWidget& window);
+
+    QLabel* hero_eyebrow;
+    QLabel* hero_title;
+    QLabel* hero_desc;
+    ToggleSwitch* auto_switch;
+    QLabel* auto_switch_label;
+    QLabel* status_label;
+    QListWidget* folder_list;
+    QFrame* empty_state;
+    QPushButton* add_button;
+    QPushButton* remove_button;
+    QPushButton* open_button;
+    QPushButton* onboarding_button;
+    QPushButton* settings_button;
+    QPushButton* convert_tool_button;
+    QPushButton* scan_tool_button;
+
+    StatusCard* status_card;
+    TrayIcon* tray; // null without a tray
+    AutoConversionController* conversion;
+    FolderRegistry* folders;
+    ManualToolsController* manual_tools;
+    NotificationsController* notifications;
+    UpdateController* updates;
+};
+
+} // namespace sorvane::test
