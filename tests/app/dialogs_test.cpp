@@ -6,7 +6,7 @@
 #include "app/log_viewer_dialog.h"
 #include "app/resource_paths.h"
 #include "app/settings_dialog.h"
-#include "tests/app/app_test_support.h"
+#include "tests/app/support/app_test_support.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 

@@ -1,7 +1,7 @@
 // The manual tools' chooser through the real dialog: a folder, selected in the list or
 // typed, comes back as that folder (not entered); a file comes back as itself.
 #include "app/sorvane_app.h"
-#include "tests/app/app_test_support.h"
+#include "tests/app/support/app_test_support.h"
 #include "tests/app/modal_answers.h"
 #include "tests/app/recording_notifications.h"
 #include "tests/support/temp_home.h"

@@ -2,7 +2,7 @@
 // the central log become notifications, a missing folder refreshes the folder list,
 // and the sound follows the settings switch.
 #include "app/sorvane_app.h"
-#include "tests/app/app_test_support.h"
+#include "tests/app/support/app_test_support.h"
 #include "tests/app/recording_notifications.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"

@@ -2,7 +2,7 @@
 // texts from the agent's status, and what screen readers are told.
 #include "app/sorvane_app.h"
 #include "app/toggle_switch.h"
-#include "tests/app/app_test_support.h"
+#include "tests/app/support/app_test_support.h"
 #include "tests/support/temp_home.h"
 
 #include <QAccessible>

@@ -2,7 +2,7 @@
 // conversion from the tile and from a watched folder's context menu, the NFD scan and
 // its "변환하기", with the boxes, notifications and event blocks they produce.
 #include "app/sorvane_app.h"
-#include "tests/app/app_test_support.h"
+#include "tests/app/support/app_test_support.h"
 #include "tests/app/modal_answers.h"
 #include "tests/app/recording_notifications.h"
 #include "tests/support/temp_home.h"

@@ -2,7 +2,7 @@
 // the start-up gate and reopening it from the header.
 #include "app/onboarding_dialog.h"
 #include "app/onboarding_gate.h"
-#include "tests/app/app_test_support.h"
+#include "tests/app/support/app_test_support.h"
 #include "tests/support/temp_home.h"
 
 #include <QLabel>

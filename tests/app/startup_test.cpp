@@ -4,7 +4,7 @@
 #include "app/bundled_fonts.h"
 #include "app/resource_paths.h"
 #include "app/startup.h"
-#include "tests/app/app_test_support.h"
+#include "tests/app/support/app_test_support.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 

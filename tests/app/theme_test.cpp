@@ -3,7 +3,7 @@
 #include "app/color_scheme.h"
 #include "app/sorvane_app.h"
 #include "app/theme.h"
-#include "tests/app/app_test_support.h"
+#include "tests/app/support/app_test_support.h"
 #include "tests/support/temp_home.h"
 
 #include <QApplication>

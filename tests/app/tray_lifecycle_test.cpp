@@ -2,7 +2,7 @@
 // show/hide from the icon, close-to-tray with its one-time notice, and quitting.
 #include "app/sorvane_app.h"
 #include "app/tray_icon_image.h"
-#include "tests/app/app_test_support.h"
+#include "tests/app/support/app_test_support.h"
 #include "tests/support/temp_home.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // system's URL handler, skip), and the check started by the window, answered from a
 // local HTTPS feed on the checker's thread and shown on the window's thread.
 #include "app/update/iso_datetime.h"
-#include "tests/app/app_test_support.h"
+#include "tests/app/support/app_test_support.h"
 #include "tests/support/temp_home.h"
 #include "tests/update/feed_server.h"
 

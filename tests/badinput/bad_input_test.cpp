@@ -13,7 +13,7 @@
 #include "shared/launch_agent_paths.h"
 #include "shared/unicode_names.h"
 #include "tests/app/access_rights.h"
-#include "tests/app/modal_script.h"
+#include "tests/app/support/modal_script.h"
 #include "tests/badinput/stage.h"
 #include "tests/launchd/standin_fixture.h"
 #include "tests/support/test_files.h"

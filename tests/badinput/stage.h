@@ -8,7 +8,7 @@
 
 #include "app/nfd_scan.h"
 #include "app/sorvane_app.h"
-#include "tests/app/app_test_support.h"
+#include "tests/app/support/app_test_support.h"
 #include "tests/badinput/tree_inventory.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_home.h"

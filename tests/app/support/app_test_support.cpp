@@ -1,4 +1,4 @@
-#include "tests/app/app_test_support.h"
+#include "tests/app/support/app_test_support.h"
 
 namespace sorvane::test {
 

@@ -1,4 +1,4 @@
-#include "tests/app/x11_session.h"
+#include "tests/app/support/x11_session.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "tests/app/modal_script.h"
+#include "tests/app/support/modal_script.h"
 
 #include <QAbstractButton>
 #include <QApplication>
