@@ -1,5 +1,7 @@
 #include "app/resource_paths.h"
 
+#include "shared/build_settings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +20,7 @@ QString resource_base_for(const QString& executable_dir) {
         return contents + QStringLiteral("/Resources");
     }
     // A development build knows its project folder from the build.
-    return QStringLiteral(SORVANE_PROJECT_ROOT);
+    return QString::fromUtf8(build::kProjectRoot);
 }
 
 QString resource_base_path() { return resource_base_for(QCoreApplication::applicationDirPath()); }

@@ -60,7 +60,7 @@ protected:
     AppContext context() const {
         AppContext c;
         c.home = home.path();
-        c.resource_base = QStringLiteral(SORVANE_PROJECT_ROOT);
+        c.resource_base = test::project_root();
         c.executable_path = bundle_program_;
         c.tray_available = [] { return false; };
         return c;

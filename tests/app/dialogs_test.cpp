@@ -247,7 +247,7 @@ TEST_F(DialogsTest, AboutDialogShowsVersionBetaNoteLinksAndIcon) {
     // Without a feedback form the note offers the feedback address as a mail link.
     ASSERT_STREQ(branding::kFeedbackFormUrl, "");
     const QString email = QString::fromUtf8(branding::kFeedbackEmail);
-    AboutDialog about(icon_path_in(QStringLiteral(SORVANE_PROJECT_ROOT)));
+    AboutDialog about(icon_path_in(test::project_root()));
     EXPECT_EQ(about.windowTitle(), QStringLiteral("소르바네 정보"));
     ASSERT_NE(about.beta_note, nullptr);
     const QString note = about.beta_note->text();

@@ -20,7 +20,7 @@
 namespace sorvane {
 namespace {
 
-const QString kFonts = QStringLiteral(SORVANE_PROJECT_ROOT "/resources/fonts");
+const QString kFonts = test::project_root() + QStringLiteral("/resources/fonts");
 
 TEST(BundledFonts, RegistersFontSuffixesInAnyCaseAndReportsFailures) {
     test::TempDir dir;
@@ -59,8 +59,8 @@ TEST(ResourcePaths, BundleResourcesOrTheProjectFolder) {
               QStringLiteral("/Applications/Sorvane.app/Contents/Resources"));
     EXPECT_EQ(resource_base_for(QStringLiteral("/w/build/Sorvane.app/Contents/MacOS/")),
               QStringLiteral("/w/build/Sorvane.app/Contents/Resources"));
-    EXPECT_EQ(resource_base_for(QStringLiteral("/w/build/bin")), QStringLiteral(SORVANE_PROJECT_ROOT));
-    EXPECT_EQ(resource_base_for(QStringLiteral("/w/NotABundle/Contents/MacOS")), QStringLiteral(SORVANE_PROJECT_ROOT));
+    EXPECT_EQ(resource_base_for(QStringLiteral("/w/build/bin")), test::project_root());
+    EXPECT_EQ(resource_base_for(QStringLiteral("/w/NotABundle/Contents/MacOS")), test::project_root());
     EXPECT_EQ(icon_path_in(QStringLiteral("/base")), QStringLiteral("/base/resources/app_icon.png"));
     EXPECT_EQ(fonts_dir(QStringLiteral("/base")), QStringLiteral("/base/resources/fonts"));
 }

@@ -15,7 +15,7 @@
 namespace sorvane {
 namespace {
 
-const QString kResources = QStringLiteral(SORVANE_PROJECT_ROOT "/resources");
+const QString kResources = test::project_root() + QStringLiteral("/resources");
 
 class TrayTest : public testing::Test {
 protected:

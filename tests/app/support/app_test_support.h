@@ -32,6 +32,9 @@ struct StandInAgent {
     }
 };
 
+// The project's source folder, where a development build finds resources/.
+QString project_root();
+
 // A context on `home` with the project's resources, the stand-in agent and the given
 // tray availability. Its update check asks a closed local port, never the network.
 AppContext test_context(const std::string& home, StandInAgent& agent, bool tray = false);
