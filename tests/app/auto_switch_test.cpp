@@ -6,10 +6,11 @@
 #include "app/sorvane_app.h"
 #include "app/toggle_switch.h"
 #include "shared/build_settings.h"
+#include "tests/app/script_on_path.h"
 #include "tests/app/support/app_test_support.h"
 #include "tests/app/support/modal_script.h"
-#include "tests/app/script_on_path.h"
 #include "tests/launchd/standin_fixture.h"
+#include "tests/support/qt_text.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 
@@ -24,6 +25,7 @@
 namespace sorvane {
 namespace {
 
+using test::q;
 using namespace std::chrono_literals;
 using test::nfc;
 using test::nfd;
@@ -32,10 +34,6 @@ using test::write_text;
 
 const std::string kLabel = build::kAgentLabel;
 const QString kOnTitle = QStringLiteral("활성화 완료");
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 class AutoSwitchTest : public testing::Test {
 protected:

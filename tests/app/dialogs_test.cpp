@@ -7,6 +7,7 @@
 #include "app/resource_paths.h"
 #include "app/settings_dialog.h"
 #include "tests/app/support/app_test_support.h"
+#include "tests/app/support/modal_script.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 
@@ -25,7 +26,6 @@
 namespace sorvane {
 namespace {
 
-using test::when_modal;
 
 class DialogsTest : public testing::Test {
 protected:
@@ -57,9 +57,10 @@ QPushButton* button_with_text(QWidget* parent, const QString& text) {
 }
 
 TEST_F(DialogsTest, SoundSwitchIsSavedAtOnceAlsoWhenClosedWithTheWindowButton) {
+    test::ModalScript script;
     auto window = make_window();
     bool seen = false;
-    when_modal<SettingsDialog>([&](SettingsDialog* dialog) {
+    script.then<SettingsDialog>([&](SettingsDialog* dialog) {
         seen = true;
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("설정"));
         EXPECT_EQ(dialog->width(), 420);
@@ -75,7 +76,7 @@ TEST_F(DialogsTest, SoundSwitchIsSavedAtOnceAlsoWhenClosedWithTheWindowButton) {
     EXPECT_FALSE(config().get_flag("notification_sound"));
 
     // The next opening reads the stored state.
-    when_modal<SettingsDialog>([&](SettingsDialog* dialog) {
+    script.then<SettingsDialog>([&](SettingsDialog* dialog) {
         EXPECT_FALSE(dialog->sound_toggle->isChecked());
         dialog->sound_toggle->click();
         dialog->reject();
@@ -85,6 +86,7 @@ TEST_F(DialogsTest, SoundSwitchIsSavedAtOnceAlsoWhenClosedWithTheWindowButton) {
 }
 
 TEST_F(DialogsTest, QuitAsksFirstAndOnlyYesQuits) {
+    test::ModalScript script;
     int quits = 0;
     SettingsDialog::Callbacks callbacks;
     callbacks.quit = [&] { ++quits; };
@@ -94,7 +96,7 @@ TEST_F(DialogsTest, QuitAsksFirstAndOnlyYesQuits) {
     ASSERT_NE(quit_button, nullptr);
     EXPECT_EQ(quit_button->text(), QStringLiteral("소르바네 완전히 종료"));
 
-    when_modal<QMessageBox>([](QMessageBox* box) {
+    script.then<QMessageBox>([](QMessageBox* box) {
         EXPECT_EQ(box->windowTitle(), QStringLiteral("완전히 종료"));
         EXPECT_EQ(box->text(), QStringLiteral("정말 앱을 완전히 종료할까요?\n자동 변환도 함께 멈춥니다."));
         EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
@@ -104,7 +106,7 @@ TEST_F(DialogsTest, QuitAsksFirstAndOnlyYesQuits) {
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(dialog.isVisible());
 
-    when_modal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    script.then<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
     quit_button->click();
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(dialog.isVisible());
@@ -112,6 +114,7 @@ TEST_F(DialogsTest, QuitAsksFirstAndOnlyYesQuits) {
 }
 
 TEST_F(DialogsTest, RowsCloseTheSettingsBeforeTheNextDialogOpens) {
+    test::ModalScript script;
     auto window = make_window();
     const struct {
         int row;
@@ -119,7 +122,7 @@ TEST_F(DialogsTest, RowsCloseTheSettingsBeforeTheNextDialogOpens) {
     } cases[] = {
         {0,
          [&] {
-             when_modal<LogViewerDialog>([&](LogViewerDialog* viewer) {
+             script.then<LogViewerDialog>([&](LogViewerDialog* viewer) {
                  EXPECT_FALSE(any_visible_settings_dialog());
                  EXPECT_EQ(viewer->parentWidget(), window.get());
                  EXPECT_EQ(viewer->get_log_file_path(), home.log_path());
@@ -128,7 +131,7 @@ TEST_F(DialogsTest, RowsCloseTheSettingsBeforeTheNextDialogOpens) {
          }},
         {1,
          [&] {
-             when_modal<AboutDialog>([&](AboutDialog* about) {
+             script.then<AboutDialog>([&](AboutDialog* about) {
                  EXPECT_FALSE(any_visible_settings_dialog());
                  EXPECT_EQ(about->parentWidget(), window.get());
                  about->close();
@@ -137,7 +140,7 @@ TEST_F(DialogsTest, RowsCloseTheSettingsBeforeTheNextDialogOpens) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
-        when_modal<SettingsDialog>([&](SettingsDialog* dialog) {
+        script.then<SettingsDialog>([&](SettingsDialog* dialog) {
             const auto rows = dialog->findChildren<QPushButton*>(QStringLiteral("rowBtn"));
             ASSERT_EQ(rows.size(), 2);
             EXPECT_EQ(rows[c.row]->text(), QStringLiteral("열기  ›"));
@@ -145,6 +148,7 @@ TEST_F(DialogsTest, RowsCloseTheSettingsBeforeTheNextDialogOpens) {
         });
         c.expect_next();
         window->show_settings_dialog();
+        EXPECT_TRUE(script.finished()); // both dialogs came
         // Closing the second dialog returns to the main window, not to the settings.
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_FALSE(any_visible_settings_dialog());
@@ -195,10 +199,11 @@ TEST_F(LogViewerTest, MissingAndUnreadableFiles) {
 }
 
 TEST_F(LogViewerTest, ClearingAsksRemovesTheFileAndReloadShowsItMissing) {
+    test::ModalScript script;
     test::write_text(log_path(), "[2026-12-15 06:37:04] 한 줄\n");
     LogViewerDialog viewer(log_path());
 
-    when_modal<QMessageBox>([](QMessageBox* box) {
+    script.then<QMessageBox>([](QMessageBox* box) {
         EXPECT_EQ(box->windowTitle(), QStringLiteral("확인"));
         EXPECT_EQ(box->text(), QStringLiteral("로그를 모두 지우시겠습니까?"));
         box->button(QMessageBox::No)->click();
@@ -207,7 +212,7 @@ TEST_F(LogViewerTest, ClearingAsksRemovesTheFileAndReloadShowsItMissing) {
     EXPECT_TRUE(test::exists(log_path()));
     EXPECT_EQ(viewer.log_text->toPlainText(), QStringLiteral("[2026-12-15 06:37:04] 한 줄\n"));
 
-    when_modal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    script.then<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
     viewer.clear_log();
     EXPECT_FALSE(test::entry_exists(log_path()));
     EXPECT_EQ(viewer.log_text->toPlainText(), QStringLiteral("로그가 지워졌습니다."));
@@ -217,6 +222,7 @@ TEST_F(LogViewerTest, ClearingAsksRemovesTheFileAndReloadShowsItMissing) {
 }
 
 TEST_F(LogViewerTest, FailedDeletionIsReportedAndKeepsTheText) {
+    test::ModalScript script;
     // A folder with content where the log should be: it cannot be removed as a file.
     std::filesystem::create_directories(log_path());
     test::write_text(log_path() + "/inside", "x");
@@ -224,9 +230,9 @@ TEST_F(LogViewerTest, FailedDeletionIsReportedAndKeepsTheText) {
     const QString before = viewer.log_text->toPlainText();
 
     QString reported;
-    when_modal<QMessageBox>([&](QMessageBox* question) {
+    script.then<QMessageBox>([&](QMessageBox* question) {
         // The error box comes after this one has gone.
-        when_modal<QMessageBox>([&](QMessageBox* box) {
+        script.then<QMessageBox>([&](QMessageBox* box) {
             EXPECT_EQ(box->windowTitle(), QStringLiteral("오류"));
             EXPECT_EQ(box->icon(), QMessageBox::Critical);
             reported = box->text();
@@ -282,6 +288,7 @@ TEST_F(DialogsTest, AboutDialogShowsVersionBetaNoteLinksAndIcon) {
 }
 
 TEST_F(DialogsTest, ClickOnTheBannerTextOpensTheCompatibilityDialog) {
+    test::ModalScript script;
     auto window = make_window();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -289,7 +296,7 @@ TEST_F(DialogsTest, ClickOnTheBannerTextOpensTheCompatibilityDialog) {
     ASSERT_EQ(labels.size(), 2);
     for (QLabel* label : labels) {
         bool opened = false;
-        when_modal<BrowserCompatDialog>([&](BrowserCompatDialog* dialog) {
+        script.then<BrowserCompatDialog>([&](BrowserCompatDialog* dialog) {
             opened = true;
             EXPECT_EQ(dialog->parentWidget(), window.get());
             dialog->close();

@@ -1,9 +1,10 @@
 // The manual tools' chooser through the real dialog: a folder, selected in the list or
 // typed, comes back as that folder (not entered); a file comes back as itself.
 #include "app/sorvane_app.h"
-#include "tests/app/support/app_test_support.h"
-#include "tests/app/modal_answers.h"
 #include "tests/app/recording_notifications.h"
+#include "tests/app/support/app_test_support.h"
+#include "tests/app/support/modal_script.h"
+#include "tests/support/qt_text.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 
@@ -19,11 +20,7 @@
 namespace sorvane {
 namespace {
 
-using test::ModalAnswers;
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using test::q;
 
 QPushButton* open_button(QFileDialog* dialog) {
     return dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
@@ -40,7 +37,7 @@ void click_open(QFileDialog* dialog) {
 }
 
 // Types the text into the dialog's name field.
-ModalAnswers::Step type_and_open(const QString& text) {
+test::ModalScript::Step type_and_open(const QString& text) {
     return [text](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -67,7 +64,7 @@ protected:
     std::string desktop;
     std::string folder;
     std::unique_ptr<SorvaneApp> window;
-    ModalAnswers script;
+    test::ModalScript script;
 };
 
 TEST_F(FileChooserTest, DialogStartsOnTheDesktopForFilesAndFolders) {

@@ -5,10 +5,11 @@
 #include "app/folder_list_item_widget.h"
 #include "app/sorvane_app.h"
 #include "tests/app/access_rights.h"
+#include "tests/app/script_on_path.h"
 #include "tests/app/support/app_test_support.h"
 #include "tests/app/support/modal_script.h"
-#include "tests/app/script_on_path.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/qt_text.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 
@@ -31,12 +32,9 @@
 namespace sorvane {
 namespace {
 
+using test::q;
 using test::nfd;
 using test::write_text;
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 class FolderListTest : public testing::Test {
 protected:

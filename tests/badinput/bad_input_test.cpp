@@ -16,6 +16,7 @@
 #include "tests/app/support/modal_script.h"
 #include "tests/badinput/stage.h"
 #include "tests/launchd/standin_fixture.h"
+#include "tests/support/qt_text.h"
 #include "tests/support/test_files.h"
 
 #include <QFile>
@@ -75,10 +76,6 @@ struct Row {
     const char* input;
     std::vector<Cell> cells;
 };
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // 42 syllables without a final consonant: 252 bytes decomposed, 126 composed.
 const std::string k42 =

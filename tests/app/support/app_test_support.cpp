@@ -4,7 +4,9 @@
 
 namespace sorvane::test {
 
-QString project_root() { return QString::fromUtf8(build::kProjectRoot); }
+QString project_root() {
+    return QString::fromUtf8(build::kProjectRoot);
+}
 
 AppContext test_context(const std::string& home, StandInAgent& agent, bool tray) {
     AppContext context;

@@ -7,20 +7,18 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QPalette>
-#include <QTimer>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace sorvane::test {
 
@@ -38,31 +36,6 @@ QString project_root();
 // A context on `home` with the project's resources, the stand-in agent and the given
 // tray availability. Its update check asks a closed local port, never the network.
 AppContext test_context(const std::string& home, StandInAgent& agent, bool tray = false);
-
-// Answers the next modal widget of type Dialog: from a timer started before the call
-// that blocks, waits until such a widget is the active modal one and hands it to
-// `action`. When none comes within the limit the test fails and whatever modal widget
-// is open is closed, so the test does not hang.
-template <class Dialog>
-void when_modal(std::function<void(Dialog*)> action, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action, deadline = QDeadlineTimer(limit)] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        } else if (deadline.hasExpired()) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "no modal " << Dialog::staticMetaObject.className() << " appeared";
-            if (QWidget* open = QApplication::activeModalWidget()) {
-                open->close();
-            }
-        }
-    });
-    timer->start();
-}
 
 // A palette whose window text is lighter than its window (dark) or the reverse.
 QPalette scheme_palette(bool dark);
