@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Application start-up: time from starting the bundle's Sorvane until its main window is
 # mapped on the display, in a fresh HOME with the introduction already finished.
-# Without a display it starts a virtual one (Xvfb) with icewm, as scripts/start.sh does.
+# Without a display it starts a virtual one (Xvfb) with icewm: scripts/virtual_display.sh.
 #
 #   bench/app_startup.sh [rounds=10]
 #
@@ -24,14 +24,10 @@ cleanup() {
 trap cleanup EXIT
 
 if [ -z "${DISPLAY:-}" ]; then
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+  exec {display_out}< <(exec ./scripts/virtual_display.sh)
   pids+=($!)
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-  export DISPLAY=":$(head -n1 "$work/display")"
-  icewm >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 2
+  read -r -u "$display_out" DISPLAY || { echo "the virtual display did not start" >&2; exit 1; }
+  export DISPLAY
   echo "No display found: started a virtual display $DISPLAY (Xvfb) with icewm."
 fi
 

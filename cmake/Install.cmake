@@ -13,7 +13,7 @@ include(GNUInstallDirs)
 
 set(SORVANE_APP_ID ${SORVANE_BUNDLE_IDENTIFIER})
 set(SORVANE_INSTALL_APPDIR lib/sorvane)
-set(SORVANE_INSTALL_BUNDLE ${SORVANE_INSTALL_APPDIR}/Sorvane.app)
+set(SORVANE_INSTALL_BUNDLE ${SORVANE_INSTALL_APPDIR}/${SORVANE_BUNDLE_NAME})
 # Square PNG sizes of the application icon in the hicolor theme.
 set(SORVANE_ICON_SIZES 16 24 32 48 64 128 256 512)
 # The class of the main window (WM_CLASS): Qt names it after the application name

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Fuzzes the readers of outside input with libFuzzer: configures a separate clang build
-# with AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/, builds only the
-# fuzz targets and runs each for the given number of seconds (default 12, about a
-# minute for all). New inputs a run finds go to build-fuzz/corpus/<target>/, crashes
-# and failed checks to build-fuzz/artifacts/; any of those ends the script with
-# status 1.
+# with AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/ (preset fuzz),
+# builds the fuzz targets (all, or the ones named) and runs each for the given number of
+# seconds (default 12, about a minute for all). New inputs a run finds go to
+# build-fuzz/corpus/<target>/, crashes and failed checks to build-fuzz/artifacts/; any
+# of those ends the script with status 1.
 #
 #   ./scripts/fuzz.sh [seconds-per-target] [target...]
 set -euo pipefail
@@ -12,30 +12,20 @@ cd "$(dirname "$0")/.."
 
 seconds="${1:-12}"
 shift || true
-targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(config log_watcher log_rotation iso_datetime job_definition)
 
-cxx="$(command -v clang++-14 || command -v clang++ || true)"
-cc="$(command -v clang-14 || command -v clang || true)"
-if [ -z "$cxx" ] || [ -z "$cc" ]; then
-  echo "fuzz.sh: clang is not installed (scripts/setup.sh installs it)" >&2
+if ! command -v clang++-14 >/dev/null || ! command -v clang-14 >/dev/null; then
+  echo "fuzz.sh: clang-14 is not installed (scripts/setup.sh --test installs it)" >&2
   exit 1
 fi
 
+# The fuzz preset's folder; fuzz/CMakeLists.txt names every target in fuzz/targets.txt.
 build=build-fuzz
-sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  generator=()
-  command -v ninja >/dev/null && generator=(-G Ninja)
-  cmake -S . -B "$build" "${generator[@]}" \
-    -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" \
-    -DCMAKE_CXX_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" \
-    -DSORVANE_FUZZ=ON -DSORVANE_BUILD_TESTS=OFF -DSORVANE_BUILD_BENCH=OFF >/dev/null
-fi
+cmake --preset fuzz >/dev/null
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || mapfile -t targets <"$build/fuzz/targets.txt"
 fuzz_targets=()
 for target in "${targets[@]}"; do fuzz_targets+=("fuzz_$target"); done
-cmake --build "$build" --target "${fuzz_targets[@]}" -j"$(nproc)"
+cmake --build --preset fuzz --target "${fuzz_targets[@]}" -j"$(nproc)"
 
 symbolizer="$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer || true)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1${symbolizer:+:external_symbolizer_path=$symbolizer}"

@@ -2,8 +2,8 @@
 # Renders the icon PNGs in resources/ from their SVG sources; commit the results.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/build.sh >/dev/null
-render() { QT_QPA_PLATFORM=offscreen ./build/bin/render-svg "$1" "$2" "$3"; }
+./scripts/build.sh release >/dev/null
+render() { QT_QPA_PLATFORM=offscreen ./build-app/bin/render-svg "$1" "$2" "$3"; }
 render resources/source/app_icon.svg resources/app_icon.png 512
 render resources/menubar_icon.svg resources/menubar_icon.png 22
 render resources/menubar_icon.svg resources/menubar_icon@2x.png 44

@@ -7,23 +7,24 @@
 set -euo pipefail
 
 # Building the programs, and running the application (on a virtual display when there
-# is none: Xvfb with icewm and a Korean font for its title bars).
+# is none, scripts/virtual_display.sh: Xvfb with icewm, a Korean font for its title bars,
+# xwininfo to see its tray come up).
 packages=(
   build-essential cmake ninja-build pkg-config git
   libicu-dev nlohmann-json3-dev
   libcurl4-openssl-dev libplist-dev
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
-  xvfb xauth icewm fonts-noto-cjk
+  xvfb xauth icewm fonts-noto-cjk x11-utils
 )
 # Making the Debian package (dpkg-shlibdeps) and checking its desktop files.
 package_packages=(dpkg-dev desktop-file-utils appstream)
-# The tests, benchmarks and fuzzing.
+# The tests, benchmarks, fuzzing and the format check (scripts/format.sh).
 test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  imagemagick fonts-noto-color-emoji x11-utils xdotool
+  imagemagick fonts-noto-color-emoji xdotool
   dbus at-spi2-core
   hyperfine convmv time procps python3 openssl
-  clang-14 libclang-rt-14-dev llvm-14
+  clang-14 libclang-rt-14-dev llvm-14 clang-format-14
 )
 
 case "${1:-}" in

@@ -4,7 +4,7 @@
 // remove the folder and see the helper stop. The launchd stand-in runs the agent.
 #include "shared/build_settings.h"
 #include "shared/config_manager.h"
-#include "tests/app/x11_session.h"
+#include "tests/app/support/x11_session.h"
 #include "tests/launchd/standin_fixture.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_home.h"

@@ -7,11 +7,12 @@
 #include "app/main_window/main_window.h"
 #include "app/widgets/toggle_switch.h"
 #include "shared/build_settings.h"
-#include "tests/app/app_test_support.h"
-#include "tests/app/modal_script.h"
 #include "tests/app/script_on_path.h"
+#include "tests/app/support/app_test_support.h"
+#include "tests/app/support/modal_script.h"
 #include "tests/app/window_parts.h"
 #include "tests/launchd/standin_fixture.h"
+#include "tests/support/qt_text.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 
@@ -28,6 +29,7 @@
 namespace sorvane {
 namespace {
 
+using test::q;
 using namespace std::chrono_literals;
 using test::nfc;
 using test::nfd;
@@ -36,10 +38,6 @@ using test::write_text;
 
 const std::string kLabel = build::kAgentLabel;
 const QString kOnTitle = QStringLiteral("활성화 완료");
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 class AutoSwitchTest : public testing::Test {
 protected:
@@ -64,7 +62,7 @@ protected:
     AppContext context() const {
         AppContext c;
         c.home = home.path();
-        c.resource_base = QStringLiteral(SORVANE_PROJECT_ROOT);
+        c.resource_base = test::project_root();
         c.executable_path = bundle_program_;
         c.tray_available = [] { return false; };
         return c;

@@ -2,7 +2,7 @@
 // image, the hit test, press handling and what a screen reader is told.
 #include "app/widgets/clickable_frame.h"
 #include "app/widgets/toggle_switch.h"
-#include "tests/app/app_test_support.h"
+#include "tests/app/support/app_test_support.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

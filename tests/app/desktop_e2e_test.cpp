@@ -4,7 +4,7 @@
 // dark system palette; on a first start the introduction comes first. Screenshots land
 // in build/test-artifacts/ for review.
 #include "shared/config_manager.h"
-#include "tests/app/x11_session.h"
+#include "tests/app/support/x11_session.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"

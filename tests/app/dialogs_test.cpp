@@ -1,12 +1,13 @@
 // The settings dialog (sound switch saved at once, quit confirmation, rows that close
 // it first), the log viewer, the about dialog and the browser notice with its banner.
 #include "app/dialogs/about_dialog.h"
-#include "app/startup/branding.h"
 #include "app/dialogs/browser_compat_dialog.h"
 #include "app/dialogs/log_viewer_dialog.h"
-#include "app/startup/resource_paths.h"
 #include "app/dialogs/settings_dialog.h"
-#include "tests/app/app_test_support.h"
+#include "app/startup/branding.h"
+#include "app/startup/resource_paths.h"
+#include "tests/app/support/app_test_support.h"
+#include "tests/app/support/modal_script.h"
 #include "tests/app/window_parts.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
@@ -26,7 +27,6 @@
 namespace sorvane {
 namespace {
 
-using test::when_modal;
 
 class DialogsTest : public testing::Test {
 protected:
@@ -58,10 +58,11 @@ QPushButton* button_with_text(QWidget* parent, const QString& text) {
 }
 
 TEST_F(DialogsTest, SoundSwitchIsSavedAtOnceAlsoWhenClosedWithTheWindowButton) {
+    test::ModalScript script;
     auto window = make_window();
     const test::WindowParts ui(*window);
     bool seen = false;
-    when_modal<SettingsDialog>([&](SettingsDialog* dialog) {
+    script.then<SettingsDialog>([&](SettingsDialog* dialog) {
         seen = true;
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("설정"));
         EXPECT_EQ(dialog->width(), 420);
@@ -77,7 +78,7 @@ TEST_F(DialogsTest, SoundSwitchIsSavedAtOnceAlsoWhenClosedWithTheWindowButton) {
     EXPECT_FALSE(config().get_flag("notification_sound"));
 
     // The next opening reads the stored state.
-    when_modal<SettingsDialog>([&](SettingsDialog* dialog) {
+    script.then<SettingsDialog>([&](SettingsDialog* dialog) {
         EXPECT_FALSE(dialog->sound_toggle->isChecked());
         dialog->sound_toggle->click();
         dialog->reject();
@@ -87,6 +88,7 @@ TEST_F(DialogsTest, SoundSwitchIsSavedAtOnceAlsoWhenClosedWithTheWindowButton) {
 }
 
 TEST_F(DialogsTest, QuitAsksFirstAndOnlyYesQuits) {
+    test::ModalScript script;
     int quits = 0;
     SettingsDialog::Callbacks callbacks;
     callbacks.quit = [&] { ++quits; };
@@ -96,7 +98,7 @@ TEST_F(DialogsTest, QuitAsksFirstAndOnlyYesQuits) {
     ASSERT_NE(quit_button, nullptr);
     EXPECT_EQ(quit_button->text(), QStringLiteral("소르바네 완전히 종료"));
 
-    when_modal<QMessageBox>([](QMessageBox* box) {
+    script.then<QMessageBox>([](QMessageBox* box) {
         EXPECT_EQ(box->windowTitle(), QStringLiteral("완전히 종료"));
         EXPECT_EQ(box->text(), QStringLiteral("정말 앱을 완전히 종료할까요?\n자동 변환도 함께 멈춥니다."));
         EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
@@ -106,7 +108,7 @@ TEST_F(DialogsTest, QuitAsksFirstAndOnlyYesQuits) {
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(dialog.isVisible());
 
-    when_modal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    script.then<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
     quit_button->click();
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(dialog.isVisible());
@@ -114,6 +116,7 @@ TEST_F(DialogsTest, QuitAsksFirstAndOnlyYesQuits) {
 }
 
 TEST_F(DialogsTest, RowsCloseTheSettingsBeforeTheNextDialogOpens) {
+    test::ModalScript script;
     auto window = make_window();
     const test::WindowParts ui(*window);
     const struct {
@@ -122,7 +125,7 @@ TEST_F(DialogsTest, RowsCloseTheSettingsBeforeTheNextDialogOpens) {
     } cases[] = {
         {0,
          [&] {
-             when_modal<LogViewerDialog>([&](LogViewerDialog* viewer) {
+             script.then<LogViewerDialog>([&](LogViewerDialog* viewer) {
                  EXPECT_FALSE(any_visible_settings_dialog());
                  EXPECT_EQ(viewer->parentWidget(), window.get());
                  EXPECT_EQ(viewer->get_log_file_path(), home.log_path());
@@ -131,7 +134,7 @@ TEST_F(DialogsTest, RowsCloseTheSettingsBeforeTheNextDialogOpens) {
          }},
         {1,
          [&] {
-             when_modal<AboutDialog>([&](AboutDialog* about) {
+             script.then<AboutDialog>([&](AboutDialog* about) {
                  EXPECT_FALSE(any_visible_settings_dialog());
                  EXPECT_EQ(about->parentWidget(), window.get());
                  about->close();
@@ -140,7 +143,7 @@ TEST_F(DialogsTest, RowsCloseTheSettingsBeforeTheNextDialogOpens) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
-        when_modal<SettingsDialog>([&](SettingsDialog* dialog) {
+        script.then<SettingsDialog>([&](SettingsDialog* dialog) {
             const auto rows = dialog->findChildren<QPushButton*>(QStringLiteral("rowBtn"));
             ASSERT_EQ(rows.size(), 2);
             EXPECT_EQ(rows[c.row]->text(), QStringLiteral("열기  ›"));
@@ -148,6 +151,7 @@ TEST_F(DialogsTest, RowsCloseTheSettingsBeforeTheNextDialogOpens) {
         });
         c.expect_next();
         ui.settings_button->click();
+        EXPECT_TRUE(script.finished()); // both dialogs came
         // Closing the second dialog returns to the main window, not to the settings.
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_FALSE(any_visible_settings_dialog());
@@ -198,10 +202,11 @@ TEST_F(LogViewerTest, MissingAndUnreadableFiles) {
 }
 
 TEST_F(LogViewerTest, ClearingAsksRemovesTheFileAndReloadShowsItMissing) {
+    test::ModalScript script;
     test::write_text(log_path(), "[2026-12-15 06:37:04] 한 줄\n");
     LogViewerDialog viewer(log_path());
 
-    when_modal<QMessageBox>([](QMessageBox* box) {
+    script.then<QMessageBox>([](QMessageBox* box) {
         EXPECT_EQ(box->windowTitle(), QStringLiteral("확인"));
         EXPECT_EQ(box->text(), QStringLiteral("로그를 모두 지우시겠습니까?"));
         box->button(QMessageBox::No)->click();
@@ -210,7 +215,7 @@ TEST_F(LogViewerTest, ClearingAsksRemovesTheFileAndReloadShowsItMissing) {
     EXPECT_TRUE(test::exists(log_path()));
     EXPECT_EQ(viewer.log_text->toPlainText(), QStringLiteral("[2026-12-15 06:37:04] 한 줄\n"));
 
-    when_modal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    script.then<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
     viewer.clear_log();
     EXPECT_FALSE(test::entry_exists(log_path()));
     EXPECT_EQ(viewer.log_text->toPlainText(), QStringLiteral("로그가 지워졌습니다."));
@@ -220,6 +225,7 @@ TEST_F(LogViewerTest, ClearingAsksRemovesTheFileAndReloadShowsItMissing) {
 }
 
 TEST_F(LogViewerTest, FailedDeletionIsReportedAndKeepsTheText) {
+    test::ModalScript script;
     // A folder with content where the log should be: it cannot be removed as a file.
     std::filesystem::create_directories(log_path());
     test::write_text(log_path() + "/inside", "x");
@@ -227,9 +233,9 @@ TEST_F(LogViewerTest, FailedDeletionIsReportedAndKeepsTheText) {
     const QString before = viewer.log_text->toPlainText();
 
     QString reported;
-    when_modal<QMessageBox>([&](QMessageBox* question) {
+    script.then<QMessageBox>([&](QMessageBox* question) {
         // The error box comes after this one has gone.
-        when_modal<QMessageBox>([&](QMessageBox* box) {
+        script.then<QMessageBox>([&](QMessageBox* box) {
             EXPECT_EQ(box->windowTitle(), QStringLiteral("오류"));
             EXPECT_EQ(box->icon(), QMessageBox::Critical);
             reported = box->text();
@@ -250,7 +256,7 @@ TEST_F(DialogsTest, AboutDialogShowsVersionBetaNoteLinksAndIcon) {
     // Without a feedback form the note offers the feedback address as a mail link.
     ASSERT_STREQ(branding::kFeedbackFormUrl, "");
     const QString email = QString::fromUtf8(branding::kFeedbackEmail);
-    AboutDialog about(icon_path_in(QStringLiteral(SORVANE_PROJECT_ROOT)));
+    AboutDialog about(icon_path_in(test::project_root()));
     EXPECT_EQ(about.windowTitle(), QStringLiteral("소르바네 정보"));
     ASSERT_NE(about.beta_note, nullptr);
     const QString note = about.beta_note->text();
@@ -285,6 +291,7 @@ TEST_F(DialogsTest, AboutDialogShowsVersionBetaNoteLinksAndIcon) {
 }
 
 TEST_F(DialogsTest, ClickOnTheBannerTextOpensTheCompatibilityDialog) {
+    test::ModalScript script;
     auto window = make_window();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -292,7 +299,7 @@ TEST_F(DialogsTest, ClickOnTheBannerTextOpensTheCompatibilityDialog) {
     ASSERT_EQ(labels.size(), 2);
     for (QLabel* label : labels) {
         bool opened = false;
-        when_modal<BrowserCompatDialog>([&](BrowserCompatDialog* dialog) {
+        script.then<BrowserCompatDialog>([&](BrowserCompatDialog* dialog) {
             opened = true;
             EXPECT_EQ(dialog->parentWidget(), window.get());
             dialog->close();

@@ -3,10 +3,11 @@
 // chooser is opened by the conversion tile; what it returned is the path the question
 // after it names.
 #include "app/main_window/main_window.h"
-#include "tests/app/app_test_support.h"
-#include "tests/app/modal_answers.h"
+#include "tests/app/support/app_test_support.h"
+#include "tests/app/support/modal_script.h"
 #include "tests/app/recording_notifications.h"
 #include "tests/app/window_parts.h"
+#include "tests/support/qt_text.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 
@@ -22,11 +23,7 @@
 namespace sorvane {
 namespace {
 
-using test::ModalAnswers;
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using test::q;
 
 QPushButton* open_button(QFileDialog* dialog) {
     return dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
@@ -43,7 +40,7 @@ void click_open(QFileDialog* dialog) {
 }
 
 // Types the text into the dialog's name field.
-ModalAnswers::Step type_and_open(const QString& text) {
+test::ModalScript::Step type_and_open(const QString& text) {
     return [text](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -66,11 +63,11 @@ protected:
 
     // Presses the conversion tile with `answer` for the chooser. A chosen path is asked
     // about next (answered No here) and returned; a cancelled chooser asks nothing.
-    std::optional<QString> choose_through_tile(const ModalAnswers::Step& answer, bool expect_choice) {
+    std::optional<QString> choose_through_tile(const test::ModalScript::Step& answer, bool expect_choice) {
         const size_t boxes_before = script.boxes().size();
         script.then(answer);
         if (expect_choice) {
-            script.then(ModalAnswers::press(QMessageBox::No));
+            script.press(QMessageBox::No);
         }
         test::button_named(*window, QStringLiteral("파일 또는 폴더 선택"))->click();
         if (script.boxes().size() == boxes_before) {
@@ -86,7 +83,7 @@ protected:
     std::string desktop;
     std::string folder;
     std::unique_ptr<MainWindow> window;
-    ModalAnswers script;
+    test::ModalScript script;
 };
 
 TEST_F(FileChooserTest, DialogStartsOnTheDesktopForFilesAndFolders) {

@@ -6,11 +6,12 @@
 #include "app/folders/folder_registry.h"
 #include "app/main_window/main_window.h"
 #include "tests/app/access_rights.h"
-#include "tests/app/app_test_support.h"
-#include "tests/app/modal_script.h"
 #include "tests/app/script_on_path.h"
+#include "tests/app/support/app_test_support.h"
+#include "tests/app/support/modal_script.h"
 #include "tests/app/window_parts.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/qt_text.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 
@@ -33,12 +34,9 @@
 namespace sorvane {
 namespace {
 
+using test::q;
 using test::nfd;
 using test::write_text;
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 class FolderListTest : public testing::Test {
 protected:

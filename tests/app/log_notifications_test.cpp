@@ -3,7 +3,7 @@
 // and the sound follows the settings switch.
 #include "app/main_window/main_window.h"
 #include "app/notify/notifications_controller.h"
-#include "tests/app/app_test_support.h"
+#include "tests/app/support/app_test_support.h"
 #include "tests/app/recording_notifications.h"
 #include "tests/app/window_parts.h"
 #include "tests/support/temp_home.h"

@@ -4,7 +4,7 @@
 #include "app/main_window/main_window.h"
 #include "app/main_window/status_card.h"
 #include "app/widgets/toggle_switch.h"
-#include "tests/app/app_test_support.h"
+#include "tests/app/support/app_test_support.h"
 #include "tests/app/window_parts.h"
 #include "tests/support/temp_home.h"
 

@@ -3,10 +3,11 @@
 // its "변환하기", with the boxes, notifications and event blocks they produce.
 #include "app/main_window/main_window.h"
 #include "app/manual_tools/manual_tools_controller.h"
-#include "tests/app/app_test_support.h"
-#include "tests/app/modal_answers.h"
 #include "tests/app/recording_notifications.h"
+#include "tests/app/support/app_test_support.h"
+#include "tests/app/support/modal_script.h"
 #include "tests/app/window_parts.h"
+#include "tests/support/qt_text.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 
@@ -19,13 +20,9 @@
 namespace sorvane {
 namespace {
 
-using test::ModalAnswers;
+using test::q;
 using test::nfc;
 using test::nfd;
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 class ManualToolsTest : public testing::Test {
 protected:
@@ -72,9 +69,9 @@ protected:
 
     // The tile's flow on the path, answering the question with Yes and the report with OK.
     void convert_from_tile(const std::string& path) {
-        script.then(ModalAnswers::choose(q(path)))
-            .then(ModalAnswers::press(QMessageBox::Yes))
-            .then(ModalAnswers::press(QMessageBox::Ok));
+        script.open_path(q(path))
+            .press(QMessageBox::Yes)
+            .press(QMessageBox::Ok);
         convert_tile();
         expect_script_used();
     }
@@ -89,7 +86,7 @@ protected:
     test::RecordedNotifications notes;
     std::string folder;
     std::unique_ptr<MainWindow> window;
-    ModalAnswers script;
+    test::ModalScript script;
 };
 
 TEST_F(ManualToolsTest, TileConvertsAFolder) {
@@ -102,7 +99,7 @@ TEST_F(ManualToolsTest, TileConvertsAFolder) {
     EXPECT_EQ(script.boxes()[0].title, QStringLiteral("확인"));
     EXPECT_EQ(script.boxes()[0].text,
               QStringLiteral("다음 폴더를 수동으로 변환하시겠습니까?\n\n") + q(folder));
-    const test::AnsweredBox& done = script.boxes()[1];
+    const test::SeenBox& done = script.boxes()[1];
     EXPECT_EQ(done.title, QStringLiteral("완료"));
     EXPECT_EQ(done.icon, QMessageBox::Information);
     EXPECT_EQ(done.text,
@@ -134,11 +131,11 @@ TEST_F(ManualToolsTest, TileConvertsAFile) {
 
 TEST_F(ManualToolsTest, CancelOrNoChangesNothing) {
     file(nfd("그대로.txt"));
-    script.then(ModalAnswers::cancel());
+    script.reject_dialog();
     convert_tile();
-    script.then(ModalAnswers::choose(q(folder))).then(ModalAnswers::press(QMessageBox::No));
+    script.open_path(q(folder)).press(QMessageBox::No);
     convert_tile();
-    script.then(ModalAnswers::cancel());
+    script.reject_dialog();
     scan_tile();
     expect_script_used();
     EXPECT_EQ(script.boxes().size(), 1u); // the question only
@@ -163,7 +160,7 @@ TEST_F(ManualToolsTest, OnlyFailuresShowPartialFailure) {
     file(nfc("자료.txt"), "NFC");
     convert_from_tile(folder);
     ASSERT_EQ(script.boxes().size(), 2u);
-    const test::AnsweredBox& box = script.boxes()[1];
+    const test::SeenBox& box = script.boxes()[1];
     const std::string failed = nfd("자료.txt") + ": 변환 대상 이름이 이미 존재함 (" + nfc("자료.txt") + ")";
     EXPECT_EQ(box.title, QStringLiteral("부분 실패"));
     EXPECT_EQ(box.icon, QMessageBox::Warning);
@@ -185,7 +182,7 @@ TEST_F(ManualToolsTest, TwelveFailuresShowTenAndTheRestCounted) {
     }
     convert_from_tile(folder);
     ASSERT_EQ(script.boxes().size(), 2u);
-    const test::AnsweredBox& box = script.boxes()[1];
+    const test::SeenBox& box = script.boxes()[1];
     EXPECT_EQ(box.title, QStringLiteral("완료"));
     EXPECT_TRUE(
         box.text.startsWith(QStringLiteral("선택한 폴더 변환이 완료되었습니다.\n\n변환: 1개\n실패: 12개")));
@@ -204,7 +201,7 @@ TEST_F(ManualToolsTest, TwelveFailuresShowTenAndTheRestCounted) {
 TEST_F(ManualToolsTest, FolderInLibraryRefusedButAFileThereConverted) {
     const std::string library = home.make_dir("Library/" + nfd("자료"));
     test::write_text(library + "/" + nfd("문서.txt"), "x");
-    script.then(ModalAnswers::choose(q(library))).then(ModalAnswers::press(QMessageBox::Ok));
+    script.open_path(q(library)).press(QMessageBox::Ok);
     convert_tile();
     ASSERT_EQ(script.boxes().size(), 1u);
     EXPECT_EQ(script.boxes()[0].title, QStringLiteral("차단된 경로"));
@@ -233,14 +230,14 @@ TEST_F(ManualToolsTest, LogThatCannotBeWrittenEndsInAnErrorBox) {
 
 TEST_F(ManualToolsTest, ContextMenuConversionTexts) {
     file(nfd("하나.txt"));
-    script.then(ModalAnswers::press(QMessageBox::Yes)).then(ModalAnswers::press(QMessageBox::Ok));
+    script.press(QMessageBox::Yes).press(QMessageBox::Ok);
     convert_watched(q(folder));
     // Nothing left: still the counts, but no notification and no event block.
-    script.then(ModalAnswers::press(QMessageBox::Yes)).then(ModalAnswers::press(QMessageBox::Ok));
+    script.press(QMessageBox::Yes).press(QMessageBox::Ok);
     convert_watched(q(folder));
-    script.then(ModalAnswers::press(QMessageBox::Ok));
+    script.press(QMessageBox::Ok);
     convert_watched(q(folder + "/없음"));
-    script.then(ModalAnswers::press(QMessageBox::Ok));
+    script.press(QMessageBox::Ok);
     convert_watched(q(home.make_dir("Library/Caches")));
     expect_script_used();
 
@@ -269,7 +266,7 @@ TEST_F(ManualToolsTest, ContextMenuConversionTexts) {
 TEST_F(ManualToolsTest, ContextMenuFailuresOnlyNotifyAWarning) {
     file(nfd("겹침.txt"));
     file(nfc("겹침.txt"));
-    script.then(ModalAnswers::press(QMessageBox::Yes)).then(ModalAnswers::press(QMessageBox::Ok));
+    script.press(QMessageBox::Yes).press(QMessageBox::Ok);
     convert_watched(q(folder));
     expect_script_used();
     EXPECT_EQ(script.boxes().back().text, QStringLiteral("변환: 0개\n실패: 1개"));
@@ -280,16 +277,16 @@ TEST_F(ManualToolsTest, ContextMenuFailuresOnlyNotifyAWarning) {
 
 TEST_F(ManualToolsTest, ScanTextsForEachOutcome) {
     file("ascii.txt");
-    script.then(ModalAnswers::choose(q(folder))).then(ModalAnswers::press(QMessageBox::Ok));
+    script.open_path(q(folder)).press(QMessageBox::Ok);
     scan_tile();
     file(nfc("완성.txt"));
     file(".hidden");
-    script.then(ModalAnswers::choose(q(folder))).then(ModalAnswers::press(QMessageBox::Ok));
+    script.open_path(q(folder)).press(QMessageBox::Ok);
     scan_tile();
     expect_script_used();
 
     ASSERT_EQ(script.boxes().size(), 2u);
-    const test::AnsweredBox& none = script.boxes()[0];
+    const test::SeenBox& none = script.boxes()[0];
     EXPECT_EQ(none.title, QStringLiteral("NFD 파일 검사 결과"));
     EXPECT_EQ(none.icon, QMessageBox::Information);
     EXPECT_EQ(none.text,
@@ -298,7 +295,7 @@ TEST_F(ManualToolsTest, ScanTextsForEachOutcome) {
     EXPECT_FALSE(none.details.isEmpty());
     EXPECT_FALSE(none.buttons.contains(QStringLiteral("변환하기")));
 
-    const test::AnsweredBox& safe = script.boxes()[1];
+    const test::SeenBox& safe = script.boxes()[1];
     EXPECT_EQ(safe.icon, QMessageBox::Information);
     EXPECT_EQ(safe.text,
               QStringLiteral("Windows로 보내도 깨지지 않습니다.\n\n한글 포함 항목 1개 모두 호환 가능(NFC) "
@@ -311,13 +308,13 @@ TEST_F(ManualToolsTest, ScanTextsForEachOutcome) {
 TEST_F(ManualToolsTest, ScanOfAFolderAtRiskThenConvert) {
     file(nfd("위험.txt"));
     file("~$" + nfd("문서") + ".xlsx");
-    script.then(ModalAnswers::choose(q(folder)))
-        .then(ModalAnswers::press(QStringLiteral("변환하기")))
-        .then(ModalAnswers::press(QMessageBox::Ok));
+    script.open_path(q(folder))
+        .press(QStringLiteral("변환하기"))
+        .press(QMessageBox::Ok);
     scan_tile();
     expect_script_used();
     ASSERT_EQ(script.boxes().size(), 2u);
-    const test::AnsweredBox& scan = script.boxes()[0];
+    const test::SeenBox& scan = script.boxes()[0];
     EXPECT_EQ(scan.icon, QMessageBox::Warning);
     EXPECT_TRUE(scan.text.startsWith(QStringLiteral("Windows로 보내면 깨질 수 있는 항목 2개\n")));
     EXPECT_EQ(scan.informative, QStringLiteral("아래 '변환하기'를 누르면 즉시 NFC로 바꿉니다.\n(Office "
@@ -334,9 +331,9 @@ TEST_F(ManualToolsTest, ScanOfAFolderAtRiskThenConvert) {
 
 TEST_F(ManualToolsTest, ScanOfASingleFileThenConvert) {
     const std::string path = file(nfd("단독.txt"));
-    script.then(ModalAnswers::choose(q(path)))
-        .then(ModalAnswers::press(QStringLiteral("변환하기")))
-        .then(ModalAnswers::press(QMessageBox::Ok));
+    script.open_path(q(path))
+        .press(QStringLiteral("변환하기"))
+        .press(QMessageBox::Ok);
     scan_tile();
     expect_script_used();
     ASSERT_EQ(script.boxes().size(), 2u);
@@ -348,7 +345,7 @@ TEST_F(ManualToolsTest, ScanOfASingleFileThenConvert) {
 
 TEST_F(ManualToolsTest, NamesInBoxesAreShownAsTheyAre) {
     const std::string path = file("<b>" + nfd("굵게") + "<br>.txt");
-    script.then(ModalAnswers::choose(q(path))).then(ModalAnswers::press(QMessageBox::No));
+    script.open_path(q(path)).press(QMessageBox::No);
     convert_tile();
     ASSERT_EQ(script.boxes().size(), 1u);
     EXPECT_EQ(script.boxes()[0].format, Qt::PlainText);

@@ -3,7 +3,7 @@
 // banner, and without a server it shows as a balloon of the tray icon.
 #include "shared/config_manager.h"
 #include "shared/log_format.h"
-#include "tests/app/x11_session.h"
+#include "tests/app/support/x11_session.h"
 #include "tests/notify/notification_server_process.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_home.h"

@@ -2,7 +2,8 @@
 // the start-up gate and reopening it from the header.
 #include "app/dialogs/onboarding_dialog.h"
 #include "app/startup/onboarding_gate.h"
-#include "tests/app/app_test_support.h"
+#include "tests/app/support/app_test_support.h"
+#include "tests/app/support/modal_script.h"
 #include "tests/app/window_parts.h"
 #include "tests/support/temp_home.h"
 
@@ -15,7 +16,6 @@
 namespace sorvane {
 namespace {
 
-using test::when_modal;
 
 class OnboardingTest : public testing::Test {
 protected:
@@ -81,23 +81,26 @@ TEST_F(OnboardingTest, FinishingRecordsItClosingDoesNot) {
 }
 
 TEST_F(OnboardingTest, GateShowsTheDialogUntilFinished) {
-    bool shown = false;
-    when_modal<OnboardingDialog>([&](OnboardingDialog* dialog) {
-        shown = true;
-        EXPECT_EQ(dialog->parentWidget(), nullptr);
-        dialog->close();
-    });
-    ensure_onboarding(config);
-    ASSERT_TRUE(shown);
-    EXPECT_FALSE(completed());
+    {
+        test::ModalScript script;
+        bool shown = false;
+        script.then<OnboardingDialog>([&](OnboardingDialog* dialog) {
+            shown = true;
+            EXPECT_EQ(dialog->parentWidget(), nullptr);
+            dialog->close();
+        });
+        ensure_onboarding(config);
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(completed());
 
-    // Return presses the forward button: two presses finish it.
-    when_modal<OnboardingDialog>([](OnboardingDialog* dialog) {
-        QTest::keyClick(dialog, Qt::Key_Return);
-        QTest::keyClick(dialog, Qt::Key_Return);
-    });
-    ensure_onboarding(config);
-    EXPECT_TRUE(completed());
+        // Return presses the forward button: two presses finish it.
+        script.then<OnboardingDialog>([](OnboardingDialog* dialog) {
+            QTest::keyClick(dialog, Qt::Key_Return);
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        ensure_onboarding(config);
+        EXPECT_TRUE(completed());
+    }
 
     // Finished: no dialog at all (a modal one would be closed by this timer).
     bool shown_again = false;
@@ -113,13 +116,14 @@ TEST_F(OnboardingTest, GateShowsTheDialogUntilFinished) {
 }
 
 TEST_F(OnboardingTest, HeaderButtonReopensItOnTheFirstPage) {
+    test::ModalScript script;
     ASSERT_TRUE(config.set_onboarding_completed(true));
     MainWindow window(test::test_context(home.path(), agent));
     const test::WindowParts ui(window);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         bool shown = false;
-        when_modal<OnboardingDialog>([&](OnboardingDialog* dialog) {
+        script.then<OnboardingDialog>([&](OnboardingDialog* dialog) {
             shown = true;
             EXPECT_EQ(dialog->parentWidget(), &window);
             expect_nav(*dialog, kWelcome);
@@ -130,7 +134,7 @@ TEST_F(OnboardingTest, HeaderButtonReopensItOnTheFirstPage) {
         EXPECT_TRUE(shown);
     }
     // Finishing again keeps the record.
-    when_modal<OnboardingDialog>([](OnboardingDialog* dialog) {
+    script.then<OnboardingDialog>([](OnboardingDialog* dialog) {
         dialog->next_btn->click();
         dialog->next_btn->click();
     });

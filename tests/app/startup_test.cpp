@@ -1,10 +1,10 @@
 // Start-up pieces: font registration, where resources are found, the application
 // object's settings, and the branding's version texts and comparison.
 #include "app/startup/branding.h"
-#include "app/theme/bundled_fonts.h"
 #include "app/startup/resource_paths.h"
 #include "app/startup/startup.h"
-#include "tests/app/app_test_support.h"
+#include "app/theme/bundled_fonts.h"
+#include "tests/app/support/app_test_support.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 
@@ -20,7 +20,7 @@
 namespace sorvane {
 namespace {
 
-const QString kFonts = QStringLiteral(SORVANE_PROJECT_ROOT "/resources/fonts");
+const QString kFonts = test::project_root() + QStringLiteral("/resources/fonts");
 
 TEST(BundledFonts, RegistersFontSuffixesInAnyCaseAndReportsFailures) {
     test::TempDir dir;
@@ -59,10 +59,10 @@ TEST(ResourcePaths, BundleResourcesOrTheProjectFolder) {
               QStringLiteral("/Applications/Sorvane.app/Contents/Resources"));
     EXPECT_EQ(resource_base_for(QStringLiteral("/w/build/Sorvane.app/Contents/MacOS/")),
               QStringLiteral("/w/build/Sorvane.app/Contents/Resources"));
-    EXPECT_EQ(resource_base_for(QStringLiteral("/w/build/bin")), QStringLiteral(SORVANE_PROJECT_ROOT));
-    EXPECT_EQ(resource_base_for(QStringLiteral("/w/NotABundle/Contents/MacOS")), QStringLiteral(SORVANE_PROJECT_ROOT));
+    EXPECT_EQ(resource_base_for(QStringLiteral("/w/build/bin")), test::project_root());
+    EXPECT_EQ(resource_base_for(QStringLiteral("/w/NotABundle/Contents/MacOS")), test::project_root());
     // The helper and the agent tool count no bundle without a name: neither does the window.
-    EXPECT_EQ(resource_base_for(QStringLiteral("/w/.app/Contents/MacOS")), QStringLiteral(SORVANE_PROJECT_ROOT));
+    EXPECT_EQ(resource_base_for(QStringLiteral("/w/.app/Contents/MacOS")), test::project_root());
     EXPECT_EQ(icon_path_in(QStringLiteral("/base")), QStringLiteral("/base/resources/app_icon.png"));
     EXPECT_EQ(fonts_dir(QStringLiteral("/base")), QStringLiteral("/base/resources/fonts"));
 }

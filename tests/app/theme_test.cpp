@@ -1,9 +1,9 @@
 // The palettes and style sheet, and the window following the application's colour
 // scheme: style sheet and settings icon per scheme.
-#include "app/theme/color_scheme.h"
 #include "app/main_window/main_window.h"
+#include "app/theme/color_scheme.h"
 #include "app/theme/theme.h"
-#include "tests/app/app_test_support.h"
+#include "tests/app/support/app_test_support.h"
 #include "tests/app/window_parts.h"
 #include "tests/support/temp_home.h"
 

@@ -1,11 +1,11 @@
 // The tray icon and the window's lifecycle: the icon from the resources, tooltips,
 // show/hide from the icon, close-to-tray with its one-time notice, and quitting.
 #include "app/auto_conversion/auto_conversion_controller.h"
-#include "app/theme/color_scheme.h"
 #include "app/main_window/main_window.h"
 #include "app/main_window/tray_icon.h"
+#include "app/theme/color_scheme.h"
 #include "app/widgets/tray_icon_image.h"
-#include "tests/app/app_test_support.h"
+#include "tests/app/support/app_test_support.h"
 #include "tests/app/window_parts.h"
 #include "tests/support/temp_home.h"
 
@@ -19,7 +19,7 @@
 namespace sorvane {
 namespace {
 
-const QString kResources = QStringLiteral(SORVANE_PROJECT_ROOT "/resources");
+const QString kResources = test::project_root() + QStringLiteral("/resources");
 
 class TrayTest : public testing::Test {
 protected:

@@ -3,7 +3,8 @@
 // local HTTPS feed on the checker's thread and shown on the window's thread.
 #include "app/logic/iso_datetime.h"
 #include "app/update/update_controller.h"
-#include "tests/app/app_test_support.h"
+#include "tests/app/support/app_test_support.h"
+#include "tests/app/support/modal_script.h"
 #include "tests/app/window_parts.h"
 #include "tests/support/temp_home.h"
 #include "tests/update/feed_server.h"
@@ -21,7 +22,6 @@
 namespace sorvane {
 namespace {
 
-using test::when_modal;
 
 // Stands in for the system's browser: records what it was asked to open.
 class UrlRecorder : public QObject {
@@ -70,7 +70,8 @@ protected:
     };
     Shown answer_notice(MainWindow& window, const Json& record, const QString& answer) {
         Shown shown;
-        when_modal<QMessageBox>([&](QMessageBox* box) {
+        test::ModalScript script;
+        script.then<QMessageBox>([&](QMessageBox* box) {
             shown.title = box->windowTitle();
             shown.text = box->text();
             shown.informative = box->informativeText();
@@ -174,12 +175,13 @@ protected:
 test::TestFeedServer* UpdateCheckTest::server_ = nullptr;
 
 TEST_F(UpdateCheckTest, TwoSecondsAfterTheWindowIsBuiltANewerVersionIsAnnounced) {
+    test::ModalScript script;
     QElapsedTimer clock;
     clock.start();
     auto window = make_window(context_for("/v/1.0.1/latest.json"));
     bool shown = false;
     qint64 shown_after = 0;
-    when_modal<QMessageBox>([&](QMessageBox* box) {
+    script.then<QMessageBox>([&](QMessageBox* box) {
         shown = true;
         shown_after = clock.elapsed();
         EXPECT_EQ(QThread::currentThread(), window->thread());

@@ -13,10 +13,11 @@
 #include "shared/launch_agent_paths.h"
 #include "shared/unicode_names.h"
 #include "tests/app/access_rights.h"
-#include "tests/app/modal_script.h"
+#include "tests/app/support/modal_script.h"
 #include "tests/app/window_parts.h"
 #include "tests/badinput/stage.h"
 #include "tests/launchd/standin_fixture.h"
+#include "tests/support/qt_text.h"
 #include "tests/support/test_files.h"
 
 #include <QFile>
@@ -77,10 +78,6 @@ struct Row {
     const char* input;
     std::vector<Cell> cells;
 };
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // 42 syllables without a final consonant: 252 bytes decomposed, 126 composed.
 const std::string k42 =

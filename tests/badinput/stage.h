@@ -8,7 +8,7 @@
 
 #include "app/logic/nfd_scan.h"
 #include "app/main_window/main_window.h"
-#include "tests/app/app_test_support.h"
+#include "tests/app/support/app_test_support.h"
 #include "tests/badinput/tree_inventory.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_home.h"

@@ -1,4 +1,5 @@
 #include "tests/e2e/accessibility_client.h"
+#include "tests/support/qt_text.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -16,10 +17,6 @@ const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
 const QString kRegistry = QStringLiteral("org.a11y.atspi.Registry");
 const QString kRootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 constexpr int kTimeoutMs = 5000;
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QDBusMessage method(const Accessible& object, const QString& interface, const QString& name,
                     const QList<QVariant>& arguments = {}) {

@@ -10,7 +10,7 @@
 #include "shared/build_settings.h"
 #include "shared/config_manager.h"
 #include "shared/unicode_names.h"
-#include "tests/app/x11_session.h"
+#include "tests/app/support/x11_session.h"
 #include "tests/e2e/accessibility_client.h"
 #include "tests/launchd/standin_fixture.h"
 #include "tests/notify/notification_server_process.h"

@@ -6,7 +6,7 @@
 // entry. Every program runs with a search path that holds nothing of the build.
 #include "shared/build_settings.h"
 #include "shared/config_manager.h"
-#include "tests/app/x11_session.h"
+#include "tests/app/support/x11_session.h"
 #include "tests/faults/process_scan.h"
 #include "tests/launchd/standin_fixture.h"
 #include "tests/support/process_runner.h"

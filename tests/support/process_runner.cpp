@@ -165,17 +165,4 @@ bool BackgroundProcess::wait(std::chrono::milliseconds timeout, ProcessResult* r
 std::string BackgroundProcess::out() const { return read_file(out_path_, nullptr).value_or(""); }
 std::string BackgroundProcess::err() const { return read_file(err_path_, nullptr).value_or(""); }
 
-bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (true) {
-        if (condition()) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-}
-
 } // namespace sorvane::test

@@ -1,6 +1,8 @@
 // Running the built programs as real child processes in tests.
 #pragma once
 
+#include "tests/support/wait.h" // wait_until, which most callers of these use too
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -52,8 +54,5 @@ private:
     std::string out_path_;
     std::string err_path_;
 };
-
-// Polls `condition` every 50 ms until it holds or the time-out passes.
-bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
 } // namespace sorvane::test

@@ -1,11 +1,17 @@
-#include "tests/app/app_test_support.h"
+#include "tests/app/support/app_test_support.h"
+
+#include "shared/build_settings.h"
 
 namespace sorvane::test {
+
+QString project_root() {
+    return QString::fromUtf8(build::kProjectRoot);
+}
 
 AppContext test_context(const std::string& home, StandInAgent& agent, bool tray) {
     AppContext context;
     context.home = home;
-    context.resource_base = QStringLiteral(SORVANE_PROJECT_ROOT);
+    context.resource_base = project_root();
     context.agent_status = agent.query();
     context.tray_available = [tray] { return tray; };
     context.update_options.feed_url = "https://127.0.0.1:1/sorvane/latest.json";

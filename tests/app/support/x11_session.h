@@ -1,14 +1,13 @@
 // An X display of its own for end-to-end tests of the real application: Xvfb with
-// icewm (a window manager with a system tray), window lookup by title, the tray's
-// icons and screenshots into build/test-artifacts/.
+// icewm (a window manager with a system tray), started by scripts/virtual_display.sh as
+// for scripts/start.sh; window lookup by title, the tray's icons and screenshots into
+// build/test-artifacts/.
 #pragma once
 
 #include "tests/support/process_runner.h"
-#include "tests/support/temp_home.h"
 
 #include <QImage>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,9 @@ std::string artifacts_dir();
 class X11Session {
 public:
     X11Session();
+    ~X11Session(); // ends the display and its window manager
+    X11Session(const X11Session&) = delete;
+    X11Session& operator=(const X11Session&) = delete;
 
     bool ready() const { return ready_; }
     const std::string& display() const { return display_; }
@@ -40,9 +42,7 @@ public:
 
 private:
     std::string display_;
-    std::optional<TempDir> config_dir_;
-    std::optional<BackgroundProcess> xvfb_;
-    std::optional<BackgroundProcess> icewm_;
+    BackgroundProcess display_script_;
     bool ready_ = false;
 };
 

@@ -1,8 +1,10 @@
-#include "tests/app/x11_session.h"
+#include "tests/app/support/x11_session.h"
 
+#include "shared/build_settings.h"
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace sorvane::test {
 
@@ -18,26 +20,23 @@ std::string artifacts_dir() {
     return dir;
 }
 
-X11Session::X11Session() {
-    // The server picks a free display itself and names it on its standard output, so
-    // sessions started at the same moment never share one.
-    xvfb_.emplace(std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x900x24",
-                                           "-nolisten", "tcp"});
-    ready_ = wait_until([&] { return xvfb_->out().find('\n') != std::string::npos; }, 10s);
-    if (!ready_) {
-        return;
+X11Session::X11Session()
+    : display_script_({std::string(build::kProjectRoot) + "/scripts/virtual_display.sh"}) {
+    // The script names the display on its first line once the window manager's tray is up.
+    ready_ = wait_until(
+        [&] { return display_script_.out().find('\n') != std::string::npos || !display_script_.running(); },
+        60s);
+    const std::string out = display_script_.out();
+    ready_ = ready_ && out.find('\n') != std::string::npos;
+    if (ready_) {
+        display_ = out.substr(0, out.find('\n'));
     }
-    const std::string out = xvfb_->out();
-    display_ = ":" + out.substr(0, out.find('\n'));
-    // icewm's own fonts have no Hangul: window titles in screenshots would be blank.
-    config_dir_.emplace();
-    std::ofstream(config_dir_->path() + "/prefoverride")
-        << "TitleFontNameXft=\"Noto Sans CJK KR:size=12\"\n"
-        << "NormalTaskBarFontNameXft=\"Noto Sans CJK KR:size=12\"\n"
-        << "ActiveTaskBarFontNameXft=\"Noto Sans CJK KR:size=12:bold\"\n";
-    icewm_.emplace(std::vector<std::string>{"/usr/bin/icewm"},
-                   options({"ICEWM_PRIVCFG=" + config_dir_->path()}));
-    ready_ = wait_until([&] { return tree().find("\"SystemTray\"") != std::string::npos; }, 30s);
+}
+
+X11Session::~X11Session() {
+    // Ended with SIGTERM, so it stops both servers and removes icewm's settings.
+    display_script_.send_signal(SIGTERM);
+    (void)display_script_.wait(10s);
 }
 
 ProcessOptions X11Session::options(std::vector<std::string> extra) const {
