@@ -9,6 +9,7 @@
 #include "app/notify/notification_chain.h"
 #include "platform/freedesktop_notifications.h"
 #include "platform/osascript_notifier.h"
+#include "shared/log_writer.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
