@@ -35,7 +35,8 @@ int run_convert_command(const std::vector<std::string>& arguments, const std::st
         const ConversionResult result =
             convert_to_nfc(target, {.stop = stop != nullptr ? &stop->requested : nullptr});
         if (!result.converted_files.empty() || !result.failed_files.empty()) {
-            write_event_log(result.converted_files, result.failed_files, target, Clock::now(), result.interrupted);
+            write_event_log(result.converted_files, result.failed_files, target, Clock::now(),
+                            result.interrupted);
         }
         const size_t converted = result.converted_files.size();
         const size_t failed = result.failed_files.size();

@@ -32,5 +32,6 @@ int main(int argc, char** argv) {
     // until then still reaches the log.
     static sorvane::converter::StopRequest stop;
     sorvane::converter::stop_on_signals(stop);
-    return sorvane::converter::run_convert_command(arguments, executable_directory(), std::cout, std::cerr, &stop);
+    return sorvane::converter::run_convert_command(arguments, executable_directory(), std::cout, std::cerr,
+                                                   &stop);
 }

@@ -77,9 +77,8 @@ void FreedesktopNotifications::ask_capabilities() {
         return;
     }
     asking_ = true;
-    auto* watcher =
-        new QDBusPendingCallWatcher(bus_.asyncCall(method_call(QStringLiteral("GetCapabilities")), timeout_ms_),
-                                    &calls_);
+    const QDBusPendingCall call = bus_.asyncCall(method_call(QStringLiteral("GetCapabilities")), timeout_ms_);
+    auto* watcher = new QDBusPendingCallWatcher(call, &calls_);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &calls_,
                      [this](QDBusPendingCallWatcher* finished) { on_capabilities(finished); });
 }

@@ -184,14 +184,14 @@ std::string format_event_block(const std::vector<std::string>& converted, const 
                                std::string_view target_path, std::string_view timestamp, bool interrupted) {
     const std::string converted_joined = join(converted);
     const std::string failed_joined = join(failed);
-    return EventBlock(converted.size(), converted_joined, failed.size(), failed_joined, target_path, timestamp,
-                      interrupted)
-        .text();
+    const EventBlock block(converted.size(), converted_joined, failed.size(), failed_joined, target_path,
+                           timestamp, interrupted);
+    return block.text();
 }
 
 EventBlock::EventBlock(size_t converted_count, std::string_view converted_joined, size_t failed_count,
-                       std::string_view failed_joined, std::string_view target_path, std::string_view timestamp,
-                       bool interrupted) {
+                       std::string_view failed_joined, std::string_view target_path,
+                       std::string_view timestamp, bool interrupted) {
     head_ = "\n=== 수동 변환 이벤트 ===\n";
     head_ += "시간: ";
     head_ += timestamp;

@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < count; ++i) {
         const auto start = std::chrono::steady_clock::now();
         chain.notify("소르바네 변환 완료", "1개 파일 이름을 변환했습니다.");
-        call_us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        const auto took = std::chrono::steady_clock::now() - start;
+        call_us.push_back(std::chrono::duration<double, std::micro>(took).count());
         QCoreApplication::processEvents();
     }
     const qint64 sent_ms = clock.elapsed();

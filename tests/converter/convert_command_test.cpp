@@ -230,7 +230,8 @@ TEST_F(ConvertCommandTest, InterruptedRunLogsEveryRenameMade) {
         std::filesystem::remove(home_.log_path());
         test::TempDir tree;
         for (int i = 0; i < kFiles; ++i) { // empty files, not synced: thousands are made in a moment
-            ::close(::open((tree.path() + "/" + stem + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+            const std::string path = tree.path() + "/" + stem + std::to_string(i);
+            ::close(::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
         }
         const FirstRename first(tree.path());
         before_ = format_log_timestamp(Clock::now());

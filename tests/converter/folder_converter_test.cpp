@@ -291,7 +291,8 @@ TEST_F(FolderConverterTest, StopRequestedEndsTheWalkBeforeTheNextEntry) {
     ConversionResult result = convert_to_nfc(dir_.path(), {.stop = &stopped});
     EXPECT_TRUE(result.interrupted);
     EXPECT_TRUE(result.converted_files.empty());
-    EXPECT_EQ(tree_snapshot(dir_.path()), (std::vector<std::string>{nfd("가나") + "/", nfd("가나/문서.txt") + "="}));
+    EXPECT_EQ(tree_snapshot(dir_.path()),
+              (std::vector<std::string>{nfd("가나") + "/", nfd("가나/문서.txt") + "="}));
 
     const std::atomic<bool> running{false};
     result = convert_to_nfc(dir_.path(), {.stop = &running});

@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
         args.removeFirst();
     }
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: fake_notification_server [--never-answer] <record file> [capability ...]\n");
+        std::fprintf(stderr,
+                     "usage: fake_notification_server [--never-answer] <record file> [capability ...]\n");
         return 2;
     }
     FakeNotificationServer server(args.at(0), args.mid(1), answers);

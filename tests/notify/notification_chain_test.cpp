@@ -101,10 +101,11 @@ class NotificationChainTest : public ::testing::Test {
         config_ = std::make_unique<ConfigManager>(home_.path());
     }
 
-    void start_server(const std::vector<std::string>& capabilities = {},
-                      test::NotificationServerProcess::Answers answers = test::NotificationServerProcess::Answers::Always) {
-        server_ = std::make_unique<test::NotificationServerProcess>(bin_.path() + "/server.jsonl", capabilities,
-                                                                    answers);
+    using Answers = test::NotificationServerProcess::Answers;
+
+    void start_server(const std::vector<std::string>& capabilities = {}, Answers answers = Answers::Always) {
+        server_ = std::make_unique<test::NotificationServerProcess>(bin_.path() + "/server.jsonl",
+                                                                    capabilities, answers);
         ASSERT_TRUE(server_->ready()) << server_->err();
     }
 
@@ -232,7 +233,7 @@ TEST_F(NotificationChainTest, AServerWithSoundPlaysItInsteadOfThePlayer) {
 // at once, the event loop keeps turning, and once the time-out has passed the banner
 // goes to the next route with its sound.
 TEST_F(NotificationChainTest, AServerThatNeverAnswersHoldsNothingUp) {
-    start_server({}, test::NotificationServerProcess::Answers::Never);
+    start_server({}, Answers::Never);
     tray_result_ = RouteResult::delivered();
     auto chain = make_chain(1000);
     chain.request_authorization();
@@ -255,7 +256,8 @@ TEST_F(NotificationChainTest, AServerThatNeverAnswersHoldsNothingUp) {
 
     const auto lines = diagnostics();
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_TRUE(lines[0].starts_with("[notify] native 경로 실패: org.freedesktop.DBus.Error.NoReply")) << lines[0];
+    EXPECT_TRUE(lines[0].starts_with("[notify] native 경로 실패: org.freedesktop.DBus.Error.NoReply"))
+        << lines[0];
     EXPECT_EQ(lines[1], "[notify] qt ok: " + kTitle);
     EXPECT_TRUE(wait_for_runs("record-sound", 2));
 }
