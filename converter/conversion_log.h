@@ -24,8 +24,9 @@ std::string get_central_log_path();
 // Rotation first, then one time-stamped line.
 void write_log(const std::string& message, Clock::time_point now = Clock::now());
 
-// The manual conversion event block, appended after the same rotation as a line.
+// The manual conversion event block, appended after the same rotation as a line;
+// `interrupted` marks a run that stopped before the end of its tree.
 void write_event_log(const ResultLines& converted_files, const ResultLines& failed_files, const std::string& target_path,
-                     Clock::time_point now = Clock::now());
+                     Clock::time_point now = Clock::now(), bool interrupted = false);
 
 } // namespace sorvane::converter

@@ -87,7 +87,8 @@ struct Frame {
 // limit work too; the path text is kept only for error messages.
 class TreeWalk {
 public:
-    TreeWalk(ConversionResult& result, VisitedDirectories& visited) : result_(result), visited_(visited) {}
+    TreeWalk(ConversionResult& result, VisitedDirectories& visited, const std::atomic<bool>* stop)
+        : result_(result), visited_(visited), stop_(stop) {}
 
     void run(const std::string& directory) {
         struct stat st{};
@@ -112,6 +113,10 @@ public:
         push(std::move(descriptor), identity_of(st), {});
         DirectoryListing::Entry entry{};
         while (depth_ > 0) {
+            if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) {
+                result_.interrupted = true;
+                return;
+            }
             if (top().listing.next(&entry)) {
                 handle(entry);
             } else {
@@ -322,6 +327,7 @@ private:
 
     ConversionResult& result_;
     VisitedDirectories& visited_;
+    const std::atomic<bool>* stop_;
     std::string top_path_;
     std::string path_; // the current directory's path text
     std::vector<Frame> stack_;
@@ -330,14 +336,15 @@ private:
 
 } // namespace
 
-void convert_to_nfc(const std::string& directory, ConversionResult& result, VisitedDirectories& visited) {
-    TreeWalk(result, visited).run(directory);
+void convert_to_nfc(const std::string& directory, ConversionResult& result, VisitedDirectories& visited,
+                    const ConversionOptions& options) {
+    TreeWalk(result, visited, options.stop).run(directory);
 }
 
-ConversionResult convert_to_nfc(const std::string& directory) {
+ConversionResult convert_to_nfc(const std::string& directory, const ConversionOptions& options) {
     ConversionResult result;
     VisitedDirectories visited;
-    convert_to_nfc(directory, result, visited);
+    convert_to_nfc(directory, result, visited, options);
     return result;
 }
 

@@ -8,6 +8,7 @@
 
 #include "converter/result_lines.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -35,6 +36,16 @@ using VisitedDirectories = std::unordered_set<DirectoryIdentity, DirectoryIdenti
 struct ConversionResult {
     ResultLines converted_files;
     ResultLines failed_files;
+    bool interrupted = false; // the run stopped on request before the end of the tree
+};
+
+// What a caller can ask of a run besides the folder.
+struct ConversionOptions {
+    // Looked at between two entries (a relaxed load, cheap enough for every entry):
+    // once it holds true the run stops there. Whatever was renamed stays renamed and
+    // is in the result, which says that it was interrupted. May be set from another
+    // thread or from a signal handler.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // Converts every entry below `directory` (never the directory itself), appending to
@@ -44,7 +55,8 @@ struct ConversionResult {
 // UTF-8. A rename never replaces another entry. A directory that cannot be listed
 // adds one central-log line and no result line. Throws LogWriteError when that log
 // line cannot be written; the renames made so far stay made.
-void convert_to_nfc(const std::string& directory, ConversionResult& result, VisitedDirectories& visited);
-ConversionResult convert_to_nfc(const std::string& directory);
+void convert_to_nfc(const std::string& directory, ConversionResult& result, VisitedDirectories& visited,
+                    const ConversionOptions& options = {});
+ConversionResult convert_to_nfc(const std::string& directory, const ConversionOptions& options = {});
 
 } // namespace sorvane::converter

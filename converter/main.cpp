@@ -1,5 +1,6 @@
 // sorvane-convert [folder]: converts a folder tree to NFC names in one pass. Without
-// an argument it converts the folder the program itself lies in.
+// an argument it converts the folder the program itself lies in. Interrupted by
+// SIGINT or SIGTERM, it logs and prints what it did and exits with 130 or 143.
 #include "converter/convert_command.h"
 #include "shared/paths.h"
 
@@ -27,5 +28,10 @@ std::string executable_directory() {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return sorvane::converter::run_convert_command(arguments, executable_directory(), std::cout, std::cerr);
+    // Ctrl-C or a SIGTERM stops the walk between two entries, so what was renamed
+    // until then still reaches the log.
+    static sorvane::converter::StopRequest stop;
+    sorvane::converter::stop_on_signals(stop);
+    return sorvane::converter::run_convert_command(arguments, executable_directory(), std::cout, std::cerr,
+                                                   &stop);
 }

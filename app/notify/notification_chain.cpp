@@ -5,6 +5,16 @@
 namespace sorvane {
 namespace {
 
+// The service's urgency and category of a banner: a conversion that went through, or
+// one that needs a look.
+UserNotification user_notification(const Announcement& announcement, bool with_sound) {
+    const bool info = announcement.kind == NotificationKind::Info;
+    return {announcement.title, announcement.message,
+            announcement.kind == NotificationKind::Error ? UserNotification::Urgency::Critical
+                                                         : UserNotification::Urgency::Normal,
+            info ? "transfer.complete" : "transfer.error", with_sound};
+}
+
 std::string current_exception_text() {
     try {
         throw;
@@ -44,11 +54,21 @@ void NotificationChain::notify(const std::string& title, const std::string& mess
 }
 
 void NotificationChain::notify(const Announcement& announcement) noexcept {
-    play_sound();
-    if (show_native(announcement)) {
+    // The sound goes with the banner: the service's own where it has one, else the
+    // alert sound once the service has answered.
+    show_native(announcement, wants_sound());
+}
+
+void NotificationChain::on_native_result(const Announcement& announcement, bool with_sound,
+                                         const RouteResult& result, bool sound_played) noexcept {
+    if (with_sound && !sound_played) {
+        play_sound();
+    }
+    if (result.ok()) {
         diag_.write("native ok: " + announcement.title);
         return;
     }
+    diag_.write("native 경로 실패: " + result.error);
     if (show_in_tray(announcement)) {
         return;
     }
@@ -63,27 +83,31 @@ bool NotificationChain::set_sound_enabled(bool enabled) const {
     return config_.set_flag(config_key::kNotificationSound, enabled);
 }
 
+bool NotificationChain::wants_sound() const noexcept {
+    try {
+        return sound_enabled();
+    } catch (...) {
+        return false;
+    }
+}
+
 void NotificationChain::play_sound() noexcept {
     try {
-        if (sound_enabled()) {
-            routes_.sound->play();
-        }
+        routes_.sound->play();
     } catch (...) {
         // A missing sound never keeps the banner back.
     }
 }
 
-bool NotificationChain::show_native(const Announcement& announcement) noexcept {
+void NotificationChain::show_native(const Announcement& announcement, bool with_sound) noexcept {
     try {
-        const RouteResult result = routes_.native->post(announcement.title, announcement.message);
-        if (result.ok()) {
-            return true;
-        }
-        diag_.write("native 경로 실패: " + result.error);
+        routes_.native->post(user_notification(announcement, with_sound),
+                             [this, announcement, with_sound](const RouteResult& result, bool sound_played) {
+                                 on_native_result(announcement, with_sound, result, sound_played);
+                             });
     } catch (...) {
-        diag_.write("native 경로 실패: " + current_exception_text());
+        on_native_result(announcement, with_sound, RouteResult::failed(current_exception_text()), false);
     }
-    return false;
 }
 
 bool NotificationChain::show_in_tray(const Announcement& announcement) noexcept {

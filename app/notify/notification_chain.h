@@ -1,7 +1,9 @@
 // The one way the application shows a notification: the alert sound once (when the
 // setting allows it), then the first route that delivers, in a fixed order: the
 // user-notification service, the tray icon's balloon, the script route. Each outcome
-// is written as a diagnostic line.
+// is written as a diagnostic line. The service answers asynchronously: notify()
+// returns at once; the sound and the later routes follow when its answer (or its
+// time-out) comes. A service with a sound of its own plays it instead of the alert.
 #pragma once
 
 #include "app/logic/announcement.h"
@@ -33,6 +35,9 @@ class NotificationChain {
 
     // `config` must outlive the chain; it is read for the sound setting.
     NotificationChain(Routes routes, const ConfigManager& config, NotifyDiagLog diag);
+    // The service's answers refer to the chain: it stays where it was made.
+    NotificationChain(const NotificationChain&) = delete;
+    NotificationChain& operator=(const NotificationChain&) = delete;
 
     // Once, while the window is built: permission and banners while frontmost.
     void request_authorization() noexcept;
@@ -46,8 +51,11 @@ class NotificationChain {
     bool set_sound_enabled(bool enabled) const;
 
   private:
+    bool wants_sound() const noexcept;
     void play_sound() noexcept;
-    bool show_native(const Announcement& announcement) noexcept;
+    void show_native(const Announcement& announcement, bool with_sound) noexcept;
+    void on_native_result(const Announcement& announcement, bool with_sound, const RouteResult& result,
+                          bool sound_played) noexcept;
     bool show_in_tray(const Announcement& announcement) noexcept;
     void run_script(const Announcement& announcement) noexcept;
 

@@ -78,6 +78,8 @@ TEST_F(NotificationE2E, HelperSuccessLineReachesTheNotificationServer) {
     EXPECT_EQ(call["app_name"], "소르바네");
     EXPECT_EQ(call["summary"], "소르바네 변환 완료");
     EXPECT_EQ(call["body"], "1개 파일 이름을 변환했습니다.");
+    // The line is written once the server's answer has come back to the program.
+    EXPECT_TRUE(test::wait_until([&] { return !diagnostics().empty(); }, 6s));
     EXPECT_EQ(diagnostics(), std::vector<std::string>{"[notify] native ok: 소르바네 변환 완료"});
 }
 

@@ -6,8 +6,8 @@ namespace {
 class NoService : public UserNotificationService {
   public:
     Authorization request_authorization() override { return {}; }
-    RouteResult post(const std::string&, const std::string&) override {
-        return RouteResult::failed("no notification service in this test");
+    void post(const UserNotification&, Completion done) override {
+        done(RouteResult::failed("no notification service in this test"), false);
     }
 };
 

@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <regex>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace sorvane::converter {
@@ -18,6 +22,36 @@ namespace {
 
 using test::nfd;
 using test::write_text;
+using namespace std::chrono_literals;
+
+// Waits for the first entry renamed inside one folder.
+class FirstRename {
+public:
+    explicit FirstRename(const std::string& folder) : fd_(::inotify_init1(IN_CLOEXEC)) {
+        if (fd_ >= 0) {
+            ::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO);
+        }
+    }
+    ~FirstRename() { ::close(fd_); }
+    FirstRename(const FirstRename&) = delete;
+    FirstRename& operator=(const FirstRename&) = delete;
+
+    bool wait(std::chrono::milliseconds timeout) const {
+        pollfd ready{fd_, POLLIN, 0};
+        return fd_ >= 0 && ::poll(&ready, 1, static_cast<int>(timeout.count())) == 1;
+    }
+
+private:
+    int fd_;
+};
+
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
 
 class ConvertCommandTest : public ::testing::Test {
 protected:
@@ -179,6 +213,54 @@ TEST_F(ConvertCommandTest, NamesThatAreNotUtf8KeepTheLogReadable) {
     EXPECT_NE(log().find("\n대상 폴더: " + dir_.path() + "/\\xFF\n"), std::string::npos);
     EXPECT_TRUE(test::exists(target + "/\xfe/문서.txt"));
     EXPECT_TRUE(test::exists(target + "/\xfe\xfe" + nfd("문서.txt")));
+}
+
+// Stopped by a signal in the middle of a large folder, the converter still logs every
+// rename it made, in a block marked as interrupted, prints its lines and ends with the
+// signal's conventional status.
+TEST_F(ConvertCommandTest, InterruptedRunLogsEveryRenameMade) {
+    constexpr int kFiles = 20000; // far more than the converter renames before the signal lands
+    const std::string stem = nfd("문서");
+    const struct {
+        int signal;
+        int status;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal));
+        std::filesystem::remove(home_.log_path());
+        test::TempDir tree;
+        for (int i = 0; i < kFiles; ++i) { // empty files, not synced: thousands are made in a moment
+            const std::string path = tree.path() + "/" + stem + std::to_string(i);
+            ::close(::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+        }
+        const FirstRename first(tree.path());
+        before_ = format_log_timestamp(Clock::now());
+        test::BackgroundProcess convert({test::built_program("sorvane-convert"), tree.path()});
+        ASSERT_TRUE(first.wait(10s));
+        convert.send_signal(c.signal);
+        test::ProcessResult result;
+        ASSERT_TRUE(convert.wait(30s, &result));
+        after_ = format_log_timestamp(Clock::now());
+
+        size_t renamed = 0;
+        const auto names = test::list_names(tree.path());
+        for (const auto& name : names) {
+            renamed += name.starts_with("문서") ? 1 : 0;
+        }
+        EXPECT_EQ(names.size(), static_cast<size_t>(kFiles)) << "nothing lost";
+        EXPECT_GT(renamed, 0u);
+        ASSERT_LT(renamed, static_cast<size_t>(kFiles)) << "the run ended before the signal";
+        EXPECT_EQ(result.exit_code, c.status);
+        const std::string n = std::to_string(renamed);
+        EXPECT_EQ(result.out, "[notification] 소르바네 변환 완료: " + n + "개 파일이 NFC로 변환되었습니다.\n"
+                              "NFC 변환 완료: " + n + "개 성공, 0개 실패\n");
+        const std::string text = log();
+        EXPECT_TRUE(text.starts_with("\n=== 수동 변환 이벤트 ===\n시간: " + block_time() + "\n대상 폴더: " +
+                                     tree.path() + "\n성공: " + n + "개\n실패: 0개\n상태: 중단됨\n변환된 파일: "))
+            << text.substr(0, 300);
+        EXPECT_EQ(count_of(text, " → "), renamed);
+        EXPECT_TRUE(text.ends_with("\n========================\n\n"));
+    }
 }
 
 TEST_F(ConvertCommandTest, UnwritableLogEndsWithStatusOneAndTheError) {

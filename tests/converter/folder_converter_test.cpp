@@ -282,6 +282,24 @@ TEST_F(FolderConverterTest, ListsAndVisitedSetAreSharedAcrossCalls) {
     EXPECT_TRUE(test::entry_exists(root + "/sub/" + nfd("셋")));
 }
 
+// A caller that has already cancelled gets an untouched tree and a result that says
+// the run was cut short; without a stop the same tree is converted to its end.
+TEST_F(FolderConverterTest, StopRequestedEndsTheWalkBeforeTheNextEntry) {
+    test::make_dirs(dir_.path() + "/" + nfd("가나"));
+    write_text(dir_.path() + "/" + nfd("가나") + "/" + nfd("문서.txt"), "");
+    const std::atomic<bool> stopped{true};
+    ConversionResult result = convert_to_nfc(dir_.path(), {.stop = &stopped});
+    EXPECT_TRUE(result.interrupted);
+    EXPECT_TRUE(result.converted_files.empty());
+    EXPECT_EQ(tree_snapshot(dir_.path()),
+              (std::vector<std::string>{nfd("가나") + "/", nfd("가나/문서.txt") + "="}));
+
+    const std::atomic<bool> running{false};
+    result = convert_to_nfc(dir_.path(), {.stop = &running});
+    EXPECT_FALSE(result.interrupted);
+    EXPECT_EQ(result.converted_files.size(), 2u);
+}
+
 TEST_F(FolderConverterTest, UnwritableLogEndsTheConversionWithItsError) {
     test::make_dirs(home_.log_path()); // a directory where the log should be
     const std::string file = dir_.path() + "/file";

@@ -1,6 +1,7 @@
 // The notification chain with its real routes: a desktop notification server on a
 // private session bus, recording `osascript` and sound player programs on the search
-// PATH, and the diagnostic lines in the central log.
+// PATH, and the diagnostic lines in the central log. The server's answers arrive
+// through the event loop, so the tests turn it while they wait.
 #include "app/notify/notification_chain.h"
 #include "platform/desktop_alert_sound.h"
 #include "platform/freedesktop_notifications.h"
@@ -13,7 +14,11 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -29,6 +34,19 @@ using namespace std::chrono_literals;
 
 [[maybe_unused]] ::testing::Environment* const qt_application =
     ::testing::AddGlobalTestEnvironment(new test::QtTestApplication<QCoreApplication>);
+
+// Turns the event loop until `condition` holds; false after `timeout`.
+bool pump_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
 
 const std::string kTitle = "소르바네 변환 완료";
 const std::string kMessage = "1개 파일 이름을 변환했습니다.";
@@ -83,17 +101,19 @@ class NotificationChainTest : public ::testing::Test {
         config_ = std::make_unique<ConfigManager>(home_.path());
     }
 
-    void start_server(const std::vector<std::string>& capabilities = {}) {
-        server_ =
-            std::make_unique<test::NotificationServerProcess>(bin_.path() + "/server.jsonl", capabilities);
+    using Answers = test::NotificationServerProcess::Answers;
+
+    void start_server(const std::vector<std::string>& capabilities = {}, Answers answers = Answers::Always) {
+        server_ = std::make_unique<test::NotificationServerProcess>(bin_.path() + "/server.jsonl",
+                                                                    capabilities, answers);
         ASSERT_TRUE(server_->ready()) << server_->err();
     }
 
     std::vector<nlohmann::json> server_calls() const { return server_->calls(); }
 
-    NotificationChain make_chain() {
+    NotificationChain make_chain(int timeout_ms = 3000) {
         NotificationChain::Routes routes{
-            std::make_unique<FreedesktopNotifications>("소르바네", QDBusConnection::sessionBus()),
+            std::make_unique<FreedesktopNotifications>("소르바네", QDBusConnection::sessionBus(), timeout_ms),
             [this](const Announcement& announcement) {
                 tray_seen_.push_back(announcement);
                 if (tray_throws_) {
@@ -115,12 +135,18 @@ class NotificationChainTest : public ::testing::Test {
 
     size_t runs_of(const std::string& name) const { return recorded_runs(bin_.path(), name).size(); }
 
-    bool wait_for_runs(const std::string& name, size_t count) const {
-        return test::wait_until([&] { return runs_of(name) >= count; }, 10s);
+    // Waits until the chain has written `count` diagnostic lines.
+    bool wait_for_diagnostics(size_t count) const {
+        return pump_until([&] { return diagnostics().size() >= count; });
     }
 
-    // Detached programs are not waited for; give one that should not run the time to show up.
-    static void settle() { std::this_thread::sleep_for(500ms); }
+    bool wait_for_runs(const std::string& name, size_t count) const {
+        return pump_until([&] { return runs_of(name) >= count; });
+    }
+
+    // Detached programs are not waited for; give one that should not run the time to show
+    // up, with the event loop turning so that no late answer is missed either.
+    static void settle() { pump_until([] { return false; }, 500ms); }
 
     test::TempHome home_;
     test::TempDir bin_;
@@ -136,13 +162,15 @@ TEST_F(NotificationChainTest, ServerShowsTheBannerAndNothingElseRuns) {
     start_server();
     auto chain = make_chain();
     chain.notify(kTitle, "\"<b>&.txt\"를 찾을 수 없습니다.\n다시", NotificationKind::Warning, 7000);
+    ASSERT_TRUE(wait_for_diagnostics(1));
 
     const auto calls = server_calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0]["app_name"], "소르바네");
     EXPECT_EQ(calls[0]["summary"], kTitle);
     EXPECT_EQ(calls[0]["body"], "\"<b>&.txt\"를 찾을 수 없습니다.\n다시"); // the server reads no markup
-    EXPECT_EQ(calls[0]["hints"]["suppress-sound"], true);
+    EXPECT_EQ(calls[0]["hints"]["suppress-sound"], true); // the server has no sound: the player plays it
+    EXPECT_FALSE(calls[0]["hints"].contains("sound-name"));
     EXPECT_EQ(calls[0]["expire_timeout"], -1);
     EXPECT_EQ(diagnostics(), std::vector<std::string>{"[notify] native ok: " + kTitle});
     EXPECT_TRUE(tray_seen_.empty());
@@ -152,10 +180,93 @@ TEST_F(NotificationChainTest, ServerShowsTheBannerAndNothingElseRuns) {
     EXPECT_EQ(runs_of("osascript"), 0u);
 }
 
+// The server learns whose banner it is (the installed icon and desktop entry) and how
+// much it matters, from the kind of the notification.
+TEST_F(NotificationChainTest, TheBannerSaysWhoseItIsAndHowUrgent) {
+    start_server();
+    auto chain = make_chain();
+    const struct {
+        NotificationKind kind;
+        int urgency;
+        const char* category;
+    } cases[] = {
+        {NotificationKind::Info, 1, "transfer.complete"},
+        {NotificationKind::Warning, 1, "transfer.error"},
+        {NotificationKind::Error, 2, "transfer.error"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        chain.notify(kTitle, kMessage, cases[i].kind);
+        ASSERT_TRUE(pump_until([&] { return server_calls().size() > i; }));
+        const auto call = server_calls()[i];
+        SCOPED_TRACE(call.dump());
+        EXPECT_EQ(call["app_icon"], "app.sorvane.Sorvane");
+        EXPECT_EQ(call["hints"]["desktop-entry"], "app.sorvane.Sorvane");
+        EXPECT_EQ(call["hints"]["urgency"], cases[i].urgency);
+        EXPECT_EQ(call["hint_types"]["urgency"], "y");
+        EXPECT_EQ(call["hints"]["category"], cases[i].category);
+    }
+}
+
+// A server that announces "sound" plays the sound with the banner, named by the sound
+// theme, and the application's own player stays silent; with the sound switched off
+// neither plays.
+TEST_F(NotificationChainTest, AServerWithSoundPlaysItInsteadOfThePlayer) {
+    start_server({"body", "sound"});
+    auto chain = make_chain();
+    chain.notify(kTitle, kMessage);
+    ASSERT_TRUE(wait_for_diagnostics(1));
+    ASSERT_TRUE(chain.set_sound_enabled(false));
+    chain.notify(kTitle, kMessage);
+    ASSERT_TRUE(wait_for_diagnostics(2));
+
+    const auto calls = server_calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0]["hints"]["sound-name"], "message-new-instant");
+    EXPECT_FALSE(calls[0]["hints"].contains("suppress-sound"));
+    EXPECT_FALSE(calls[1]["hints"].contains("sound-name"));
+    EXPECT_EQ(calls[1]["hints"]["suppress-sound"], true);
+    settle();
+    EXPECT_EQ(runs_of("record-sound"), 0u);
+}
+
+// A server that takes the calls and never answers holds nothing up: notify() returns
+// at once, the event loop keeps turning, and once the time-out has passed the banner
+// goes to the next route with its sound.
+TEST_F(NotificationChainTest, AServerThatNeverAnswersHoldsNothingUp) {
+    start_server({}, Answers::Never);
+    tray_result_ = RouteResult::delivered();
+    auto chain = make_chain(1000);
+    chain.request_authorization();
+
+    QElapsedTimer clock;
+    qint64 last_tick = 0;
+    qint64 longest_gap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest_gap = std::max(longest_gap, clock.elapsed() - last_tick);
+        last_tick = clock.elapsed();
+    });
+    ticker.start(10);
+    clock.start();
+    chain.notify(kTitle, kMessage);
+    chain.notify(kTitle, kMessage);
+    ASSERT_TRUE(pump_until([&] { return tray_seen_.size() == 2; }));
+    EXPECT_GE(clock.elapsed(), 900) << "the time-out had not passed";
+    EXPECT_LT(longest_gap, 500) << "the event loop stood still while the server kept silent";
+
+    const auto lines = diagnostics();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(lines[0].starts_with("[notify] native 경로 실패: org.freedesktop.DBus.Error.NoReply"))
+        << lines[0];
+    EXPECT_EQ(lines[1], "[notify] qt ok: " + kTitle);
+    EXPECT_TRUE(wait_for_runs("record-sound", 2));
+}
+
 TEST_F(NotificationChainTest, BodyIsEscapedForServersThatReadMarkup) {
     start_server({"body", "body-markup"});
     auto chain = make_chain();
     chain.notify("a<b>", "\"<i>x & y</i>\"를");
+    ASSERT_TRUE(wait_for_diagnostics(1));
     const auto calls = server_calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0]["summary"], "a<b>"); // a summary is plain text for every server
@@ -167,6 +278,7 @@ TEST_F(NotificationChainTest, WithoutServerTheScriptRouteGetsTheEscapedScript) {
     const std::string title = "제목 \"인용\" \\ 끝";
     const std::string message = "a\\\"b\n둘째 줄";
     chain.notify(title, message);
+    ASSERT_TRUE(wait_for_diagnostics(2));
 
     ASSERT_TRUE(wait_for_runs("osascript", 1));
     const auto runs = recorded_runs(bin_.path(), "osascript");
@@ -204,6 +316,7 @@ TEST_F(NotificationChainTest, TrayRouteOutcomes) {
         tray_seen_.clear();
         auto chain = make_chain();
         chain.notify(kTitle, kMessage, NotificationKind::Error, 1234);
+        ASSERT_TRUE(pump_until([&] { return !tray_seen_.empty(); }));
 
         ASSERT_EQ(tray_seen_.size(), 1u);
         EXPECT_EQ(tray_seen_[0], (Announcement{kTitle, kMessage, NotificationKind::Error, 1234, false}));
@@ -230,6 +343,7 @@ TEST_F(NotificationChainTest, MissingScriptRunnerLosesTheNotification) {
     ::setenv("PATH", empty.path().c_str(), 1);
     auto chain = make_chain();
     chain.notify(kTitle, kMessage);
+    ASSERT_TRUE(wait_for_diagnostics(2));
     const auto lines = diagnostics();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], "[notify] 모든 경로 실패: [Errno 2] No such file or directory: 'osascript'");
@@ -246,6 +360,7 @@ TEST_F(NotificationChainTest, SoundOncePerNotificationAndNoneWhenSwitchedOff) {
     ASSERT_TRUE(chain.set_sound_enabled(false));
     EXPECT_FALSE(config_->load_config()["notification_sound"].get<bool>());
     chain.notify(kTitle, kMessage);
+    ASSERT_TRUE(wait_for_diagnostics(3));
     EXPECT_EQ(server_calls().size(), 3u); // the banner still shows
     settle();
     EXPECT_EQ(runs_of("record-sound"), 2u);
@@ -255,7 +370,15 @@ TEST_F(NotificationChainTest, NoBusFailsTheNativeRoute) {
     QDBusConnection broken =
         QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("broken"));
     FreedesktopNotifications service(QStringLiteral("소르바네"), broken);
-    const RouteResult result = service.post(kTitle, kMessage);
+    RouteResult result = RouteResult::delivered();
+    int answers = 0;
+    UserNotification banner;
+    banner.title = kTitle;
+    service.post(banner, [&](const RouteResult& outcome, bool) {
+        result = outcome;
+        ++answers;
+    });
+    EXPECT_EQ(answers, 1) << "known at once, without the event loop";
     EXPECT_EQ(result.status, RouteResult::Status::Failed);
     EXPECT_TRUE(result.error.starts_with("no session bus: ")) << result.error;
     QDBusConnection::disconnectFromBus(QStringLiteral("broken"));
@@ -265,7 +388,7 @@ class ScriptedService : public UserNotificationService {
   public:
     explicit ScriptedService(Authorization answer) : answer_(std::move(answer)) {}
     Authorization request_authorization() override { return answer_; }
-    RouteResult post(const std::string&, const std::string&) override { return RouteResult::delivered(); }
+    void post(const UserNotification&, Completion done) override { done(RouteResult::delivered(), false); }
 
   private:
     Authorization answer_;

@@ -5,9 +5,13 @@
 namespace sorvane::test {
 namespace {
 
-std::vector<std::string> server_argv(const std::string& record_path,
-                                     const std::vector<std::string>& capabilities) {
-    std::vector<std::string> argv{built_program("fake_notification_server"), record_path};
+std::vector<std::string> server_argv(const std::string& record_path, const std::vector<std::string>& capabilities,
+                                     NotificationServerProcess::Answers answers) {
+    std::vector<std::string> argv{built_program("fake_notification_server")};
+    if (answers == NotificationServerProcess::Answers::Never) {
+        argv.push_back("--never-answer");
+    }
+    argv.push_back(record_path);
     argv.insert(argv.end(), capabilities.begin(), capabilities.end());
     return argv;
 }
@@ -22,8 +26,8 @@ bool name_has_owner() {
 } // namespace
 
 NotificationServerProcess::NotificationServerProcess(std::string record_path,
-                                                     const std::vector<std::string>& capabilities)
-    : record_path_(std::move(record_path)), process_(server_argv(record_path_, capabilities)) {
+                                                     const std::vector<std::string>& capabilities, Answers answers)
+    : record_path_(std::move(record_path)), process_(server_argv(record_path_, capabilities, answers)) {
     ready_ = wait_until(name_has_owner, std::chrono::seconds(10));
 }
 

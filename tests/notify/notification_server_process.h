@@ -13,10 +13,14 @@ namespace sorvane::test {
 
 class NotificationServerProcess {
 public:
+    enum class Answers { Always, Never };
+
     // Starts the server, recording into `record_path`, and waits until it owns the
-    // notification service's name.
+    // notification service's name. A server that answers Never records the calls and
+    // leaves every caller waiting.
     explicit NotificationServerProcess(std::string record_path,
-                                       const std::vector<std::string>& capabilities = {});
+                                       const std::vector<std::string>& capabilities = {},
+                                       Answers answers = Answers::Always);
 
     bool ready() const { return ready_; }
     std::string err() const { return process_.err(); }

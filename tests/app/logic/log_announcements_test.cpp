@@ -77,6 +77,7 @@ TEST(LogMarkers, AnnouncementForEachLine) {
         {"[2025-03-01 09:05:07] 알림 이벤트: 소르바네 변환 완료 - 1개 파일 이름을 변환했습니다",
          std::nullopt},
         {"변환된 파일: 가 → 가", std::nullopt},
+        {"상태: 중단됨", std::nullopt},
         {"[2025-03-01 09:05:07] [notify] native ok: 소르바네 변환 완료", std::nullopt},
         {"", std::nullopt},
     };
