@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-12}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(config log_watcher log_rotation iso_datetime job_definition)
+[ ${#targets[@]} -gt 0 ] || targets=(config log_watcher log_rotation log_tail_reader iso_datetime job_definition)
 
 cxx="$(command -v clang++-14 || command -v clang++ || true)"
 cc="$(command -v clang-14 || command -v clang || true)"
