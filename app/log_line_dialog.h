@@ -1,13 +1,15 @@
 // One line of the central log shown whole, read-only: the viewer shows long lines
-// shortened and opens this for the rest. Its text comes later, from the viewer's worker,
-// and goes in a slice at a time so a line of many megabytes never holds up the window.
+// shortened and opens this for the rest. The line comes later, from the viewer's worker,
+// cut into rows, and shows in a list that lays out only the rows in view, so a line of
+// many megabytes never holds up the window.
 #pragma once
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
-class QPlainTextEdit;
-class QTimer;
+class QListView;
+class QStringListModel;
 
 namespace sorvane {
 
@@ -16,25 +18,19 @@ class LogLineDialog : public QDialog {
 public:
     explicit LogLineDialog(QWidget* parent = nullptr);
 
-    // The line in rows (line breaks between rows); shown a slice per turn of the event loop.
-    void set_rows(const QString& rows);
+    // The line, cut into rows in its order.
+    void set_rows(const QStringList& rows);
     // Why the line cannot be shown, in place of it.
     void show_error(const QString& message);
 
-    // The line (or the error) is all in the text view.
+    // The line (or the error) is in the view.
     bool is_complete() const { return _complete; }
+    // What the view holds, its rows joined again.
     QString text() const;
 
-signals:
-    void completed();
-
 private:
-    void insert_slice();
-
-    QPlainTextEdit* _text = nullptr;
-    QTimer* _filler = nullptr;
-    QString _rows;
-    qsizetype _inserted = 0;
+    QListView* _view = nullptr;
+    QStringListModel* _model = nullptr;
     bool _complete = false;
 };
 

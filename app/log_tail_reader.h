@@ -27,7 +27,7 @@ struct LogTailChunk {
 class LogTailReader {
 public:
     struct Limits {
-        std::size_t chunk_bytes = 256 * 1024;
+        std::size_t chunk_bytes = 64 * 1024; // some 700 lines of the central log
         std::size_t display_chars = 2000;
     };
 

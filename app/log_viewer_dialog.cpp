@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <cerrno>
@@ -76,7 +77,7 @@ LogViewerDialog::LogViewerDialog(std::string log_path, QWidget* parent)
     connect(_worker, &LogViewerWorker::log_failed, this, &LogViewerDialog::on_failed);
     connect(_worker, &LogViewerWorker::chunk_read, this, &LogViewerDialog::on_chunk);
     connect(_worker, &LogViewerWorker::whole_line_read, this,
-            [this](quint64 load, qint64 offset, const QString& rows) {
+            [this](quint64 load, qint64 offset, const QStringList& rows) {
                 for (const LineView& view : take_line_views(load, offset)) {
                     view.dialog->set_rows(rows);
                 }
@@ -169,12 +170,14 @@ void LogViewerDialog::on_chunk(quint64 load, const LogViewerChunk& chunk) {
         bar->setValue(bar->maximum());
     } else {
         _earlier_pending = false;
-        const int blocks_before = log_text->document()->blockCount();
-        const int value_before = bar->value();
-        QTextCursor cursor(log_text->document());
+        QTextDocument* document = log_text->document();
+        const int blocks_before = document->blockCount();
+        const int top_before = log_text->cursorForPosition(QPoint(0, 0)).blockNumber();
+        QTextCursor cursor(document);
         insert_pieces(cursor, chunk);
-        // The lines that were in view stay there; the new ones lie above them.
-        bar->setValue(value_before + log_text->document()->blockCount() - blocks_before);
+        // The line that was at the top stays there; the new ones lie above it.
+        const QTextBlock top = document->findBlockByNumber(top_before + document->blockCount() - blocks_before);
+        bar->setValue(top.firstLineNumber());
     }
     _has_earlier = !chunk.reaches_start;
     emit text_shown();

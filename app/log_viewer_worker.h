@@ -7,6 +7,7 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -39,20 +40,20 @@ public:
     void open(quint64 load);
     // The chunk before the last one read.
     void read_earlier(quint64 load);
-    // The whole line at `offset`, in rows the text view lays out quickly.
+    // The whole line at `offset`, cut into rows for the line's view.
     void read_whole_line(quint64 load, qint64 offset);
     // Lets go of the file (after it was deleted, so its space is freed).
     void close_log();
 
-    // A line's text in rows of at most `row_chars` characters, joined by line breaks and
-    // never splitting a character.
-    static QString in_rows(const QString& line, qsizetype row_chars);
+    // A line's text in rows of at most `row_chars` characters, never splitting a
+    // character in two.
+    static QStringList in_rows(const QString& line, qsizetype row_chars);
 
 signals:
     void log_missing(quint64 load);
     void log_failed(quint64 load, const QString& message);
     void chunk_read(quint64 load, const sorvane::LogViewerChunk& chunk);
-    void whole_line_read(quint64 load, qint64 offset, const QString& rows);
+    void whole_line_read(quint64 load, qint64 offset, const QStringList& rows);
     void whole_line_failed(quint64 load, qint64 offset, const QString& message);
 
 private:

@@ -6,6 +6,7 @@
 // file read and put into the text area on the window's thread.
 //
 //   sorvane-log-viewer-bench [--before] [megabytes=100] [long-line-megabytes=20]
+#include "app/bundled_fonts.h"
 #include "app/log_line_dialog.h"
 #include "app/log_viewer_dialog.h"
 #include "shared/file_io.h"
@@ -78,23 +79,51 @@ void generate_log(const std::string& path, std::size_t total, std::size_t long_l
     }
 }
 
+void wait_for(const std::function<bool()>& condition, const char* what) {
+    if (!QTest::qWaitFor(condition, 120000)) {
+        std::fprintf(stderr, "gave up waiting: %s\n", what);
+        std::exit(1);
+    }
+}
+
 void measure_now(const std::string& path) {
+    // The first paint of Hangul in the log's font loads fonts, as the main window has
+    // done before the viewer opens.
+    QPlainTextEdit warm_up(QStringLiteral("한글 로그"));
+    warm_up.setFont(sorvane::monospace_font());
+    warm_up.grab();
+
     GapMeter gaps;
     QElapsedTimer clock;
-    gaps.reset();
     clock.start();
     sorvane::LogViewerDialog viewer(path);
     viewer.show();
-    QTest::qWaitFor([&] { return !viewer.is_loading(); }, 60000);
+    gaps.reset(); // from here on the window's thread is free to answer
+    wait_for([&] { return !viewer.is_loading(); }, "the first lines");
     const qint64 first_lines = clock.elapsed();
-    QTest::qWaitFor([&] { return viewer.log_text->verticalScrollBar()->maximum() > 0 || !viewer.has_earlier(); },
-                    60000);
+    wait_for([&] { return viewer.log_text->verticalScrollBar()->maximum() > 0 || !viewer.has_earlier(); },
+             "a filled view");
     QTest::qWait(300); // loads that filling the view started have landed
     const qint64 filled = clock.elapsed();
     std::printf("now:    first lines shown after %lld ms; view filled after %lld ms; longest event-loop pause %lld ms\n",
                 static_cast<long long>(first_lines), static_cast<long long>(filled - 300),
                 static_cast<long long>(gaps.longest()));
 
+    // Scrolled to the top until the long line is in the text area.
+    QScrollBar* bar = viewer.log_text->verticalScrollBar();
+    gaps.reset();
+    clock.restart();
+    int chunks = 0;
+    while (viewer.has_earlier() && viewer.log_text->document()->find(QStringLiteral(" … (전체 ")).isNull()) {
+        const int blocks = viewer.log_text->document()->blockCount();
+        bar->setValue(bar->maximum());
+        bar->setValue(bar->minimum());
+        wait_for([&] { return viewer.log_text->document()->blockCount() > blocks; }, "an earlier chunk");
+        ++chunks;
+    }
+    std::printf("now:    %d earlier chunk(s) up to the long line, %lld ms each; longest event-loop pause %lld ms\n",
+                chunks, static_cast<long long>(chunks > 0 ? clock.elapsed() / chunks : 0),
+                static_cast<long long>(gaps.longest()));
     const QTextCursor shortened = viewer.log_text->document()->find(QStringLiteral(" … (전체 "));
     if (shortened.isNull()) {
         std::printf("now:    no shortened line in view\n");
@@ -106,10 +135,13 @@ void measure_now(const std::string& path) {
     clock.restart();
     QTest::mouseDClick(viewer.log_text->viewport(), Qt::LeftButton, {},
                        viewer.log_text->cursorRect(shortened).center());
+    const qint64 opened = clock.elapsed();
     auto* line_view = viewer.findChild<sorvane::LogLineDialog*>();
-    QTest::qWaitFor([&] { return line_view != nullptr && line_view->is_complete(); }, 120000);
-    std::printf("now:    long line opened whole after %lld ms; longest event-loop pause %lld ms\n",
-                static_cast<long long>(clock.elapsed()), static_cast<long long>(gaps.longest()));
+    wait_for([&] { return line_view != nullptr && line_view->is_complete(); }, "the whole line");
+    std::printf("now:    long line's view open after %lld ms, whole line in it after %lld ms; longest event-loop "
+                "pause %lld ms\n",
+                static_cast<long long>(opened), static_cast<long long>(clock.elapsed()),
+                static_cast<long long>(gaps.longest()));
 }
 
 // The viewer as it used to be: everything on the window's thread, so the event loop

@@ -2,6 +2,7 @@
 // it first), the log viewer, the about dialog and the browser notice with its banner.
 #include "app/about_dialog.h"
 #include "app/branding.h"
+#include "app/bundled_fonts.h"
 #include "app/browser_compat_dialog.h"
 #include "app/log_line_dialog.h"
 #include "app/log_viewer_dialog.h"
@@ -259,8 +260,9 @@ TEST_F(LogViewerTest, FailedDeletionIsReportedAndKeepsTheText) {
     EXPECT_TRUE(test::exists(log_path() + "/inside"));
 }
 
-// The longest pause of the event loop during the waits of a test: a timer ticks every
-// few milliseconds; time the test itself spends between waits is not counted.
+// The longest pause of the event loop while the viewer works: a timer ticks every few
+// milliseconds; the pauses counted are those from `measure_from_now` to the end of the
+// following wait, so the time the test itself spends between them does not count.
 class EventLoopGaps {
 public:
     EventLoopGaps() {
@@ -269,8 +271,8 @@ public:
         QObject::connect(&_ticker, &QTimer::timeout, [this] { tick(); });
         _ticker.start();
     }
+    void measure_from_now() { _last = _clock.elapsed(); }
     bool wait_for(const std::function<bool()>& condition) {
-        _last = _clock.elapsed();
         const bool held = QTest::qWaitFor(condition, 30000);
         tick();
         return held;
@@ -306,7 +308,14 @@ TEST_F(LogViewerTest, LargeLogShowsItsEndAtOnceTheRestOnDemandAndALongLineWhole)
     add_lines("뒤", 8000);
     test::write_text(log_path(), content);
 
+    // The first paint of Hangul in the log's font loads fonts, once per process, as the
+    // main window has done before the viewer opens: not what is measured here.
+    QPlainTextEdit warm_up(QStringLiteral("한글 로그"));
+    warm_up.setFont(monospace_font());
+    warm_up.grab();
+
     EventLoopGaps gaps;
+    gaps.measure_from_now();
     LogViewerDialog viewer(log_path());
     viewer.show();
     ASSERT_TRUE(gaps.wait_for([&] { return !viewer.is_loading(); }));
@@ -321,11 +330,12 @@ TEST_F(LogViewerTest, LargeLogShowsItsEndAtOnceTheRestOnDemandAndALongLineWhole)
     // Scrolling to the top loads the chunk before; the lines in view stay in view.
     QSignalSpy shown(&viewer, &LogViewerDialog::text_shown);
     const auto scroll_to_top = [&] {
-        const QString top_line = text->cursorForPosition(QPoint(0, 0)).block().text();
         const int blocks = text->document()->blockCount();
         shown.clear();
+        gaps.measure_from_now();
         bar->setValue(bar->maximum());
         bar->setValue(bar->minimum());
+        const QString top_line = text->cursorForPosition(QPoint(0, 0)).block().text();
         EXPECT_TRUE(gaps.wait_for([&] { return !shown.isEmpty(); }));
         EXPECT_GT(text->document()->blockCount(), blocks);
         EXPECT_EQ(text->cursorForPosition(QPoint(0, 0)).block().text(), top_line);
@@ -342,11 +352,12 @@ TEST_F(LogViewerTest, LargeLogShowsItsEndAtOnceTheRestOnDemandAndALongLineWhole)
     // A double-click on the shortened line opens it whole, read off the window's thread.
     text->setTextCursor(shortened);
     text->ensureCursorVisible();
+    gaps.measure_from_now();
     QTest::mouseDClick(text->viewport(), Qt::LeftButton, {}, text->cursorRect(shortened).center());
     auto* line_view = viewer.findChild<LogLineDialog*>();
     ASSERT_NE(line_view, nullptr);
     ASSERT_TRUE(gaps.wait_for([&] { return line_view->is_complete(); }));
-    EXPECT_EQ(line_view->text().remove(QLatin1Char('\n')), whole);
+    EXPECT_EQ(line_view->text(), whole);
 
     // The whole file stays reachable: back to its first line.
     while (viewer.has_earlier()) {
