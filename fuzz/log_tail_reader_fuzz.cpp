@@ -9,6 +9,7 @@
 #include "fuzz/input_bytes.h"
 #include "shared/file_io.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -24,11 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool cut_while_reading = input.take_bool();
     const std::string content = input.take_rest();
     const std::string path = sorvane::fuzz::scratch_folder() + "/sorvane.log";
-    std::string error;
-    check(sorvane::write_file_synced(path, content, &error), "writing the log");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    check(fd >= 0 && sorvane::write_all(fd, content), "writing the log");
+    ::close(fd);
 
     sorvane::LogTailReader reader(path, {chunk_bytes, display_chars});
     check(!reader.missing() && reader.error().empty() && reader.size() == content.size(), "the log opens");
+    std::string error;
     std::uint64_t end = content.size();
     bool cut = false;
     for (int rounds = 0; !reader.at_start(); ++rounds) {
