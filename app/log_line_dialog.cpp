@@ -54,6 +54,8 @@ void LogLineDialog::show_error(const QString& message) {
     _complete = true;
 }
 
-QString LogLineDialog::text() const { return _model->stringList().join(QString()); }
+QString LogLineDialog::text() const {
+    return _model->stringList().join(QString());
+}
 
 } // namespace sorvane

@@ -20,7 +20,9 @@ constexpr std::size_t kScanStep = 1024 * 1024;
 
 // A character takes at most four bytes, so this many bytes of a line's start hold its
 // first `display_chars` characters.
-std::size_t head_bytes(std::size_t display_chars) { return 4 * display_chars; }
+std::size_t head_bytes(std::size_t display_chars) {
+    return 4 * display_chars;
+}
 
 } // namespace
 
@@ -37,7 +39,7 @@ LogTailReader::LogTailReader(std::string path, Limits limits) : _path(std::move(
         }
         return;
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(_fd, &st) != 0) {
         _error = errno_message(errno, _path);
     } else if (S_ISDIR(st.st_mode)) {
@@ -59,8 +61,8 @@ LogTailReader::~LogTailReader() {
     }
 }
 
-std::string LogTailReader::display_text(const std::string& head, std::uint64_t size, std::size_t display_chars,
-                                        bool* shortened) {
+std::string LogTailReader::display_text(const std::string& head, std::uint64_t size,
+                                        std::size_t display_chars, bool* shortened) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(head.data());
     const auto length = static_cast<std::int64_t>(head.size());
     std::int64_t cut = 0;
@@ -107,7 +109,8 @@ std::optional<LogTailChunk> LogTailReader::read_previous(std::string* error) {
             const bool crlf = ended && block.size() >= 2 && block[block.size() - 2] == '\r';
             const std::uint64_t text_end = end - (ended ? 1 : 0) - (crlf ? 1 : 0);
             std::string head;
-            const auto head_size = std::min<std::uint64_t>(text_end - *start, head_bytes(_limits.display_chars));
+            const auto head_size =
+                std::min<std::uint64_t>(text_end - *start, head_bytes(_limits.display_chars));
             if (!read_at(*start, static_cast<std::size_t>(head_size), head, error)) {
                 return std::nullopt;
             }
@@ -136,8 +139,9 @@ std::optional<LogTailChunk> LogTailReader::read_previous(std::string* error) {
         line.offset = begin + pos;
         line.size = text_end - pos;
         line.ended = ended;
-        line.text = display_text(block.substr(pos, std::min<std::size_t>(line.size, head_bytes(_limits.display_chars))),
-                                 line.size, _limits.display_chars, &line.shortened);
+        line.text = display_text(
+            block.substr(pos, std::min<std::size_t>(line.size, head_bytes(_limits.display_chars))), line.size,
+            _limits.display_chars, &line.shortened);
         chunk.lines.push_back(std::move(line));
         pos = ended ? line_end + 1 : block.size();
     }
@@ -164,7 +168,8 @@ std::optional<std::string> LogTailReader::read_line(std::uint64_t offset, std::s
         }
         const void* found = std::memchr(block.data(), '\n', block.size());
         if (found != nullptr) {
-            line.append(block.data(), static_cast<std::size_t>(static_cast<const char*>(found) - block.data()));
+            line.append(block.data(),
+                        static_cast<std::size_t>(static_cast<const char*>(found) - block.data()));
             if (!line.empty() && line.back() == '\r') {
                 line.pop_back();
             }
@@ -176,7 +181,8 @@ std::optional<std::string> LogTailReader::read_line(std::uint64_t offset, std::s
     return line;
 }
 
-bool LogTailReader::read_at(std::uint64_t offset, std::size_t length, std::string& out, std::string* error) const {
+bool LogTailReader::read_at(std::uint64_t offset, std::size_t length, std::string& out,
+                            std::string* error) const {
     out.resize(length);
     std::size_t done = 0;
     while (done < length) {

@@ -102,7 +102,8 @@ LogViewerDialog::~LogViewerDialog() {
 void LogViewerDialog::load_log() {
     forget_load();
     _loading = true;
-    QMetaObject::invokeMethod(_worker, [worker = _worker, load = _load] { worker->open(load); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        _worker, [worker = _worker, load = _load] { worker->open(load); }, Qt::QueuedConnection);
 }
 
 void LogViewerDialog::load_earlier() {
@@ -110,13 +111,14 @@ void LogViewerDialog::load_earlier() {
         return;
     }
     _earlier_pending = true;
-    QMetaObject::invokeMethod(_worker, [worker = _worker, load = _load] { worker->read_earlier(load); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        _worker, [worker = _worker, load = _load] { worker->read_earlier(load); }, Qt::QueuedConnection);
 }
 
 void LogViewerDialog::clear_log() {
-    const auto answer = QMessageBox::question(this, QStringLiteral("확인"), QStringLiteral("로그를 모두 지우시겠습니까?"),
-                                              QMessageBox::Yes | QMessageBox::No);
+    const auto answer =
+        QMessageBox::question(this, QStringLiteral("확인"), QStringLiteral("로그를 모두 지우시겠습니까?"),
+                              QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes) {
         return;
     }
@@ -132,7 +134,8 @@ void LogViewerDialog::clear_log() {
     }
     forget_load();
     // The worker may hold the removed file open; its space is freed once it lets go.
-    QMetaObject::invokeMethod(_worker, [worker = _worker] { worker->close_log(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        _worker, [worker = _worker] { worker->close_log(); }, Qt::QueuedConnection);
     show_message(QStringLiteral("로그가 지워졌습니다."));
 }
 
@@ -176,7 +179,8 @@ void LogViewerDialog::on_chunk(quint64 load, const LogViewerChunk& chunk) {
         QTextCursor cursor(document);
         insert_pieces(cursor, chunk);
         // The line that was at the top stays there; the new ones lie above it.
-        const QTextBlock top = document->findBlockByNumber(top_before + document->blockCount() - blocks_before);
+        const QTextBlock top =
+            document->findBlockByNumber(top_before + document->blockCount() - blocks_before);
         bar->setValue(top.firstLineNumber());
     }
     _has_earlier = !chunk.reaches_start;

@@ -61,8 +61,8 @@ void generate_log(const std::string& path, std::size_t total, std::size_t long_l
     text.reserve(total + 4096);
     const auto add_lines = [&](std::size_t until, const char* tag) {
         for (int i = 0; text.size() < until; ++i) {
-            text += "[2026-12-15 06:37:04] 자동 변환 성공: " + std::string(tag) + "회의록_" + std::to_string(i) +
-                    ".hwp → 회의록_" + std::to_string(i) + ".hwp\n";
+            text += "[2026-12-15 06:37:04] 자동 변환 성공: " + std::string(tag) + "회의록_" +
+                    std::to_string(i) + ".hwp → 회의록_" + std::to_string(i) + ".hwp\n";
         }
     };
     add_lines(total - long_line - 64 * 1024, "");
@@ -105,7 +105,8 @@ void measure_now(const std::string& path) {
              "a filled view");
     QTest::qWait(300); // loads that filling the view started have landed
     const qint64 filled = clock.elapsed();
-    std::printf("now:    first lines shown after %lld ms; view filled after %lld ms; longest event-loop pause %lld ms\n",
+    std::printf("now:    first lines shown after %lld ms; view filled after %lld ms; longest event-loop "
+                "pause %lld ms\n",
                 static_cast<long long>(first_lines), static_cast<long long>(filled - 300),
                 static_cast<long long>(gaps.longest()));
 
@@ -121,9 +122,10 @@ void measure_now(const std::string& path) {
         wait_for([&] { return viewer.log_text->document()->blockCount() > blocks; }, "an earlier chunk");
         ++chunks;
     }
-    std::printf("now:    %d earlier chunk(s) up to the long line, %lld ms each; longest event-loop pause %lld ms\n",
-                chunks, static_cast<long long>(chunks > 0 ? clock.elapsed() / chunks : 0),
-                static_cast<long long>(gaps.longest()));
+    std::printf(
+        "now:    %d earlier chunk(s) up to the long line, %lld ms each; longest event-loop pause %lld ms\n",
+        chunks, static_cast<long long>(chunks > 0 ? clock.elapsed() / chunks : 0),
+        static_cast<long long>(gaps.longest()));
     const QTextCursor shortened = viewer.log_text->document()->find(QStringLiteral(" … (전체 "));
     if (shortened.isNull()) {
         std::printf("now:    no shortened line in view\n");
@@ -138,10 +140,11 @@ void measure_now(const std::string& path) {
     const qint64 opened = clock.elapsed();
     auto* line_view = viewer.findChild<sorvane::LogLineDialog*>();
     wait_for([&] { return line_view != nullptr && line_view->is_complete(); }, "the whole line");
-    std::printf("now:    long line's view open after %lld ms, whole line in it after %lld ms; longest event-loop "
-                "pause %lld ms\n",
-                static_cast<long long>(opened), static_cast<long long>(clock.elapsed()),
-                static_cast<long long>(gaps.longest()));
+    std::printf(
+        "now:    long line's view open after %lld ms, whole line in it after %lld ms; longest event-loop "
+        "pause %lld ms\n",
+        static_cast<long long>(opened), static_cast<long long>(clock.elapsed()),
+        static_cast<long long>(gaps.longest()));
 }
 
 // The viewer as it used to be: everything on the window's thread, so the event loop
@@ -183,7 +186,8 @@ int main(int argc, char** argv) {
             long_megabytes = std::stoul(arg);
         }
     }
-    std::string folder = (std::filesystem::temp_directory_path() / "sorvane-log-viewer-bench-XXXXXX").string();
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "sorvane-log-viewer-bench-XXXXXX").string();
     if (::mkdtemp(folder.data()) == nullptr) {
         return 1;
     }

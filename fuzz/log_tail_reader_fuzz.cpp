@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           line->text.compare(line->text.size() - marker.size(), marker.size(), marker) == 0,
                       "a shortened line ends with its marker");
                 const std::size_t shown = line->text.size() - marker.size();
-                check(shown < line->size && shown <= 4 * display_chars && original.substr(0, shown) ==
-                                                                               std::string_view(line->text).substr(0, shown),
+                check(shown < line->size && shown <= 4 * display_chars &&
+                          original.substr(0, shown) == std::string_view(line->text).substr(0, shown),
                       "a shortened line shows the line's start");
             } else {
                 check(line->text == original, "a line that fits shows whole");

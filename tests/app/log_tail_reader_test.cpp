@@ -53,10 +53,13 @@ TEST(LogTailReader, ChunksTileTheFileAndLongLinesComeWholeOnDemand) {
         {"empty lines", "\n\n", {"", ""}},
         {"CRLF and a lone CR", "a\r\nb\rc\r\n\r\n", {"a", "b\rc", ""}},
         {"only one long line", long_ascii, {"xxxxx … (전체 100바이트)"}},
-        {"a long line among short ones", "first\n" + long_ascii + "\nlast\n",
+        {"a long line among short ones",
+         "first\n" + long_ascii + "\nlast\n",
          {"first", "xxxxx … (전체 100바이트)", "last"}},
         {"never cuts a character", hangul_line + "\n", {"가나다라마 … (전체 18바이트)"}},
-        {"invalid UTF-8", "\xff\xfe\x80\xe0\x80 ok\n\xed\xa0\x80\n", {"\xff\xfe\x80\xe0\x80 … (전체 8바이트)", "\xed\xa0\x80"}},
+        {"invalid UTF-8",
+         "\xff\xfe\x80\xe0\x80 ok\n\xed\xa0\x80\n",
+         {"\xff\xfe\x80\xe0\x80 … (전체 8바이트)", "\xed\xa0\x80"}},
         {"characters across chunk edges", "0123456789abcdef가\n한\n", {"01234 … (전체 19바이트)", "한"}},
     };
     const std::size_t kChunkSizes[] = {2, 3, 7, 16, 4096};
