@@ -23,8 +23,11 @@ LogLineDialog::LogLineDialog(QWidget* parent) : QDialog(parent) {
     _view->setObjectName(QStringLiteral("wholeLine"));
     _view->setModel(_model);
     _view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Rows of one size: the list computes its height from their number alone.
+    // Rows of one size, laid out a batch at a time between other events: a line of
+    // 20 MB is some 300,000 rows.
     _view->setUniformItemSizes(true);
+    _view->setLayoutMode(QListView::Batched);
+    _view->setBatchSize(10000);
     QFont font = monospace_font();
     font.setPointSize(12);
     _view->setFont(font);
