@@ -1,25 +1,24 @@
 // One line of the central log shown whole, read-only: the viewer shows long lines
 // shortened and opens this for the rest. The line comes later, from the viewer's worker,
-// cut into rows, and shows in a list that lays out only the rows in view, so a line of
-// many megabytes never holds up the window.
+// and shows cut into rows in a list that lays out only a batch of rows at a time, so a
+// line of many megabytes never holds up the window.
 #pragma once
 
 #include <QDialog>
 #include <QString>
-#include <QStringList>
 
 class QListView;
-class QStringListModel;
 
 namespace sorvane {
+
+class LineRowsModel;
 
 class LogLineDialog : public QDialog {
     Q_OBJECT
 public:
     explicit LogLineDialog(QWidget* parent = nullptr);
 
-    // The line, cut into rows in its order.
-    void set_rows(const QStringList& rows);
+    void set_line(const QString& line);
     // Why the line cannot be shown, in place of it.
     void show_error(const QString& message);
 
@@ -30,7 +29,7 @@ public:
 
 private:
     QListView* _view = nullptr;
-    QStringListModel* _model = nullptr;
+    LineRowsModel* _model = nullptr;
     bool _complete = false;
 };
 

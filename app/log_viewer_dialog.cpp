@@ -77,9 +77,9 @@ LogViewerDialog::LogViewerDialog(std::string log_path, QWidget* parent)
     connect(_worker, &LogViewerWorker::log_failed, this, &LogViewerDialog::on_failed);
     connect(_worker, &LogViewerWorker::chunk_read, this, &LogViewerDialog::on_chunk);
     connect(_worker, &LogViewerWorker::whole_line_read, this,
-            [this](quint64 load, qint64 offset, const QStringList& rows) {
+            [this](quint64 load, qint64 offset, const QString& line) {
                 for (const LineView& view : take_line_views(load, offset)) {
-                    view.dialog->set_rows(rows);
+                    view.dialog->set_line(line);
                 }
             });
     connect(_worker, &LogViewerWorker::whole_line_failed, this,

@@ -2,13 +2,8 @@
 
 #include "app/log_tail_reader.h"
 
-#include <algorithm>
-
 namespace sorvane {
 namespace {
-
-// Characters in a row of a whole line's view: about the width of its window.
-constexpr qsizetype kRowChars = 64;
 
 QString from_utf8(const std::string& bytes) {
     // Bytes that are not UTF-8 show as replacement characters; the rest stays readable.
@@ -87,28 +82,11 @@ void LogViewerWorker::read_whole_line(quint64 load, qint64 offset) {
         emit whole_line_failed(load, offset, QString::fromStdString(error));
         return;
     }
-    emit whole_line_read(load, offset, in_rows(from_utf8(*line), kRowChars));
+    emit whole_line_read(load, offset, from_utf8(*line));
 }
 
 void LogViewerWorker::close_log() {
     _reader.reset();
-}
-
-QStringList LogViewerWorker::in_rows(const QString& line, qsizetype row_chars) {
-    QStringList rows;
-    rows.reserve(line.size() / row_chars + 1);
-    for (qsizetype start = 0; start < line.size();) {
-        qsizetype end = std::min(start + row_chars, line.size());
-        if (end < line.size() && line.at(end).isLowSurrogate() && end - start > 1) {
-            --end;
-        }
-        rows.push_back(line.mid(start, end - start));
-        start = end;
-    }
-    if (rows.isEmpty()) {
-        rows.push_back(QString());
-    }
-    return rows;
 }
 
 } // namespace sorvane

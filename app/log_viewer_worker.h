@@ -7,7 +7,6 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -40,20 +39,16 @@ public:
     void open(quint64 load);
     // The chunk before the last one read.
     void read_earlier(quint64 load);
-    // The whole line at `offset`, cut into rows for the line's view.
+    // The whole line at `offset`.
     void read_whole_line(quint64 load, qint64 offset);
     // Lets go of the file (after it was deleted, so its space is freed).
     void close_log();
-
-    // A line's text in rows of at most `row_chars` characters, never splitting a
-    // character in two.
-    static QStringList in_rows(const QString& line, qsizetype row_chars);
 
 signals:
     void log_missing(quint64 load);
     void log_failed(quint64 load, const QString& message);
     void chunk_read(quint64 load, const sorvane::LogViewerChunk& chunk);
-    void whole_line_read(quint64 load, qint64 offset, const QStringList& rows);
+    void whole_line_read(quint64 load, qint64 offset, const QString& line);
     void whole_line_failed(quint64 load, qint64 offset, const QString& message);
 
 private:

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -358,6 +359,9 @@ TEST_F(LogViewerTest, LargeLogShowsItsEndAtOnceTheRestOnDemandAndALongLineWhole)
     ASSERT_NE(line_view, nullptr);
     ASSERT_TRUE(gaps.wait_for([&] { return line_view->is_complete(); }));
     EXPECT_EQ(line_view->text(), whole);
+    const QAbstractItemModel* rows = line_view->findChild<QListView*>()->model();
+    EXPECT_EQ(rows->rowCount(), (whole.size() + 63) / 64);
+    EXPECT_EQ(rows->index(1, 0).data().toString(), whole.mid(64, 64));
 
     // The whole file stays reachable: back to its first line.
     while (viewer.has_earlier()) {
