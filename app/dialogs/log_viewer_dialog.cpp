@@ -1,5 +1,7 @@
 #include "app/dialogs/log_viewer_dialog.h"
 
+#include "app/dialogs/log_line_dialog.h"
+#include "app/dialogs/log_viewer_worker.h"
 #include "app/dialogs/message_box.h"
 #include "app/startup/branding.h"
 #include "app/theme/bundled_fonts.h"
@@ -7,17 +9,23 @@
 #include "shared/file_io.h"
 #include "shared/system_error.h"
 
+#include <QContextMenuEvent>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <cerrno>
-#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace sorvane {
 
@@ -30,9 +38,18 @@ LogViewerDialog::LogViewerDialog(std::string log_path, QWidget* parent)
     log_text = new QPlainTextEdit;
     log_text->setObjectName(QStringLiteral("logText"));
     log_text->setReadOnly(true);
+    log_text->setUndoRedoEnabled(false);
     QFont font = monospace_font();
     font.setPointSize(12);
     log_text->setFont(font);
+    log_text->setContextMenuPolicy(Qt::CustomContextMenu);
+    log_text->viewport()->installEventFilter(this);
+    connect(log_text, &QWidget::customContextMenuRequested, this, &LogViewerDialog::show_context_menu);
+    connect(log_text->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value == log_text->verticalScrollBar()->minimum()) {
+            load_earlier();
+        }
+    });
     layout->addWidget(log_text);
 
     auto* buttons = new QHBoxLayout;
@@ -51,30 +68,60 @@ LogViewerDialog::LogViewerDialog(std::string log_path, QWidget* parent)
     buttons->addWidget(close);
     layout->addLayout(buttons);
 
+    _worker = new LogViewerWorker(_log_path);
+    _worker->moveToThread(&_thread);
+    connect(_worker, &LogViewerWorker::log_missing, this, [this](quint64 load) {
+        if (load == _load && _loading) {
+            _loading = false;
+            show_message(QStringLiteral("로그 파일이 없습니다."));
+            emit text_shown();
+        }
+    });
+    connect(_worker, &LogViewerWorker::log_failed, this, &LogViewerDialog::on_failed);
+    connect(_worker, &LogViewerWorker::chunk_read, this, &LogViewerDialog::on_chunk);
+    connect(_worker, &LogViewerWorker::whole_line_read, this,
+            [this](quint64 load, qint64 offset, const QString& line) {
+                for (const LineView& view : take_line_views(load, offset)) {
+                    view.dialog->set_line(line);
+                }
+            });
+    connect(_worker, &LogViewerWorker::whole_line_failed, this,
+            [this](quint64 load, qint64 offset, const QString& message) {
+                for (const LineView& view : take_line_views(load, offset)) {
+                    view.dialog->show_error(message);
+                }
+            });
+    _thread.start();
+
     load_log();
 }
 
+LogViewerDialog::~LogViewerDialog() {
+    _thread.quit();
+    _thread.wait();
+    delete _worker;
+}
+
 void LogViewerDialog::load_log() {
-    struct stat st {};
-    if (::stat(_log_path.c_str(), &st) != 0 && errno == ENOENT) {
-        log_text->setPlainText(QStringLiteral("로그 파일이 없습니다."));
+    forget_load();
+    _loading = true;
+    QMetaObject::invokeMethod(
+        _worker, [worker = _worker, load = _load] { worker->open(load); }, Qt::QueuedConnection);
+}
+
+void LogViewerDialog::load_earlier() {
+    if (_loading || !_has_earlier || _earlier_pending) {
         return;
     }
-    std::string error;
-    const auto content = read_file(_log_path, &error);
-    if (!content) {
-        log_text->setPlainText(QStringLiteral("로그 파일을 읽을 수 없습니다: ") + utf8_to_qstring(error));
-        return;
-    }
-    // Bytes that are not UTF-8 show as replacement characters; the rest stays readable.
-    log_text->setPlainText(utf8_to_qstring(*content));
-    log_text->moveCursor(QTextCursor::End);
-    log_text->verticalScrollBar()->setValue(log_text->verticalScrollBar()->maximum());
+    _earlier_pending = true;
+    QMetaObject::invokeMethod(
+        _worker, [worker = _worker, load = _load] { worker->read_earlier(load); }, Qt::QueuedConnection);
 }
 
 void LogViewerDialog::clear_log() {
-    const auto answer = QMessageBox::question(this, QStringLiteral("확인"), QStringLiteral("로그를 모두 지우시겠습니까?"),
-                                              QMessageBox::Yes | QMessageBox::No);
+    const auto answer =
+        QMessageBox::question(this, QStringLiteral("확인"), QStringLiteral("로그를 모두 지우시겠습니까?"),
+                              QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes) {
         return;
     }
@@ -86,7 +133,152 @@ void LogViewerDialog::clear_log() {
         show_message_box(this, QMessageBox::Critical, QStringLiteral("오류"), message);
         return;
     }
-    log_text->setPlainText(QStringLiteral("로그가 지워졌습니다."));
+    forget_load();
+    // The worker may hold the removed file open; its space is freed once it lets go.
+    QMetaObject::invokeMethod(
+        _worker, [worker = _worker] { worker->close_log(); }, Qt::QueuedConnection);
+    show_message(QStringLiteral("로그가 지워졌습니다."));
+}
+
+void LogViewerDialog::forget_load() {
+    ++_load;
+    _loading = false;
+    _has_earlier = false;
+    _earlier_pending = false;
+    _shortened.clear();
+    // Open whole-line views belong to the reading that is being replaced.
+    for (const LineView& view : std::exchange(_line_views, {})) {
+        if (view.dialog) {
+            view.dialog->close();
+        }
+    }
+}
+
+void LogViewerDialog::show_message(const QString& text) {
+    _shortened.clear();
+    log_text->setPlainText(text);
+}
+
+void LogViewerDialog::on_chunk(quint64 load, const LogViewerChunk& chunk) {
+    if (load != _load) {
+        return;
+    }
+    QScrollBar* bar = log_text->verticalScrollBar();
+    if (_loading) {
+        _loading = false;
+        _shortened.clear();
+        log_text->clear();
+        QTextCursor cursor(log_text->document());
+        insert_pieces(cursor, chunk);
+        log_text->moveCursor(QTextCursor::End);
+        bar->setValue(bar->maximum());
+    } else {
+        _earlier_pending = false;
+        QTextDocument* document = log_text->document();
+        const int blocks_before = document->blockCount();
+        const int top_before = log_text->cursorForPosition(QPoint(0, 0)).blockNumber();
+        QTextCursor cursor(document);
+        insert_pieces(cursor, chunk);
+        // The line that was at the top stays there; the new ones lie above it.
+        const QTextBlock top =
+            document->findBlockByNumber(top_before + document->blockCount() - blocks_before);
+        bar->setValue(top.firstLineNumber());
+    }
+    _has_earlier = !chunk.reaches_start;
+    emit text_shown();
+    if (_has_earlier && bar->maximum() == bar->minimum()) {
+        load_earlier(); // the view is not filled yet: nothing to scroll
+    }
+}
+
+void LogViewerDialog::on_failed(quint64 load, const QString& message) {
+    if (load != _load) {
+        return;
+    }
+    const QString text = QStringLiteral("로그 파일을 읽을 수 없습니다: ") + message;
+    if (_loading) {
+        _loading = false;
+        show_message(text);
+    } else {
+        // An earlier chunk failed: the lines shown stay, the reason goes above them.
+        _earlier_pending = false;
+        _has_earlier = false;
+        QTextCursor cursor(log_text->document());
+        cursor.insertText(text + QLatin1Char('\n'));
+    }
+    emit text_shown();
+}
+
+void LogViewerDialog::insert_pieces(QTextCursor& cursor, const LogViewerChunk& chunk) {
+    for (const LogViewerPiece& piece : chunk.pieces) {
+        cursor.insertText(piece.text);
+        if (piece.whole_line_offset >= 0) {
+            // A cursor at the end of the shortened line follows it through later inserts.
+            QTextCursor mark = cursor;
+            mark.setKeepPositionOnInsert(true);
+            _shortened.push_back({mark, piece.whole_line_offset});
+        }
+    }
+}
+
+qint64 LogViewerDialog::whole_line_offset_at(const QPoint& position) const {
+    const QTextBlock block = log_text->cursorForPosition(position).block();
+    for (const auto& [mark, offset] : _shortened) {
+        if (mark.block() == block) {
+            return offset;
+        }
+    }
+    return -1;
+}
+
+bool LogViewerDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == log_text->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const qint64 offset = whole_line_offset_at(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (offset >= 0) {
+            show_whole_line(offset);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void LogViewerDialog::show_context_menu(const QPoint& position) {
+    QMenu* menu = log_text->createStandardContextMenu(position);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSeparator();
+    QAction* whole = menu->addAction(QStringLiteral("전체 줄 보기"));
+    const qint64 offset = whole_line_offset_at(position);
+    whole->setEnabled(offset >= 0);
+    connect(whole, &QAction::triggered, this, [this, offset] { show_whole_line(offset); });
+    menu->popup(log_text->viewport()->mapToGlobal(position));
+}
+
+void LogViewerDialog::show_whole_line(qint64 offset) {
+    auto* view = new LogLineDialog(this);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->show();
+    _line_views.push_back({offset, view});
+    QMetaObject::invokeMethod(
+        _worker, [worker = _worker, load = _load, offset] { worker->read_whole_line(load, offset); },
+        Qt::QueuedConnection);
+}
+
+QList<LogViewerDialog::LineView> LogViewerDialog::take_line_views(quint64 load, qint64 offset) {
+    QList<LineView> taken;
+    if (load != _load) {
+        return taken;
+    }
+    for (auto it = _line_views.begin(); it != _line_views.end();) {
+        if (it->offset == offset) {
+            if (it->dialog) {
+                taken.push_back(*it);
+            }
+            it = _line_views.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
 }
 
 } // namespace sorvane

@@ -1,8 +1,15 @@
-// The central log as plain text, newest lines in view, with reload and delete.
+// The central log as plain text, newest lines in view, with reload and delete. The file
+// is read on a worker thread from its end: the last lines show at once, earlier ones
+// come a chunk at a time when the view is scrolled to its top, and a line shortened
+// for the view opens whole on a double-click or from the context menu.
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <QTextCursor>
+#include <QThread>
 
 #include <string>
 
@@ -10,23 +17,70 @@ class QPlainTextEdit;
 
 namespace sorvane {
 
+class LogLineDialog;
+class LogViewerWorker;
+struct LogViewerChunk;
+
 class LogViewerDialog : public QDialog {
     Q_OBJECT
 public:
     // `log_path` is the central log of the home the window works on.
     explicit LogViewerDialog(std::string log_path, QWidget* parent = nullptr);
+    ~LogViewerDialog() override;
 
     const std::string& get_log_file_path() const { return _log_path; }
 
-    // The whole file, scrolled to its end; or why there is nothing to show.
+    // Reads the file anew: its last lines, scrolled to the end, once the worker has
+    // them; or why there is nothing to show.
     void load_log();
     // Asks first; on Yes removes the file (not just its content).
     void clear_log();
 
+    // The latest load has not shown its text yet.
+    bool is_loading() const { return _loading; }
+    // Part of the file before the lines shown is still to be loaded.
+    bool has_earlier() const { return _has_earlier; }
+    // Loads the chunk before the lines shown, as scrolling to the top does.
+    void load_earlier();
+
     QPlainTextEdit* log_text = nullptr;
 
+signals:
+    // The latest load's text, or a chunk of earlier lines, is in the text area.
+    void text_shown();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    struct LineView {
+        qint64 offset = -1;
+        QPointer<LogLineDialog> dialog;
+    };
+    struct ShortenedLine {
+        QTextCursor mark;
+        qint64 offset = -1;
+    };
+
+    void show_message(const QString& text);
+    void on_chunk(quint64 load, const LogViewerChunk& chunk);
+    void on_failed(quint64 load, const QString& message);
+    void insert_pieces(QTextCursor& cursor, const LogViewerChunk& chunk);
+    void show_whole_line(qint64 offset);
+    QList<LineView> take_line_views(quint64 load, qint64 offset);
+    void show_context_menu(const QPoint& position);
+    qint64 whole_line_offset_at(const QPoint& position) const;
+    void forget_load();
+
     std::string _log_path;
+    QThread _thread;
+    LogViewerWorker* _worker = nullptr;
+    quint64 _load = 0;
+    bool _loading = false;
+    bool _has_earlier = false;
+    bool _earlier_pending = false;
+    QList<ShortenedLine> _shortened;
+    QList<LineView> _line_views;
 };
 
 } // namespace sorvane

@@ -2,10 +2,12 @@
 // it first), the log viewer, the about dialog and the browser notice with its banner.
 #include "app/dialogs/about_dialog.h"
 #include "app/dialogs/browser_compat_dialog.h"
+#include "app/dialogs/log_line_dialog.h"
 #include "app/dialogs/log_viewer_dialog.h"
 #include "app/dialogs/settings_dialog.h"
 #include "app/startup/branding.h"
 #include "app/startup/resource_paths.h"
+#include "app/theme/bundled_fonts.h"
 #include "tests/app/support/app_test_support.h"
 #include "tests/app/support/modal_script.h"
 #include "tests/app/window_parts.h"
@@ -13,16 +15,23 @@
 #include "tests/support/test_files.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 namespace sorvane {
 namespace {
@@ -164,6 +173,11 @@ protected:
     std::string log_path() const { return home.log_path(); }
 };
 
+// The viewer reads on its worker: waits until the latest load is shown.
+bool loaded(const LogViewerDialog& viewer) {
+    return QTest::qWaitFor([&] { return !viewer.is_loading(); }, 10000);
+}
+
 TEST_F(LogViewerTest, ShowsTheWholeFileScrolledToTheEnd) {
     std::string content;
     for (int i = 0; i < 400; ++i) {
@@ -177,6 +191,7 @@ TEST_F(LogViewerTest, ShowsTheWholeFileScrolledToTheEnd) {
     EXPECT_EQ(viewer.geometry(), QRect(100, 100, 800, 600));
     EXPECT_TRUE(viewer.log_text->isReadOnly());
     viewer.show();
+    ASSERT_TRUE(loaded(viewer));
     const QString text = viewer.log_text->toPlainText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("[2026-12-15 06:37:04] 자동 변환 성공: 파일0.txt\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("bad byte \uFFFD here\n[2026-12-15 06:37:06] 마지막 줄")));
@@ -188,15 +203,18 @@ TEST_F(LogViewerTest, ShowsTheWholeFileScrolledToTheEnd) {
     // Names are text, never markup.
     test::write_text(log_path(), "[2026-12-15 06:37:04] <b>굵게</b>.txt\n");
     viewer.load_log();
+    ASSERT_TRUE(loaded(viewer));
     EXPECT_EQ(viewer.log_text->toPlainText(), QStringLiteral("[2026-12-15 06:37:04] <b>굵게</b>.txt\n"));
 }
 
 TEST_F(LogViewerTest, MissingAndUnreadableFiles) {
     LogViewerDialog viewer(log_path());
+    ASSERT_TRUE(loaded(viewer));
     EXPECT_EQ(viewer.log_text->toPlainText(), QStringLiteral("로그 파일이 없습니다."));
 
     std::filesystem::create_directories(log_path());
     viewer.load_log();
+    ASSERT_TRUE(loaded(viewer));
     EXPECT_EQ(viewer.log_text->toPlainText(),
               QString::fromStdString("로그 파일을 읽을 수 없습니다: [Errno 21] Is a directory: '" + log_path() + "'"));
 }
@@ -205,6 +223,7 @@ TEST_F(LogViewerTest, ClearingAsksRemovesTheFileAndReloadShowsItMissing) {
     test::ModalScript script;
     test::write_text(log_path(), "[2026-12-15 06:37:04] 한 줄\n");
     LogViewerDialog viewer(log_path());
+    ASSERT_TRUE(loaded(viewer));
 
     script.then<QMessageBox>([](QMessageBox* box) {
         EXPECT_EQ(box->windowTitle(), QStringLiteral("확인"));
@@ -221,6 +240,7 @@ TEST_F(LogViewerTest, ClearingAsksRemovesTheFileAndReloadShowsItMissing) {
     EXPECT_EQ(viewer.log_text->toPlainText(), QStringLiteral("로그가 지워졌습니다."));
 
     button_with_text(&viewer, QStringLiteral("새로고침"))->click();
+    ASSERT_TRUE(loaded(viewer));
     EXPECT_EQ(viewer.log_text->toPlainText(), QStringLiteral("로그 파일이 없습니다."));
 }
 
@@ -230,6 +250,7 @@ TEST_F(LogViewerTest, FailedDeletionIsReportedAndKeepsTheText) {
     std::filesystem::create_directories(log_path());
     test::write_text(log_path() + "/inside", "x");
     LogViewerDialog viewer(log_path());
+    ASSERT_TRUE(loaded(viewer));
     const QString before = viewer.log_text->toPlainText();
 
     QString reported;
@@ -247,6 +268,117 @@ TEST_F(LogViewerTest, FailedDeletionIsReportedAndKeepsTheText) {
     EXPECT_EQ(reported, QString::fromStdString("로그 삭제 실패: [Errno 21] Is a directory: '" + log_path() + "'"));
     EXPECT_EQ(viewer.log_text->toPlainText(), before);
     EXPECT_TRUE(test::exists(log_path() + "/inside"));
+}
+
+// The longest pause of the event loop while the viewer works: a timer ticks every few
+// milliseconds; the pauses counted are those from `measure_from_now` to the end of the
+// following wait, so the time the test itself spends between them does not count.
+class EventLoopGaps {
+public:
+    EventLoopGaps() {
+        _clock.start();
+        _ticker.setInterval(5);
+        QObject::connect(&_ticker, &QTimer::timeout, [this] { tick(); });
+        _ticker.start();
+    }
+    void measure_from_now() { _last = _clock.elapsed(); }
+    bool wait_for(const std::function<bool()>& condition) {
+        const bool held = QTest::qWaitFor(condition, 30000);
+        tick();
+        return held;
+    }
+    qint64 longest() const { return _longest; }
+
+private:
+    void tick() {
+        const qint64 now = _clock.elapsed();
+        _longest = std::max(_longest, now - _last);
+        _last = now;
+    }
+    QElapsedTimer _clock;
+    QTimer _ticker;
+    qint64 _last = 0;
+    qint64 _longest = 0;
+};
+
+TEST_F(LogViewerTest, LargeLogShowsItsEndAtOnceTheRestOnDemandAndALongLineWhole) {
+    // Lines before and after one line of 20 MB, as a conversion of a million entries writes.
+    std::string content;
+    const auto add_lines = [&](const std::string& tag, int count) {
+        for (int i = 0; i < count; ++i) {
+            content += "[2026-12-15 06:37:04] " + tag + " 파일" + std::to_string(i) + ".txt\n";
+        }
+    };
+    add_lines("앞", 8000);
+    std::string long_line = "[2026-12-15 06:37:05] 변환:";
+    for (int i = 0; long_line.size() < 20 * 1024 * 1024; ++i) {
+        long_line += " 한글" + std::to_string(i) + ".txt → 한글" + std::to_string(i) + ".txt,";
+    }
+    content += long_line + "\n";
+    add_lines("뒤", 8000);
+    test::write_text(log_path(), content);
+
+    // The first paint of Hangul in the log's font loads fonts, once per process, as the
+    // main window has done before the viewer opens: not what is measured here.
+    QPlainTextEdit warm_up(QStringLiteral("한글 로그"));
+    warm_up.setFont(monospace_font());
+    warm_up.grab();
+
+    EventLoopGaps gaps;
+    gaps.measure_from_now();
+    LogViewerDialog viewer(log_path());
+    viewer.show();
+    ASSERT_TRUE(gaps.wait_for([&] { return !viewer.is_loading(); }));
+    QPlainTextEdit* text = viewer.log_text;
+    QScrollBar* bar = text->verticalScrollBar();
+    // The newest lines first, scrolled to the end; the start of the file not yet.
+    EXPECT_TRUE(text->toPlainText().endsWith(QStringLiteral("뒤 파일7999.txt\n")));
+    EXPECT_FALSE(text->toPlainText().contains(QStringLiteral("앞 ")));
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(viewer.has_earlier());
+
+    // Scrolling to the top loads the chunk before; the lines in view stay in view.
+    QSignalSpy shown(&viewer, &LogViewerDialog::text_shown);
+    const auto scroll_to_top = [&] {
+        const int blocks = text->document()->blockCount();
+        shown.clear();
+        gaps.measure_from_now();
+        bar->setValue(bar->maximum());
+        bar->setValue(bar->minimum());
+        const QString top_line = text->cursorForPosition(QPoint(0, 0)).block().text();
+        EXPECT_TRUE(gaps.wait_for([&] { return !shown.isEmpty(); }));
+        EXPECT_GT(text->document()->blockCount(), blocks);
+        EXPECT_EQ(text->cursorForPosition(QPoint(0, 0)).block().text(), top_line);
+    };
+    const QString marker = QStringLiteral(" … (전체 %1바이트)").arg(long_line.size());
+    while (viewer.has_earlier() && text->document()->find(marker).isNull()) {
+        scroll_to_top();
+    }
+    const QTextCursor shortened = text->document()->find(marker);
+    ASSERT_FALSE(shortened.isNull());
+    const QString whole = QString::fromStdString(long_line);
+    EXPECT_EQ(shortened.block().text(), whole.left(2000) + marker);
+
+    // A double-click on the shortened line opens it whole, read off the window's thread.
+    text->setTextCursor(shortened);
+    text->ensureCursorVisible();
+    gaps.measure_from_now();
+    QTest::mouseDClick(text->viewport(), Qt::LeftButton, {}, text->cursorRect(shortened).center());
+    auto* line_view = viewer.findChild<LogLineDialog*>();
+    ASSERT_NE(line_view, nullptr);
+    ASSERT_TRUE(gaps.wait_for([&] { return line_view->is_complete(); }));
+    EXPECT_EQ(line_view->text(), whole);
+    const QAbstractItemModel* rows = line_view->findChild<QListView*>()->model();
+    EXPECT_EQ(rows->rowCount(), (whole.size() + 63) / 64);
+    EXPECT_EQ(rows->index(1, 0).data().toString(), whole.mid(64, 64));
+
+    // The whole file stays reachable: back to its first line.
+    while (viewer.has_earlier()) {
+        scroll_to_top();
+    }
+    EXPECT_TRUE(text->toPlainText().startsWith(QStringLiteral("[2026-12-15 06:37:04] 앞 파일0.txt\n")));
+    EXPECT_EQ(text->document()->blockCount(), 8000 + 1 + 8000 + 1);
+    EXPECT_LT(gaps.longest(), 200) << "the window did not answer for " << gaps.longest() << " ms";
 }
 
 TEST_F(DialogsTest, AboutDialogShowsVersionBetaNoteLinksAndIcon) {

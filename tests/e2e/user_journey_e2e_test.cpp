@@ -336,7 +336,9 @@ TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
     const Accessible viewer = wait_window(kAppName + " 로그");
     ASSERT_FALSE(viewer.path.empty());
     EXPECT_FALSE(shown_window("설정"));
-    const std::string shown_log = a11y->text(widget(viewer, "text", ""));
+    // The viewer reads the log on its worker: its text comes a moment after the window.
+    std::string shown_log;
+    EXPECT_TRUE(test::wait_until([&] { return !(shown_log = a11y->text(widget(viewer, "text", ""))).empty(); }, 10s));
     const std::vector<std::string> log_lines = test::split_lines(test::read_text(home.log_path()));
     int renamed_lines = 0;
     for (const std::string& line : log_lines) {
