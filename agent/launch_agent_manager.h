@@ -37,7 +37,7 @@ struct LaunchAgentLogs {
 };
 
 class LaunchAgentManager {
-  public:
+public:
     static constexpr int kDefaultTimeoutSeconds = 15;
 
     // The current user's home folder and the running program.
@@ -73,7 +73,7 @@ class LaunchAgentManager {
     static const std::string LEGACY_PLIST_LABEL;
     static const std::string LEGACY_PLIST_NAME;
 
-  private:
+private:
     std::string get_domain_target() const;
     std::string get_service_target() const;
     // The launchd stand-in's launchctl: beside a packaged build's bundle, else through

@@ -6,9 +6,9 @@
 // file read and put into the text area on the window's thread.
 //
 //   sorvane-log-viewer-bench [--before] [megabytes=100] [long-line-megabytes=20]
-#include "app/theme/bundled_fonts.h"
 #include "app/dialogs/log_line_dialog.h"
 #include "app/dialogs/log_viewer_dialog.h"
+#include "app/theme/bundled_fonts.h"
 #include "shared/file_io.h"
 
 #include <QApplication>

@@ -73,9 +73,8 @@ int main(int argc, char** argv) {
     std::printf("tree: %s\n", sorvane::bench::describe(summary).c_str());
 
     std::ostringstream printed;
-    auto* checker = new sorvane::FolderChecker(home, printed, [limit](int) {
-        return sorvane::InotifyChangeSource::create(limit);
-    });
+    auto* checker = new sorvane::FolderChecker(
+        home, printed, [limit](int) { return sorvane::InotifyChangeSource::create(limit); });
     checker->config_manager.add_checked_folder(tree);
     const std::string log = checker->config_manager.get_log_file_path();
     const auto start = std::chrono::steady_clock::now();

@@ -27,10 +27,10 @@ void write_log(const std::string& message, Clock::time_point now) {
     }
 }
 
-void write_event_log(const ResultLines& converted_files, const ResultLines& failed_files, const std::string& target_path,
-                     Clock::time_point now, bool interrupted) {
-    const EventBlock block(converted_files.size(), converted_files.joined(), failed_files.size(), failed_files.joined(),
-                           target_path, format_log_timestamp(now), interrupted);
+void write_event_log(const ResultLines& converted_files, const ResultLines& failed_files,
+                     const std::string& target_path, Clock::time_point now, bool interrupted) {
+    const EventBlock block(converted_files.size(), converted_files.joined(), failed_files.size(),
+                           failed_files.joined(), target_path, format_log_timestamp(now), interrupted);
     // Through the rotation like every line: a block of a million items must not grow
     // the log past its bounds unchecked.
     const std::string path = get_central_log_path();

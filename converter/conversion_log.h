@@ -26,7 +26,8 @@ void write_log(const std::string& message, Clock::time_point now = Clock::now())
 
 // The manual conversion event block, appended after the same rotation as a line;
 // `interrupted` marks a run that stopped before the end of its tree.
-void write_event_log(const ResultLines& converted_files, const ResultLines& failed_files, const std::string& target_path,
-                     Clock::time_point now = Clock::now(), bool interrupted = false);
+void write_event_log(const ResultLines& converted_files, const ResultLines& failed_files,
+                     const std::string& target_path, Clock::time_point now = Clock::now(),
+                     bool interrupted = false);
 
 } // namespace sorvane::converter

@@ -55,14 +55,14 @@ DirectoryIdentity identity_of(const struct stat& st) {
 }
 
 bool has_identity(int fd, const DirectoryIdentity& expected) {
-    struct stat st{};
+    struct stat st {};
     return ::fstat(fd, &st) == 0 && identity_of(st) == expected;
 }
 
 // The entry's own type, not following a link. An entry that vanished counts as a
 // file: its rename then reports what happened.
 unsigned char type_at(int directory_fd, const char* name) {
-    struct stat st{};
+    struct stat st {};
     if (::fstatat(directory_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         return DT_REG;
     }
@@ -91,7 +91,7 @@ public:
         : result_(result), visited_(visited), stop_(stop) {}
 
     void run(const std::string& directory) {
-        struct stat st{};
+        struct stat st {};
         if (::stat(directory.c_str(), &st) != 0) {
             return; // the identity cannot be read: left out silently
         }
@@ -134,7 +134,8 @@ private:
         if (is_system_file(name)) {
             return;
         }
-        const unsigned char type = entry.type == DT_UNKNOWN ? type_at(top().fd.get(), entry.name) : entry.type;
+        const unsigned char type =
+            entry.type == DT_UNKNOWN ? type_at(top().fd.get(), entry.name) : entry.type;
         if (type == DT_LNK) {
             return;
         }
@@ -184,7 +185,8 @@ private:
             break; // its subtree is not entered
         case RenameOutcome::Failed:
             // Still entered, under its old name.
-            result_.failed_files.push_back(directory_error_line(name_view, rename_error(error, name_view, nfc)));
+            result_.failed_files.push_back(
+                directory_error_line(name_view, rename_error(error, name_view, nfc)));
             enter(name_view);
             break;
         }
@@ -206,7 +208,7 @@ private:
             return;
         }
         Descriptor descriptor(fd);
-        struct stat st{};
+        struct stat st {};
         if (::fstat(fd, &st) != 0) {
             return;
         }
@@ -285,7 +287,8 @@ private:
         }
         for (size_t k = first; k <= last; ++k) {
             const int base = opened ? opened.get() : stack_[k - 1].fd.get();
-            Descriptor next(::openat(base, stack_[k].name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            Descriptor next(
+                ::openat(base, stack_[k].name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!next || !has_identity(next.get(), stack_[k].identity)) {
                 abandon_from(k);
                 return;

@@ -20,6 +20,8 @@ bool needs_nfc_conversion(std::string_view name) {
     return !is_nfc(name);
 }
 
-bool is_application_bundle_name(std::string_view name) { return name.ends_with(".app"); }
+bool is_application_bundle_name(std::string_view name) {
+    return name.ends_with(".app");
+}
 
 } // namespace sorvane::converter

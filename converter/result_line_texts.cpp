@@ -40,6 +40,8 @@ std::string directory_error_line(std::string_view name, std::string_view error) 
     return concat({name, " (폴더): ", error});
 }
 
-std::string file_error_line(std::string_view name, std::string_view error) { return concat({name, ": ", error}); }
+std::string file_error_line(std::string_view name, std::string_view error) {
+    return concat({name, ": ", error});
+}
 
 } // namespace sorvane::converter

@@ -11,7 +11,9 @@ ResultLines::ResultLines(std::initializer_list<std::string_view> lines) {
     }
 }
 
-ResultLines::ResultLines(const ResultLines& other) { *this = other; }
+ResultLines::ResultLines(const ResultLines& other) {
+    *this = other;
+}
 
 ResultLines& ResultLines::operator=(const ResultLines& other) {
     if (this != &other) {

@@ -20,7 +20,7 @@ extern "C" void on_stop_signal(int signal) {
 
 void stop_on_signals(StopRequest& request) {
     g_request = &request;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = on_stop_signal;
     sigemptyset(&action.sa_mask);
     sigaddset(&action.sa_mask, SIGINT);

@@ -13,8 +13,8 @@
 namespace sorvane {
 
 struct DirectoryChanges {
-    bool walk_all = false;   // nothing can be said: walk the whole tree
-    bool overflowed = false; // notifications were lost (also sets walk_all)
+    bool walk_all = false;    // nothing can be said: walk the whole tree
+    bool overflowed = false;  // notifications were lost (also sets walk_all)
     std::vector<int> watches; // watches whose directories may have changed
 };
 

@@ -27,7 +27,7 @@ void DirectoryChain::reset(int root_fd, const std::string& root_path) {
     path_ = root_path;
     Level root;
     root.fd = root_fd;
-    struct stat st{};
+    struct stat st {};
     if (root_fd >= 0 && ::fstat(root_fd, &st) == 0) {
         root.inode = st.st_ino;
     } else {
@@ -90,12 +90,12 @@ bool DirectoryChain::open_level(size_t index) {
     }
     for (size_t k = first; k <= index; ++k) {
         Level& level = levels_[k];
-        const int fd = ::openat(levels_[k - 1].fd, level.name.c_str(),
-                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd =
+            ::openat(levels_[k - 1].fd, level.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             return false;
         }
-        struct stat st{};
+        struct stat st {};
         if (::fstat(fd, &st) != 0 || (level.inode != 0 && st.st_ino != level.inode)) {
             ::close(fd);
             errno = ENOENT; // another directory now holds that name

@@ -10,8 +10,8 @@
 
 #include <charconv>
 #include <fcntl.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace sorvane {
 namespace {
@@ -69,8 +69,9 @@ bool FolderChecker::is_file_stable(const std::string& path, double min_age) {
     return is_entry_stable(AT_FDCWD, path.c_str(), path, min_age);
 }
 
-bool FolderChecker::is_entry_stable(int directory_fd, const char* name, const std::string& path, double min_age) {
-    struct stat st{};
+bool FolderChecker::is_entry_stable(int directory_fd, const char* name, const std::string& path,
+                                    double min_age) {
+    struct stat st {};
     if (::fstatat(directory_fd, name, &st, 0) != 0) {
         return false;
     }
@@ -105,7 +106,7 @@ ConversionResult FolderChecker::convert_entry(int directory_fd, const std::strin
                                               const std::string& filename, bool require_stable,
                                               std::optional<double> initial_min_age) {
     const std::string path = join_path(directory, filename);
-    struct stat st{};
+    struct stat st {};
     // Everything relative to the open directory: a folder above it swapped for a link
     // meanwhile cannot lead the rename elsewhere.
     if (directory_fd < 0 || ::fstatat(directory_fd, filename.c_str(), &st, 0) != 0) {

@@ -16,7 +16,9 @@ FolderChecker::FolderChecker(const std::string& home, std::ostream& out)
 FolderChecker::FolderChecker(const std::string& home, std::ostream& out, ChangeSourceFactory change_sources)
     : config_manager(home, &out), out_(out), change_sources_(std::move(change_sources)) {}
 
-void FolderChecker::print(const std::string& line) { out_ << (line + "\n") << std::flush; }
+void FolderChecker::print(const std::string& line) {
+    out_ << (line + "\n") << std::flush;
+}
 
 void FolderChecker::log_message(const std::string& message) {
     std::lock_guard guard(log_lock_);

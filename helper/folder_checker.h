@@ -67,8 +67,9 @@ private:
     void report_unreadable(const std::string& folder_path, int error);
     bool is_entry_stable(int directory_fd, const char* name, const std::string& path, double min_age);
     // convert_file_to_nfc for the entry `filename` of the open directory at `directory`.
-    ConversionResult convert_entry(int directory_fd, const std::string& directory, const std::string& filename,
-                                   bool require_stable, std::optional<double> initial_min_age);
+    ConversionResult convert_entry(int directory_fd, const std::string& directory,
+                                   const std::string& filename, bool require_stable,
+                                   std::optional<double> initial_min_age);
     bool thread_should_continue(const std::string& folder_path, uint64_t generation);
     void start_folder_thread(const std::string& folder_path);
     void run_folder_thread(const std::string& folder_path, uint64_t generation);

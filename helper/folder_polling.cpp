@@ -10,7 +10,9 @@
 namespace sorvane {
 namespace {
 
-std::string reason_or_unknown(const std::string& reason) { return reason.empty() ? "알 수 없는 오류" : reason; }
+std::string reason_or_unknown(const std::string& reason) {
+    return reason.empty() ? "알 수 없는 오류" : reason;
+}
 
 // Notes a rename the pass made in its tree and tells the change source to expect it.
 void note_rename(WatchedFolder& watched, DirectoryNode& node, size_t index, const std::string& from,
@@ -83,13 +85,15 @@ void FolderChecker::run_initial_pass(const std::string& folder_path) {
         });
     if (!converted.empty()) {
         log_message(renamed_message(converted));
-        std::string message = "초기 스캔에서 " + std::to_string(converted.size()) + "개 파일이 NFC 변환되었습니다.";
+        std::string message =
+            "초기 스캔에서 " + std::to_string(converted.size()) + "개 파일이 NFC 변환되었습니다.";
         if (!failed.empty()) {
             message += " (" + std::to_string(failed.size()) + "개 실패)";
         }
         show_notification("초기 NFC 변환", message);
     } else if (!failed.empty()) {
-        show_notification("초기 NFC 변환 실패", std::to_string(failed.size()) + "개 실패 / 예: " + failed.front());
+        show_notification("초기 NFC 변환 실패",
+                          std::to_string(failed.size()) + "개 실패 / 예: " + failed.front());
     }
     // The tree now shows the renamed entries: the directories they lie in are listed again.
     watched->refresh(renamed_in, look);
@@ -145,7 +149,8 @@ void FolderChecker::check_folder_changes(const std::string& folder_path) {
                 log_message("새 NFD 파일 감지: " + filename);
             }
             const std::string path = join_path(directory, filename);
-            const ConversionResult result = convert_entry(directory_fd, directory, filename, true, std::nullopt);
+            const ConversionResult result =
+                convert_entry(directory_fd, directory, filename, true, std::nullopt);
             const bool still_writing = result.outcome == ConversionOutcome::StillWriting;
             bool report = is_new;
             {
@@ -173,11 +178,13 @@ void FolderChecker::check_folder_changes(const std::string& folder_path) {
         });
     if (!converted.empty()) {
         log_message(renamed_message(converted));
-        show_notification("소르바네 변환 완료", std::to_string(converted.size()) + "개 파일 이름을 변환했습니다");
+        show_notification("소르바네 변환 완료",
+                          std::to_string(converted.size()) + "개 파일 이름을 변환했습니다");
     }
     if (!failed.empty()) {
         log_message(rename_failed_message(failed));
-        show_notification("소르바네 변환 실패", std::to_string(failed.size()) + "개 실패 / 예: " + failed.front());
+        show_notification("소르바네 변환 실패",
+                          std::to_string(failed.size()) + "개 실패 / 예: " + failed.front());
     }
     // A poll that renamed nothing leaves the tree as it found it (changes made meanwhile
     // are reported by the change source at the next poll).

@@ -40,11 +40,13 @@ public:
                     sorted_.push_back(i);
                 }
             }
-            std::sort(sorted_.begin(), sorted_.end(), [this](uint32_t a, uint32_t b) { return name_of(a) < name_of(b); });
+            std::sort(sorted_.begin(), sorted_.end(),
+                      [this](uint32_t a, uint32_t b) { return name_of(a) < name_of(b); });
             indexed_ = true;
         }
-        auto it = std::lower_bound(sorted_.begin(), sorted_.end(), name,
-                                   [this](uint32_t index, std::string_view key) { return name_of(index) < key; });
+        auto it =
+            std::lower_bound(sorted_.begin(), sorted_.end(), name,
+                             [this](uint32_t index, std::string_view key) { return name_of(index) < key; });
         return it != sorted_.end() && name_of(*it) == name ? &node_->entries[*it] : nullptr;
     }
 
@@ -117,7 +119,7 @@ FolderTree::Pending FolderTree::list_directory(int fd, DirectoryNode& node, cons
     while (listing.next(&e)) {
         Listed child{e.name, e.inode, e.type == DT_DIR, false, false, {}};
         if (e.type == DT_LNK || e.type == DT_UNKNOWN) {
-            struct stat lst{};
+            struct stat lst {};
             if (e.type == DT_UNKNOWN && ::fstatat(fd, e.name, &lst, AT_SYMLINK_NOFOLLOW) == 0) {
                 child.is_link = S_ISLNK(lst.st_mode);
                 child.is_dir = S_ISDIR(lst.st_mode);
@@ -169,7 +171,8 @@ FolderTree::Pending FolderTree::list_directory(int fd, DirectoryNode& node, cons
         }
         const std::string_view name(dir.name);
         const uint64_t inode = dir.have_stat ? dir.st.st_ino : dir.inode;
-        if (auto* kept = find_child(reuse_from, name); kept != nullptr && (*kept)->listed && (*kept)->inode == inode) {
+        if (auto* kept = find_child(reuse_from, name);
+            kept != nullptr && (*kept)->listed && (*kept)->inode == inode) {
             // Unchanged below (its own watch would have said otherwise): kept as it is.
             (*kept)->parent = &node;
             node.children.push_back(std::move(*kept));
@@ -280,7 +283,7 @@ void FolderTree::refresh_own_record(DirectoryChain& chain, DirectoryNode& node, 
     }
     chain.pop();
     const int fd = chain.fd();
-    struct stat st{};
+    struct stat st {};
     if (fd < 0 || ::fstatat(fd, node.name.c_str(), &st, 0) != 0) {
         return;
     }

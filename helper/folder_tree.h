@@ -58,7 +58,8 @@ public:
     void rebuild(int root_fd, const std::string& root_path, uint32_t look);
     // Lists again the directories with these watches, each with its own record in its
     // parent; new folders found there are walked completely.
-    void refresh_watched(int root_fd, const std::string& root_path, const std::vector<int>& watches, uint32_t look);
+    void refresh_watched(int root_fd, const std::string& root_path, const std::vector<int>& watches,
+                         uint32_t look);
     // Lists `node` again (see refresh_watched).
     void refresh(int root_fd, const std::string& root_path, DirectoryNode* node, uint32_t look);
 
@@ -85,10 +86,10 @@ public:
 
 private:
     using Pending = std::vector<std::pair<DirectoryNode*, const DirectoryNode*>>;
-    void build(DirectoryChain& chain, DirectoryNode& top, const DirectoryNode* previous, DirectoryNode* reuse_from,
-               uint32_t look);
-    Pending list_directory(int fd, DirectoryNode& node, const DirectoryNode* previous, DirectoryNode* reuse_from,
-                           uint32_t look);
+    void build(DirectoryChain& chain, DirectoryNode& top, const DirectoryNode* previous,
+               DirectoryNode* reuse_from, uint32_t look);
+    Pending list_directory(int fd, DirectoryNode& node, const DirectoryNode* previous,
+                           DirectoryNode* reuse_from, uint32_t look);
     void drop(std::unique_ptr<DirectoryNode> node);
     void add_watch(DirectoryNode& node, int fd);
     void refresh_own_record(DirectoryChain& chain, DirectoryNode& node, uint32_t look);

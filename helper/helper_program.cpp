@@ -12,7 +12,9 @@ namespace {
 
 constexpr int kTicksBetweenBundleChecks = 60;
 
-void print(std::ostream& out, const std::string& line) { out << (line + "\n") << std::flush; }
+void print(std::ostream& out, const std::string& line) {
+    out << (line + "\n") << std::flush;
+}
 
 // Waits up to one second for an interrupt or termination request; returns the signal
 // or 0. The signals are blocked in every thread, so only this wait receives them.

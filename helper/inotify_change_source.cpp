@@ -34,7 +34,9 @@ std::unique_ptr<ChangeSource> InotifyChangeSource::create(size_t watch_limit) {
     return std::unique_ptr<ChangeSource>(new InotifyChangeSource(fd, watch_limit));
 }
 
-InotifyChangeSource::~InotifyChangeSource() { ::close(fd_); }
+InotifyChangeSource::~InotifyChangeSource() {
+    ::close(fd_);
+}
 
 int InotifyChangeSource::watch(int directory_fd) {
     if (watches_.size() >= watch_limit_) {
@@ -147,7 +149,7 @@ std::unique_ptr<ChangeSource> change_source_for(long file_system_type, size_t wa
 }
 
 std::unique_ptr<ChangeSource> make_change_source(int root_fd) {
-    struct statfs info{};
+    struct statfs info {};
     if (::fstatfs(root_fd, &info) != 0) {
         return std::make_unique<WalkingChangeSource>(WalkReason::notification_unusable, errno_message(errno));
     }

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <limits>
 #include <set>
-#include <unordered_set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace sorvane {

@@ -16,14 +16,15 @@ int64_t ctime_ns(const struct stat& st) {
 }
 
 FolderAccess access_after_failed_open(int error) {
-    return error == ENOENT || error == ENOTDIR || error == ELOOP ? FolderAccess::missing : FolderAccess::unreadable;
+    return error == ENOENT || error == ENOTDIR || error == ELOOP ? FolderAccess::missing
+                                                                 : FolderAccess::unreadable;
 }
 
 } // namespace
 
 WatchedFolder::WatchedFolder(std::string path, ChangeSourceFactory sources)
     : path_(std::move(path)), sources_(std::move(sources)) {
-    struct stat st{};
+    struct stat st {};
     follow_link_ = ::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
@@ -36,7 +37,7 @@ WatchedFolder::~WatchedFolder() {
 }
 
 FolderAccess WatchedFolder::locate(int* error) {
-    struct stat st{};
+    struct stat st {};
     const int found = follow_link_ ? ::stat(path_.c_str(), &st) : ::lstat(path_.c_str(), &st);
     if (found != 0 || !S_ISDIR(st.st_mode)) {
         return FolderAccess::missing;
@@ -47,12 +48,13 @@ FolderAccess WatchedFolder::locate(int* error) {
     }
     // A first look, another folder in its place, or its attributes changed (its
     // permissions may have): it must open again.
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_link_ ? 0 : O_NOFOLLOW));
+    const int fd =
+        ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_link_ ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         *error = errno;
         return access_after_failed_open(errno);
     }
-    struct stat opened{};
+    struct stat opened {};
     if (::fstat(fd, &opened) != 0) {
         *error = errno;
         ::close(fd);
@@ -87,9 +89,10 @@ void WatchedFolder::open_source(std::vector<std::string>* notices) {
     case WalkReason::portable:
         return;
     case WalkReason::remote_file_system:
-        notices->push_back("네트워크나 사용자 공간 파일 시스템에 있는 폴더라 변경 알림 없이 주기적으로 전체를 "
-                           "훑습니다: " +
-                           path_);
+        notices->push_back(
+            "네트워크나 사용자 공간 파일 시스템에 있는 폴더라 변경 알림 없이 주기적으로 전체를 "
+            "훑습니다: " +
+            path_);
         break;
     case WalkReason::notification_unusable:
         notices->push_back("변경 알림을 쓸 수 없어 폴더 전체를 주기적으로 훑습니다: " + path_ + " (" +
@@ -103,11 +106,12 @@ void WatchedFolder::fall_back_to_walking(std::vector<std::string>* notices) {
     const bool limit = tree_.watch_limit_reached();
     if (!walking_said_) {
         if (limit) {
-            notices->push_back("변경 알림 감시 수가 한도(fs.inotify.max_user_watches)에 닿아 폴더 전체를 주기적으로 "
-                               "훑습니다: " +
-                               path_ +
-                               " (한도를 늘리려면: sudo sysctl fs.inotify.max_user_watches=524288, 재부팅 후에도 "
-                               "유지하려면 /etc/sysctl.conf에 추가)");
+            notices->push_back(
+                "변경 알림 감시 수가 한도(fs.inotify.max_user_watches)에 닿아 폴더 전체를 주기적으로 "
+                "훑습니다: " +
+                path_ +
+                " (한도를 늘리려면: sudo sysctl fs.inotify.max_user_watches=524288, 재부팅 후에도 "
+                "유지하려면 /etc/sysctl.conf에 추가)");
         } else {
             notices->push_back("변경 알림을 쓸 수 없어 폴더 전체를 주기적으로 훑습니다: " + path_ + " (" +
                                errno_message(tree_.watch_error()) + ")");
@@ -138,7 +142,8 @@ void WatchedFolder::update(uint32_t look, std::vector<std::string>* notices) {
             notices->push_back("변경 알림이 넘쳐 일부를 놓쳤습니다. 폴더 전체를 다시 훑습니다: " + path_);
             overflow_said_ = true;
         }
-        if (changes.walk_all || std::chrono::steady_clock::now() - last_full_walk_ >= kVerificationWalkInterval) {
+        if (changes.walk_all ||
+            std::chrono::steady_clock::now() - last_full_walk_ >= kVerificationWalkInterval) {
             walk_everything(look);
         } else if (!changes.watches.empty()) {
             tree_.refresh_watched(root_fd_, path_, changes.watches, look);
@@ -159,8 +164,9 @@ void WatchedFolder::refresh(const std::vector<DirectoryNode*>& directories, uint
         }
         by_depth.emplace_back(depth, node);
     }
-    std::sort(by_depth.begin(), by_depth.end(),
-              [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+    std::sort(by_depth.begin(), by_depth.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
     by_depth.erase(std::unique(by_depth.begin(), by_depth.end()), by_depth.end());
     for (const auto& [depth, node] : by_depth) {
         tree_.refresh(root_fd_, path_, node, look);

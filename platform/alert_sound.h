@@ -7,7 +7,7 @@
 namespace sorvane {
 
 class AlertSound {
-  public:
+public:
     virtual ~AlertSound() = default;
     virtual void play() = 0;
 };

@@ -10,14 +10,14 @@
 namespace sorvane {
 
 class DesktopAlertSound : public AlertSound {
-  public:
+public:
     // The first existing file of `sound_files` is played with the first of `players`
     // found (names on the search PATH, or paths).
     DesktopAlertSound(std::vector<std::string> players, std::vector<std::string> sound_files);
 
     void play() override;
 
-  private:
+private:
     std::vector<std::string> players_;
     std::vector<std::string> sound_files_;
 };

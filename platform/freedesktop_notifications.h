@@ -19,7 +19,7 @@ class QDBusPendingCallWatcher;
 namespace sorvane {
 
 class FreedesktopNotifications : public UserNotificationService {
-  public:
+public:
     // `bus` is the connection the server is reached on (normally the session bus); an
     // answer not come after `timeout_ms` counts as a failure. The banners carry the
     // application's icon and desktop entry, both named by the bundle identifier (the
@@ -31,7 +31,7 @@ class FreedesktopNotifications : public UserNotificationService {
     Authorization request_authorization() override;
     void post(const UserNotification& notification, Completion done) override;
 
-  private:
+private:
     struct Pending {
         UserNotification notification;
         Completion done;

@@ -12,7 +12,7 @@
 namespace sorvane {
 
 class LoginItems {
-  public:
+public:
     virtual ~LoginItems() = default;
     // Runs `command` (program and arguments) at every login, under `label`. Throws
     // std::runtime_error when it cannot be registered.

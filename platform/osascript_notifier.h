@@ -7,13 +7,13 @@
 namespace sorvane {
 
 class OsascriptNotifier : public ScriptNotifier {
-  public:
+public:
     // `program` is looked up on the search PATH unless it holds a "/".
     explicit OsascriptNotifier(std::string program = "osascript");
 
     RouteResult post(const std::string& title, const std::string& message) override;
 
-  private:
+private:
     std::string program_;
 };
 

@@ -11,7 +11,7 @@
 namespace sorvane {
 
 class ScriptNotifier {
-  public:
+public:
     virtual ~ScriptNotifier() = default;
     // Delivered once the runner was started (it is not waited for).
     virtual RouteResult post(const std::string& title, const std::string& message) = 0;

@@ -24,7 +24,7 @@ struct UserNotification {
 };
 
 class UserNotificationService {
-  public:
+public:
     // What went wrong while preparing the service; both empty when all went well.
     struct Authorization {
         std::optional<std::string> presenter_error; // banners while frontmost could not be arranged

@@ -31,12 +31,23 @@ std::string escape_value(const std::string& value) {
     std::string escaped;
     for (const char c : value) {
         switch (c) {
-        case '\\': escaped += "\\\\"; break;
-        case '\n': escaped += "\\n"; break;
-        case '\r': escaped += "\\r"; break;
-        case '\t': escaped += "\\t"; break;
-        case '%': escaped += "%%"; break;
-        default: escaped += c;
+        case '\\':
+            escaped += "\\\\";
+            break;
+        case '\n':
+            escaped += "\\n";
+            break;
+        case '\r':
+            escaped += "\\r";
+            break;
+        case '\t':
+            escaped += "\\t";
+            break;
+        case '%':
+            escaped += "%%";
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
@@ -68,7 +79,9 @@ std::string render_autostart_entry(const std::vector<std::string>& command) {
            "Name[ko]=소르바네 로그인 단계\n"
            "Comment=Starts Sorvane's background helper when you log in\n"
            "Comment[ko]=로그인할 때 소르바네의 백그라운드 도우미를 시작합니다\n"
-           "Exec=" + desktop_exec_line(command) + "\n"
+           "Exec=" +
+           desktop_exec_line(command) +
+           "\n"
            "Terminal=false\n"
            "NoDisplay=true\n"
            "X-GNOME-Autostart-enabled=true\n";

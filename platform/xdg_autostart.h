@@ -18,12 +18,12 @@ std::string render_autostart_entry(const std::vector<std::string>& command);
 std::string autostart_entry_path(const std::string& home, const std::string& label);
 
 class XdgAutostart : public LoginItems {
-  public:
+public:
     explicit XdgAutostart(std::string home);
     void add(const std::string& label, const std::vector<std::string>& command) override;
     void remove(const std::string& label) override;
 
-  private:
+private:
     std::string home_;
 };
 

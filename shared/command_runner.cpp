@@ -20,7 +20,7 @@ namespace sorvane {
 namespace {
 
 class Pipe {
-  public:
+public:
     Pipe() {
         if (::pipe2(fds_, O_CLOEXEC) != 0) {
             error_ = errno;
@@ -38,7 +38,7 @@ class Pipe {
     void close_read() { close_fd(fds_[0]); }
     void close_write() { close_fd(fds_[1]); }
 
-  private:
+private:
     static void close_fd(int& fd) {
         if (fd >= 0) {
             ::close(fd);
@@ -98,9 +98,11 @@ std::string find_on_search_path(const std::string& name) {
         const auto colon = rest.find(':');
         const std::string_view dir = rest.substr(0, colon);
         // An empty entry is the current folder.
-        const std::string candidate = resolve_path(join_path(dir.empty() ? std::string_view(".") : dir, name));
+        const std::string candidate =
+            resolve_path(join_path(dir.empty() ? std::string_view(".") : dir, name));
         struct stat st {};
-        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0) {
             return candidate;
         }
         if (colon == std::string_view::npos) {

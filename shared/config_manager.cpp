@@ -53,7 +53,7 @@ bool copy_with_times(const std::string& from, const std::string& to, std::string
     if (!content) {
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (::stat(from.c_str(), &st) != 0) {
         *error = errno_message(errno, from);
         return false;
@@ -79,9 +79,11 @@ bool copy_with_times(const std::string& from, const std::string& to, std::string
 ConfigManager::ConfigManager() : ConfigManager(home_directory()) {}
 
 ConfigManager::ConfigManager(const std::string& home, std::ostream* out)
-    : home_(home), config_dir_(config_directory_for(home)), config_file_(join_path(config_dir_, kConfigFileName)),
+    : home_(home), config_dir_(config_directory_for(home)),
+      config_file_(join_path(config_dir_, kConfigFileName)),
       lock_file_(join_path(config_dir_, kLockFileName)),
-      default_config_(default_config_record(join_path(config_dir_, kLogFileName))), out_(out ? out : &std::cout) {
+      default_config_(default_config_record(join_path(config_dir_, kLogFileName))),
+      out_(out ? out : &std::cout) {
     std::error_code ec;
     create_private_directory(config_dir_, ec);
     if (ec) {
@@ -378,7 +380,9 @@ std::optional<std::string> update_check_text(const Json& record, const char* key
     return std::nullopt;
 }
 
-Json optional_text(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+Json optional_text(const std::optional<std::string>& text) {
+    return text ? Json(*text) : Json(nullptr);
+}
 } // namespace
 
 bool ConfigManager::set_update_check_member(const std::string& key, const Json& value) const {

@@ -118,7 +118,7 @@ int open_parent(const std::string& path) {
 } // namespace
 
 bool has_real_name_collision(const std::string& source, const std::string& target) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(target.c_str(), &st) != 0) {
         return false;
     }
@@ -141,7 +141,8 @@ bool has_real_name_collision(const std::string& source, const std::string& targe
     return !one_entry;
 }
 
-RenameOutcome rename_entry_no_replace(const std::string& source, const std::string& target, std::string* error) {
+RenameOutcome rename_entry_no_replace(const std::string& source, const std::string& target,
+                                      std::string* error) {
     int error_number = 0;
     RenameOutcome outcome = RenameOutcome::Failed;
     const int directory_fd = open_parent(source);

@@ -24,7 +24,8 @@ enum class RenameOutcome {
 // are one directory entry (a normalisation-insensitive file system) is the plain
 // rename used, and it counts as done only once the folder no longer lists the old
 // name.
-RenameOutcome rename_entry_no_replace(const std::string& source, const std::string& target, std::string* error);
+RenameOutcome rename_entry_no_replace(const std::string& source, const std::string& target,
+                                      std::string* error);
 
 // The same rule for two names in one open directory, so that trees deeper than the
 // path limit can be handled. The kernel's refusal is tried first; only when the

@@ -2,10 +2,10 @@
 
 #include "shared/system_error.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -21,7 +21,7 @@ std::optional<std::string> read_file(const std::string& path, std::string* error
         return std::nullopt;
     }
     std::string content;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && st.st_size > 0) {
         content.reserve(static_cast<size_t>(st.st_size));
     }

@@ -165,8 +165,12 @@ std::string log_text_unescaped(std::string_view text) {
     return out;
 }
 
-std::string format_log_timestamp(Clock::time_point when) { return format_local(when, "%Y-%m-%d %H:%M:%S"); }
-std::string format_log_date(Clock::time_point when) { return format_local(when, "%Y-%m-%d"); }
+std::string format_log_timestamp(Clock::time_point when) {
+    return format_local(when, "%Y-%m-%d %H:%M:%S");
+}
+std::string format_log_date(Clock::time_point when) {
+    return format_local(when, "%Y-%m-%d");
+}
 
 std::string format_log_line(std::string_view timestamp, std::string_view message) {
     std::string line;
@@ -180,8 +184,9 @@ std::string format_log_line(std::string_view timestamp, std::string_view message
     return line;
 }
 
-std::string format_event_block(const std::vector<std::string>& converted, const std::vector<std::string>& failed,
-                               std::string_view target_path, std::string_view timestamp, bool interrupted) {
+std::string format_event_block(const std::vector<std::string>& converted,
+                               const std::vector<std::string>& failed, std::string_view target_path,
+                               std::string_view timestamp, bool interrupted) {
     const std::string converted_joined = join(converted);
     const std::string failed_joined = join(failed);
     const EventBlock block(converted.size(), converted_joined, failed.size(), failed_joined, target_path,

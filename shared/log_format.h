@@ -32,9 +32,9 @@ std::string format_log_line(std::string_view timestamp, std::string_view message
 // The block written after a manual conversion (starts and ends with an empty line).
 // A run stopped before its end (Ctrl-C, a cancel) says so in one more line after the
 // counts, "상태: 중단됨"; its counts and lists are what was done until then.
-std::string format_event_block(const std::vector<std::string>& converted, const std::vector<std::string>& failed,
-                               std::string_view target_path, std::string_view timestamp,
-                               bool interrupted = false);
+std::string format_event_block(const std::vector<std::string>& converted,
+                               const std::vector<std::string>& failed, std::string_view target_path,
+                               std::string_view timestamp, bool interrupted = false);
 
 // The same block as pieces for one vectored write. The item lists come already
 // joined with ", " and are used in place, so a block of a hundred thousand items is

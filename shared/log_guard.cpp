@@ -16,8 +16,8 @@ namespace {
 constexpr int kMaxTries = 10000;
 
 bool still_at_path(int fd, const std::string& path) {
-    struct stat held{};
-    struct stat named{};
+    struct stat held {};
+    struct stat named {};
     return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
            held.st_ino == named.st_ino;
 }

@@ -19,8 +19,16 @@ namespace {
 
 bool is_single_boundary(UChar32 c) {
     switch (c) {
-    case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x1C: case 0x1D: case 0x1E:
-    case 0x85: case 0x2028: case 0x2029:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x1C:
+    case 0x1D:
+    case 0x1E:
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
         return true;
     default:
         return false;
@@ -127,7 +135,8 @@ bool read_range(int fd, off_t from, off_t to, std::string* out) {
     out->resize(static_cast<size_t>(to - from));
     size_t done = 0;
     while (done < out->size()) {
-        const ssize_t n = ::pread(fd, out->data() + done, out->size() - done, from + static_cast<off_t>(done));
+        const ssize_t n =
+            ::pread(fd, out->data() + done, out->size() - done, from + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -143,7 +152,8 @@ bool read_range(int fd, off_t from, off_t to, std::string* out) {
 bool write_range(int fd, std::string_view bytes) {
     size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + written, bytes.size() - written, static_cast<off_t>(written));
+        const ssize_t n =
+            ::pwrite(fd, bytes.data() + written, bytes.size() - written, static_cast<off_t>(written));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -192,12 +202,11 @@ off_t known_clean_until(int fd, const std::string& path, const struct stat& st, 
     return known.clean_until;
 }
 
-void remember_clean(int fd, const std::string& path, const struct stat& st, const std::string& cutoff, off_t from,
-                    std::string_view checked) {
+void remember_clean(int fd, const std::string& path, const struct stat& st, const std::string& cutoff,
+                    off_t from, std::string_view checked) {
     const size_t last_line_feed = checked.rfind('\n');
-    const off_t clean_until = last_line_feed == std::string_view::npos
-                                  ? from
-                                  : from + static_cast<off_t>(last_line_feed + 1);
+    const off_t clean_until =
+        last_line_feed == std::string_view::npos ? from : from + static_cast<off_t>(last_line_feed + 1);
     std::string head;
     if (!read_range(fd, 0, std::min<off_t>(clean_until, kHeadBytes), &head)) {
         return;
@@ -212,7 +221,7 @@ void remember_clean(int fd, const std::string& path, const struct stat& st, cons
 // file's descriptor (open for reading), or -1 when the log is a link or the new file
 // cannot be made.
 int replace_with(const std::string& path, const struct stat& old_st, std::string_view kept) {
-    struct stat link_st{};
+    struct stat link_st {};
     if (::lstat(path.c_str(), &link_st) != 0 || !S_ISREG(link_st.st_mode)) {
         return -1;
     }
@@ -239,7 +248,7 @@ int replace_with(const std::string& path, const struct stat& old_st, std::string
 } // namespace
 
 void rotate_log_if_needed(const std::string& path, Clock::time_point now) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || st.st_size < kLogRotationThreshold) {
         return;
     }
@@ -285,7 +294,7 @@ void rotate_log_if_needed(const std::string& path, Clock::time_point now) {
         return;
     }
     if (const int replaced = replace_with(path, st, *kept); replaced >= 0) {
-        struct stat now_st{};
+        struct stat now_st {};
         if (::fstat(replaced, &now_st) == 0) {
             remember_clean(replaced, path, now_st, cutoff, 0, *kept);
         }

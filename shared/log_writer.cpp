@@ -14,7 +14,8 @@ bool append_log_text(const std::string& path, std::string_view text, std::string
     return append_log_text(path, std::vector<std::string_view>{text}, error);
 }
 
-bool append_log_text(const std::string& path, const std::vector<std::string_view>& pieces, std::string* error) {
+bool append_log_text(const std::string& path, const std::vector<std::string_view>& pieces,
+                     std::string* error) {
     LogGuard guard(path, LogGuard::Mode::Append);
     if (!guard.locked()) {
         if (error) {
@@ -31,7 +32,8 @@ bool append_log_text(const std::string& path, const std::vector<std::string_view
     return true;
 }
 
-bool append_log_line(const std::string& path, std::string_view message, Clock::time_point now, std::string* error) {
+bool append_log_line(const std::string& path, std::string_view message, Clock::time_point now,
+                     std::string* error) {
     const std::string line = format_log_line(format_log_timestamp(now), message);
     rotate_log_if_needed(path, now);
     return append_log_text(path, line, error);

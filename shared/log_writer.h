@@ -14,11 +14,13 @@ namespace sorvane {
 // with `error` set on failure.
 bool append_log_text(const std::string& path, std::string_view text, std::string* error);
 // The same for text in pieces (one vectored write).
-bool append_log_text(const std::string& path, const std::vector<std::string_view>& pieces, std::string* error);
+bool append_log_text(const std::string& path, const std::vector<std::string_view>& pieces,
+                     std::string* error);
 
 // Rotation first, then one time-stamped line: the sequence the helper and the
 // converter use for each message.
-bool append_log_line(const std::string& path, std::string_view message, Clock::time_point now, std::string* error);
+bool append_log_line(const std::string& path, std::string_view message, Clock::time_point now,
+                     std::string* error);
 
 // <config folder>/sorvane.log for the given home folder: the fixed path of the log.
 std::string central_log_path_for(const std::string& home);

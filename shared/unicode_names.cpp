@@ -84,10 +84,18 @@ bool is_valid_utf8(std::string_view text) {
     return true;
 }
 
-std::string to_nfc(std::string_view name) { return normalize(nfc_instance(), name); }
-std::string to_nfd(std::string_view name) { return normalize(nfd_instance(), name); }
-bool is_nfc(std::string_view name) { return normalized(nfc_instance(), name); }
-bool is_nfd(std::string_view name) { return normalized(nfd_instance(), name); }
+std::string to_nfc(std::string_view name) {
+    return normalize(nfc_instance(), name);
+}
+std::string to_nfd(std::string_view name) {
+    return normalize(nfd_instance(), name);
+}
+bool is_nfc(std::string_view name) {
+    return normalized(nfc_instance(), name);
+}
+bool is_nfd(std::string_view name) {
+    return normalized(nfd_instance(), name);
+}
 
 bool contains_hangul(std::string_view name) {
     const auto* s = reinterpret_cast<const uint8_t*>(name.data());

@@ -11,7 +11,6 @@
 namespace sorvane {
 namespace {
 
-
 QString link(const QString& href, const QString& text) {
     return QStringLiteral("<a href=\"%1\" style=\"color:#0F766E; text-decoration:none;\">%2</a>")
         .arg(href.toHtmlEscaped(), text.toHtmlEscaped());
@@ -35,20 +34,25 @@ QLabel* linked_label(const QString& html, const QString& style) {
 }
 
 QString credits_html() {
-    return QStringLiteral("<p align=\"center\" style=\"line-height:160%;\">"
-                          "이 앱은 Qt 6 라이브러리(LGPL v3)를 사용합니다.<br>"
-                          "Qt 라이브러리는 동적으로 링크되어 있으며, LGPL 조건에 따라 교체할 수 있습니다.<br><br>"
-                          "글꼴: Pretendard (SIL Open Font License 1.1)<br>"
-                          "라이선스 전문: 앱 번들의 resources/fonts/Pretendard-OFL.txt</p>");
+    return QStringLiteral(
+        "<p align=\"center\" style=\"line-height:160%;\">"
+        "이 앱은 Qt 6 라이브러리(LGPL v3)를 사용합니다.<br>"
+        "Qt 라이브러리는 동적으로 링크되어 있으며, LGPL 조건에 따라 교체할 수 있습니다.<br><br>"
+        "글꼴: Pretendard (SIL Open Font License 1.1)<br>"
+        "라이선스 전문: 앱 번들의 resources/fonts/Pretendard-OFL.txt</p>");
 }
 
 QString links_html() {
     const QString dot = QStringLiteral(" · ");
-    return QStringLiteral("<p align=\"center\" style=\"line-height:180%;\">") + link(utf8_to_qstring(branding::kWebsiteUrl), QStringLiteral("웹사이트")) +
-           dot + link(QStringLiteral("mailto:") + utf8_to_qstring(branding::kSupportEmail), QStringLiteral("고객지원")) + dot +
-           link(utf8_to_qstring(branding::kPrivacyPolicyUrl), QStringLiteral("개인정보처리방침")) + QStringLiteral("<br>") +
+    return QStringLiteral("<p align=\"center\" style=\"line-height:180%;\">") +
+           link(utf8_to_qstring(branding::kWebsiteUrl), QStringLiteral("웹사이트")) + dot +
+           link(QStringLiteral("mailto:") + utf8_to_qstring(branding::kSupportEmail),
+                QStringLiteral("고객지원")) +
+           dot + link(utf8_to_qstring(branding::kPrivacyPolicyUrl), QStringLiteral("개인정보처리방침")) +
+           QStringLiteral("<br>") +
            link(utf8_to_qstring(branding::kTermsOfServiceUrl), QStringLiteral("이용약관")) + dot +
-           link(utf8_to_qstring(branding::kRefundPolicyUrl), QStringLiteral("환불정책")) + QStringLiteral("</p>");
+           link(utf8_to_qstring(branding::kRefundPolicyUrl), QStringLiteral("환불정책")) +
+           QStringLiteral("</p>");
 }
 
 } // namespace
@@ -65,7 +69,8 @@ QString beta_note_html(const QString& feedback_form_url, const QString& feedback
     const QString feedback = feedback_form_url.isEmpty()
                                  ? link(QStringLiteral("mailto:") + feedback_email, feedback_email)
                                  : link(feedback_form_url, QStringLiteral("피드백 폼"));
-    return QStringLiteral("<p align=\"center\" style=\"line-height:150%;\">이 버전은 베타입니다. 버그·개선 아이디어를 ") +
+    return QStringLiteral("<p align=\"center\" style=\"line-height:150%;\">이 버전은 베타입니다. 버그·개선 "
+                          "아이디어를 ") +
            feedback + QStringLiteral("로 보내주시면 정식 출시 때 꼭 반영하겠습니다.</p>");
 }
 
@@ -95,13 +100,16 @@ AboutDialog::AboutDialog(const QString& icon_path, QWidget* parent) : QDialog(pa
 
     layout->addWidget(centred_label(utf8_to_qstring(branding::kAppNameKo), Qt::PlainText,
                                     QStringLiteral("color:#0F172A; font-size:20px; font-weight:700;")));
-    layout->addWidget(centred_label(about_version_line(utf8_to_qstring(branding::kAppVersion), utf8_to_qstring(branding::kAppBuild),
-                                                       branding::kIsBeta),
-                                    Qt::PlainText, QStringLiteral("color:#475569; font-size:12px;")));
+    layout->addWidget(
+        centred_label(about_version_line(utf8_to_qstring(branding::kAppVersion),
+                                         utf8_to_qstring(branding::kAppBuild), branding::kIsBeta),
+                      Qt::PlainText, QStringLiteral("color:#475569; font-size:12px;")));
     if (branding::kIsBeta) {
-        beta_note = linked_label(beta_note_html(utf8_to_qstring(branding::kFeedbackFormUrl), utf8_to_qstring(branding::kFeedbackEmail)),
-                                 QStringLiteral("color:#78350F; background:#FEF3C7; border-radius:6px; padding:8px;"
-                                                " font-size:12px;"));
+        beta_note =
+            linked_label(beta_note_html(utf8_to_qstring(branding::kFeedbackFormUrl),
+                                        utf8_to_qstring(branding::kFeedbackEmail)),
+                         QStringLiteral("color:#78350F; background:#FEF3C7; border-radius:6px; padding:8px;"
+                                        " font-size:12px;"));
         layout->addWidget(beta_note);
     }
 
@@ -113,15 +121,17 @@ AboutDialog::AboutDialog(const QString& icon_path, QWidget* parent) : QDialog(pa
     layout->addSpacing(8);
 
     // Line height needs rich text; screen readers get the words with their line break.
-    const QString description =
-        QStringLiteral("macOS 한글 파일명을 Windows 호환 NFC 형태로 변환해\n파일 전송 시 자소 분리로 인한 깨짐을 방지합니다.");
-    description_label = centred_label(QStringLiteral("<p align=\"center\" style=\"line-height:150%;\">") +
-                                          description.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
-                                          QStringLiteral("</p>"),
-                                      Qt::RichText, QStringLiteral("color:#334155; font-size:12px;"));
+    const QString description = QStringLiteral("macOS 한글 파일명을 Windows 호환 NFC 형태로 변환해\n파일 "
+                                               "전송 시 자소 분리로 인한 깨짐을 방지합니다.");
+    description_label =
+        centred_label(QStringLiteral("<p align=\"center\" style=\"line-height:150%;\">") +
+                          description.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
+                          QStringLiteral("</p>"),
+                      Qt::RichText, QStringLiteral("color:#334155; font-size:12px;"));
     description_label->setAccessibleName(description);
     layout->addWidget(description_label);
-    layout->addWidget(centred_label(credits_html(), Qt::RichText, QStringLiteral("color:#64748B; font-size:11px;")));
+    layout->addWidget(
+        centred_label(credits_html(), Qt::RichText, QStringLiteral("color:#64748B; font-size:11px;")));
     links = linked_label(links_html(), QStringLiteral("color:#0F766E; font-size:12px;"));
     layout->addWidget(links);
     layout->addWidget(centred_label(utf8_to_qstring(branding::kCopyright), Qt::PlainText,

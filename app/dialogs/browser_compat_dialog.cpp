@@ -47,9 +47,12 @@ QString browser_compat_body_html() {
 
         "<h4 style=\"color:#1D4ED8;\">i 위 대안이 불가할 때의 차선책</h4>"
         "<ul>"
-        "<li>파일명을 영문·숫자로만 바꾸기 (예: <span style=\"font-family:Monaco,Menlo,'Noto Sans Mono CJK KR',"
-        "'DejaVu Sans Mono',monospace; font-size:12px;\">meeting_notes_v2.docx</span>) — 어떤 경로로 보내도 깨지지 않습니다.</li>"
-        "<li>영문 이름의 zip 파일로 묶어 보내기 — 압축 파일 안의 이름은 어떤 프로그램도 건드리지 않습니다.</li>"
+        "<li>파일명을 영문·숫자로만 바꾸기 (예: <span style=\"font-family:Monaco,Menlo,'Noto Sans Mono CJK "
+        "KR',"
+        "'DejaVu Sans Mono',monospace; font-size:12px;\">meeting_notes_v2.docx</span>) — 어떤 경로로 보내도 "
+        "깨지지 않습니다.</li>"
+        "<li>영문 이름의 zip 파일로 묶어 보내기 — 압축 파일 안의 이름은 어떤 프로그램도 건드리지 "
+        "않습니다.</li>"
         "</ul>"
 
         "<p style=\"color:#64748B; font-size:11px;\">이 앱은 파일명을 NFC로 유지해 사파리, 썬더버드, "
@@ -83,8 +86,8 @@ BrowserCompatDialog::BrowserCompatDialog(QWidget* parent) : QDialog(parent) {
     title->setFont(title_font);
     layout->addWidget(title);
 
-    auto* subtitle =
-        new QLabel(QStringLiteral("크롬·파이어폭스가 업로드 시 파일명을 NFD 로 강제 재변환하는 브라우저 이슈입니다."));
+    auto* subtitle = new QLabel(
+        QStringLiteral("크롬·파이어폭스가 업로드 시 파일명을 NFD 로 강제 재변환하는 브라우저 이슈입니다."));
     subtitle->setObjectName(QStringLiteral("compatSubtitle"));
     subtitle->setTextFormat(Qt::PlainText);
     subtitle->setWordWrap(true);

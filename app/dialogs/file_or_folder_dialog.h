@@ -9,10 +9,10 @@ namespace sorvane {
 
 class FileOrFolderDialog : public QFileDialog {
     Q_OBJECT
-  public:
+public:
     FileOrFolderDialog(QWidget* parent, const QString& caption, const QString& directory);
 
-  public slots:
+public slots:
     void accept() override;
 };
 

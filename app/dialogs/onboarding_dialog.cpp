@@ -13,7 +13,9 @@
 namespace sorvane {
 namespace {
 
-QString app_name() { return QString::fromUtf8(branding::kAppNameKo); }
+QString app_name() {
+    return QString::fromUtf8(branding::kAppNameKo);
+}
 
 QLabel* styled_label(const QString& text, const QString& style, Qt::Alignment alignment = Qt::AlignLeft,
                      bool wrap = true) {
@@ -57,7 +59,8 @@ QWidget* make_page(int left, int top, int right, int bottom, int spacing, QVBoxL
 QVBoxLayout* example_column(const QString& heading, const QString& name, const QString& name_style) {
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
-    column->addWidget(styled_label(heading, QStringLiteral("color:#334155; font-size:12px;"), Qt::AlignLeft, false));
+    column->addWidget(
+        styled_label(heading, QStringLiteral("color:#334155; font-size:12px;"), Qt::AlignLeft, false));
     QLabel* file_name = styled_label(name, name_style, Qt::AlignLeft, false);
     file_name->setFont(monospace_font());
     column->addWidget(file_name);
@@ -125,10 +128,11 @@ QWidget* OnboardingDialog::_build_page_welcome() {
     QVBoxLayout* layout = nullptr;
     QWidget* page = make_page(40, 36, 40, 16, 12, layout);
 
-    layout->addWidget(styled_label(app_name(), QStringLiteral("color:#0F172A; font-size:28px; font-weight:700;"),
-                                   Qt::AlignCenter));
-    layout->addWidget(paragraph(QStringLiteral("Windows 사용자에게 한글 파일을 보낼 때\n파일명이 깨지는 문제를 해결합니다."),
-                                QStringLiteral("color:#475569; font-size:13px;"), 160, Qt::AlignCenter));
+    layout->addWidget(styled_label(
+        app_name(), QStringLiteral("color:#0F172A; font-size:28px; font-weight:700;"), Qt::AlignCenter));
+    layout->addWidget(paragraph(
+        QStringLiteral("Windows 사용자에게 한글 파일을 보낼 때\n파일명이 깨지는 문제를 해결합니다."),
+        QStringLiteral("color:#475569; font-size:13px;"), 160, Qt::AlignCenter));
 
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("exampleBox"));
@@ -143,8 +147,9 @@ QWidget* OnboardingDialog::_build_page_welcome() {
     row->addStretch(1);
     row->addLayout(example_column(QStringLiteral("📤 내가 보낸 파일"), QStringLiteral("회의요약초안.doc"),
                                   QStringLiteral("color:#0F172A; font-size:12px;")));
-    QLabel* arrow = styled_label(QStringLiteral("→"), QStringLiteral("color:#94A3B8; font-size:22px; font-weight:700;"),
-                                 Qt::AlignCenter, false);
+    QLabel* arrow =
+        styled_label(QStringLiteral("→"), QStringLiteral("color:#94A3B8; font-size:22px; font-weight:700;"),
+                     Qt::AlignCenter, false);
     arrow->setFixedWidth(28);
     row->addWidget(arrow, 0, Qt::AlignVCenter);
     row->addLayout(example_column(QStringLiteral("📥 Windows 사용자가 받은 파일"),
@@ -178,15 +183,17 @@ QWidget* OnboardingDialog::_build_page_features() {
     } blocks[] = {
         {"자동 변환", "지정한 폴더 안에 한글 파일이 새로 만들어지거나 옮겨 들어오면\n"
                       "백그라운드에서 실시간으로 호환 가능한 형태로 바꿔줍니다."},
-        {"수동 변환", "보내기 직전에 폴더나 파일을 골라 한 번에 변환합니다.\n급하게 한 건만 처리할 때 편리합니다."},
+        {"수동 변환",
+         "보내기 직전에 폴더나 파일을 골라 한 번에 변환합니다.\n급하게 한 건만 처리할 때 편리합니다."},
         {"NFD 파일 검사", "선택한 폴더 안에 Windows로 보냈을 때\n"
                           "이름이 깨질 가능성이 있는 파일이 몇 개인지 미리 확인할 수 있습니다."},
     };
     for (const auto& block : blocks) {
         auto* block_layout = new QVBoxLayout;
         block_layout->setSpacing(4);
-        block_layout->addWidget(styled_label(QString::fromUtf8(block.heading),
-                                             QStringLiteral("color:#0F766E; font-size:14px; font-weight:600;")));
+        block_layout->addWidget(
+            styled_label(QString::fromUtf8(block.heading),
+                         QStringLiteral("color:#0F766E; font-size:14px; font-weight:600;")));
         block_layout->addWidget(
             paragraph(QString::fromUtf8(block.body), QStringLiteral("color:#334155; font-size:12px;"), 160));
         layout->addLayout(block_layout);

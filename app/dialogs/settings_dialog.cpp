@@ -43,24 +43,24 @@ QPushButton* make_button(const QString& text, const char* object_name) {
 
 QString SettingsDialog::style_sheet() {
     return QStringLiteral(
-        "QDialog { background: #FFFFFF; }"
-        "QLabel#sectionLabel { color: #0F172A; font-size: 13px; font-weight: 700; }"
-        "QFrame#settingsCard { background: #FAFCFE; border: 1px solid #E2E8F0; border-radius: 12px; }"
-        "QLabel#rowTitle { color: #0F172A; font-size: 13px; font-weight: 600; }"
-        "QLabel#rowDesc { color: #64748B; font-size: 11px; }"
-        "QFrame#rowDivider { background: #EEF2F6; border: none; min-height: 1px; max-height: 1px; }"
-        "QCheckBox#soundToggle { color: #0F172A; font-size: 13px; font-weight: 600; spacing: 8px; }"
-        "QPushButton#rowBtn { background: transparent; border: none; text-align: left; padding: 0px;"
-        " color: #0F766E; font-size: 13px; font-weight: 600; }"
-        "QPushButton#rowBtn:hover { color: #115E59; }"
-        "QPushButton#rowBtn:pressed { color: #134E4A; }"
-        "QPushButton#dangerBtn { background: #FFFFFF; color: #B91C1C; border: 1px solid #FECACA;"
-        " border-radius: 9px; padding: 9px 14px; font-size: 13px; font-weight: 600; }"
-        "QPushButton#dangerBtn:hover { background: #FEF2F2; border-color: #FCA5A5; }"
-        "QPushButton#dangerBtn:pressed { background: #FEE2E2; }"
-        "QPushButton#closeBtn { background: #FFFFFF; color: #0F172A; border: 1px solid #CBD5E1;"
-        " border-radius: 9px; padding: 8px 16px; font-size: 13px; }"
-        "QPushButton#closeBtn:hover { background: #F1F5F9; border-color: #94A3B8; }") +
+               "QDialog { background: #FFFFFF; }"
+               "QLabel#sectionLabel { color: #0F172A; font-size: 13px; font-weight: 700; }"
+               "QFrame#settingsCard { background: #FAFCFE; border: 1px solid #E2E8F0; border-radius: 12px; }"
+               "QLabel#rowTitle { color: #0F172A; font-size: 13px; font-weight: 600; }"
+               "QLabel#rowDesc { color: #64748B; font-size: 11px; }"
+               "QFrame#rowDivider { background: #EEF2F6; border: none; min-height: 1px; max-height: 1px; }"
+               "QCheckBox#soundToggle { color: #0F172A; font-size: 13px; font-weight: 600; spacing: 8px; }"
+               "QPushButton#rowBtn { background: transparent; border: none; text-align: left; padding: 0px;"
+               " color: #0F766E; font-size: 13px; font-weight: 600; }"
+               "QPushButton#rowBtn:hover { color: #115E59; }"
+               "QPushButton#rowBtn:pressed { color: #134E4A; }"
+               "QPushButton#dangerBtn { background: #FFFFFF; color: #B91C1C; border: 1px solid #FECACA;"
+               " border-radius: 9px; padding: 9px 14px; font-size: 13px; font-weight: 600; }"
+               "QPushButton#dangerBtn:hover { background: #FEF2F2; border-color: #FCA5A5; }"
+               "QPushButton#dangerBtn:pressed { background: #FEE2E2; }"
+               "QPushButton#closeBtn { background: #FFFFFF; color: #0F172A; border: 1px solid #CBD5E1;"
+               " border-radius: 9px; padding: 8px 16px; font-size: 13px; }"
+               "QPushButton#closeBtn:hover { background: #F1F5F9; border-color: #94A3B8; }") +
            QString::fromLatin1(kLightMessageBoxRules);
 }
 
@@ -85,32 +85,34 @@ SettingsDialog::SettingsDialog(const ConfigManager& config_manager, Callbacks ca
         }
     });
     sound_layout->addWidget(sound_toggle);
-    sound_layout->addWidget(
-        make_label(QStringLiteral("자동 변환 발생 시 시스템 알림과 함께 짧은 소리를 재생합니다."), "rowDesc", true));
+    sound_layout->addWidget(make_label(
+        QStringLiteral("자동 변환 발생 시 시스템 알림과 함께 짧은 소리를 재생합니다."), "rowDesc", true));
 
     layout->addWidget(make_label(QStringLiteral("도구"), "sectionLabel"));
     QVBoxLayout* tools_layout = nullptr;
     layout->addWidget(make_card(tools_layout, 10));
-    tools_layout->addLayout(_build_action_row(QStringLiteral("로그 보기"),
-                                              QStringLiteral("최근 변환 기록과 오류 로그를 확인할 수 있어요."),
-                                              QStringLiteral("열기  ›"), &SettingsDialog::_handle_show_log));
+    tools_layout->addLayout(_build_action_row(
+        QStringLiteral("로그 보기"), QStringLiteral("최근 변환 기록과 오류 로그를 확인할 수 있어요."),
+        QStringLiteral("열기  ›"), &SettingsDialog::_handle_show_log));
     auto* divider = new QFrame;
     divider->setObjectName(QStringLiteral("rowDivider"));
     divider->setFixedHeight(1);
     tools_layout->addWidget(divider);
-    tools_layout->addLayout(_build_action_row(QStringLiteral("앱 정보"),
-                                              QStringLiteral("버전 정보와 오픈소스 라이선스 고지를 확인할 수 있어요."),
-                                              QStringLiteral("열기  ›"), &SettingsDialog::_handle_show_about));
+    tools_layout->addLayout(_build_action_row(
+        QStringLiteral("앱 정보"), QStringLiteral("버전 정보와 오픈소스 라이선스 고지를 확인할 수 있어요."),
+        QStringLiteral("열기  ›"), &SettingsDialog::_handle_show_about));
 
     layout->addWidget(make_label(QStringLiteral("앱 종료"), "sectionLabel"));
     QVBoxLayout* quit_layout = nullptr;
     layout->addWidget(make_card(quit_layout, 10));
-    quit_layout->addWidget(make_label(QStringLiteral("자동 변환을 포함한 앱 프로세스를 완전히 종료합니다.\n메뉴바 "
-                                                     "아이콘에서도 사라지며, 다시 실행하기 전까지 자동 변환이 멈춰요."),
-                                      "rowDesc", true));
+    quit_layout->addWidget(
+        make_label(QStringLiteral("자동 변환을 포함한 앱 프로세스를 완전히 종료합니다.\n메뉴바 "
+                                  "아이콘에서도 사라지며, 다시 실행하기 전까지 자동 변환이 멈춰요."),
+                   "rowDesc", true));
     auto* quit_row = new QHBoxLayout;
     quit_row->addStretch(1);
-    auto* quit_button = make_button(QString::fromUtf8(branding::kAppNameKo) + QStringLiteral(" 완전히 종료"), "dangerBtn");
+    auto* quit_button =
+        make_button(QString::fromUtf8(branding::kAppNameKo) + QStringLiteral(" 완전히 종료"), "dangerBtn");
     connect(quit_button, &QPushButton::clicked, this, [this] { _handle_quit(); });
     quit_row->addWidget(quit_button);
     quit_layout->addLayout(quit_row);
@@ -123,7 +125,8 @@ SettingsDialog::SettingsDialog(const ConfigManager& config_manager, Callbacks ca
 }
 
 QHBoxLayout* SettingsDialog::_build_action_row(const QString& title, const QString& description,
-                                               const QString& action_text, void (SettingsDialog::*handler)()) {
+                                               const QString& action_text,
+                                               void (SettingsDialog::*handler)()) {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     auto* text_column = new QVBoxLayout;
@@ -133,7 +136,8 @@ QHBoxLayout* SettingsDialog::_build_action_row(const QString& title, const QStri
     row->addLayout(text_column, 1);
     auto* button = make_button(action_text, "rowBtn");
     // Reached by the button's text on screen readers, not by the chevron alone.
-    button->setAccessibleName(title + QStringLiteral(" ") + action_text.left(action_text.indexOf(QLatin1Char(' '))));
+    button->setAccessibleName(title + QStringLiteral(" ") +
+                              action_text.left(action_text.indexOf(QLatin1Char(' '))));
     connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
     row->addWidget(button, 0, Qt::AlignVCenter);
     return row;
@@ -154,9 +158,10 @@ void SettingsDialog::_handle_show_about() {
 }
 
 void SettingsDialog::_handle_quit() {
-    const auto answer = QMessageBox::question(this, QStringLiteral("완전히 종료"),
-                                              QStringLiteral("정말 앱을 완전히 종료할까요?\n자동 변환도 함께 멈춥니다."),
-                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const auto answer =
+        QMessageBox::question(this, QStringLiteral("완전히 종료"),
+                              QStringLiteral("정말 앱을 완전히 종료할까요?\n자동 변환도 함께 멈춥니다."),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) {
         return;
     }

@@ -27,8 +27,8 @@ public:
     // Reads the sound setting once, here; every change goes straight to `sound_toggled`.
     SettingsDialog(const ConfigManager& config_manager, Callbacks callbacks, QWidget* parent = nullptr);
 
-    QHBoxLayout* _build_action_row(const QString& title, const QString& description, const QString& action_text,
-                                   void (SettingsDialog::*handler)());
+    QHBoxLayout* _build_action_row(const QString& title, const QString& description,
+                                   const QString& action_text, void (SettingsDialog::*handler)());
     // Each closes this dialog first, so it is gone before the next one opens.
     void _handle_show_log();
     void _handle_show_about();

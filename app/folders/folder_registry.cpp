@@ -2,14 +2,14 @@
 #include "app/widgets/qt_bridges.h"
 
 #include "app/auto_conversion/auto_conversion_controller.h"
-#include "app/startup/branding.h"
+#include "app/folders/permission_prewarm_worker.h"
 #include "app/logic/dangerous_path.h"
 #include "app/logic/folder_walk.h"
-#include "app/folders/permission_prewarm_worker.h"
 #include "app/main_window/user_prompts.h"
+#include "app/startup/branding.h"
 #include "platform/folder_opener.h"
-#include "shared/config_record.h"
 #include "shared/config_manager.h"
+#include "shared/config_record.h"
 #include "shared/paths.h"
 
 #include <QFile>
@@ -21,7 +21,6 @@
 namespace sorvane {
 
 using Icon = UserPrompts::Icon;
-
 
 FolderRegistry::FolderRegistry(std::string home, ConfigManager& config, FolderOpener& opener,
                                AutoConversionController& conversion, UserPrompts& prompts, QObject* parent)

@@ -12,7 +12,7 @@
 namespace sorvane {
 
 class LogWatcher {
-  public:
+public:
     // Starts at the log's current end (0 when it does not exist yet), so lines written
     // before the watcher existed are never announced.
     explicit LogWatcher(std::string log_path);
@@ -26,7 +26,7 @@ class LogWatcher {
 
     std::uint64_t position() const { return position_; }
 
-  private:
+private:
     std::string log_path_;
     std::uint64_t position_ = 0;
 };

@@ -16,7 +16,8 @@ std::string text_member(const Json& record, const char* key, const char* fallbac
 } // namespace
 
 UpdateNotice read_update_notice(const Json& feed_record) {
-    return UpdateNotice{text_member(feed_record, "version", "?"), text_member(feed_record, "download_url", ""),
+    return UpdateNotice{text_member(feed_record, "version", "?"),
+                        text_member(feed_record, "download_url", ""),
                         text_member(feed_record, "release_notes_url", "")};
 }
 

@@ -6,7 +6,9 @@
 namespace sorvane {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::optional<long long> read_part(std::string_view part) {
     while (!part.empty() && is_space(part.front())) {

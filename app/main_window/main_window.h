@@ -4,8 +4,8 @@
 // Closing it only hides it while there is a tray; quitting is the settings' button.
 #pragma once
 
-#include "app/startup/app_context.h"
 #include "app/main_window/dialog_prompts.h"
+#include "app/startup/app_context.h"
 
 #include <QMainWindow>
 #include <QString>

@@ -3,9 +3,9 @@
 
 #include "app/logic/dangerous_path.h"
 #include "app/logic/failed_items.h"
-#include "app/main_window/user_prompts.h"
 #include "app/logic/nfd_scan_report.h"
 #include "app/logic/single_file_conversion.h"
+#include "app/main_window/user_prompts.h"
 #include "converter/conversion_log.h"
 #include "converter/folder_converter.h"
 #include "shared/paths.h"
@@ -23,8 +23,6 @@ using converter::write_event_log;
 using Icon = UserPrompts::Icon;
 
 namespace {
-
-
 
 void write_event_block(const ConversionResult& result, const std::string& target_path) {
     if (!result.converted_files.empty() || !result.failed_files.empty()) {

@@ -21,7 +21,7 @@
 namespace sorvane {
 
 class NotificationChain {
-  public:
+public:
     // Shows the announcement as a balloon of the tray icon. Unavailable when there is
     // no tray icon or it cannot show messages; it may also throw.
     using TrayRoute = std::function<RouteResult(const Announcement&)>;
@@ -50,7 +50,7 @@ class NotificationChain {
     bool sound_enabled() const;
     bool set_sound_enabled(bool enabled) const;
 
-  private:
+private:
     bool wants_sound() const noexcept;
     void play_sound() noexcept;
     void show_native(const Announcement& announcement, bool with_sound) noexcept;

@@ -1,8 +1,8 @@
 #include "app/notify/notifications_controller.h"
 
 #include "app/logic/log_watcher.h"
-#include "shared/config_record.h"
 #include "shared/config_manager.h"
+#include "shared/config_record.h"
 
 #include <QFile>
 #include <QTimer>

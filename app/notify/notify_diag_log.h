@@ -12,14 +12,14 @@
 namespace sorvane {
 
 class NotifyDiagLog {
-  public:
+public:
     explicit NotifyDiagLog(std::string log_path, std::function<Clock::time_point()> clock = Clock::now);
 
     void write(std::string_view text) const noexcept;
 
     const std::string& log_path() const { return log_path_; }
 
-  private:
+private:
     std::string log_path_;
     std::function<Clock::time_point()> clock_;
 };

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "agent/launch_agent_status.h"
-#include "app/update/update_checker.h"
 #include "app/notify/notification_chain.h"
+#include "app/update/update_checker.h"
 
 #include <QString>
 

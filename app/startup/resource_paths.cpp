@@ -14,16 +14,24 @@ QString resource_base_for(const QString& executable_dir) {
     return QFile::decodeName(QByteArray::fromStdString(resource_base_for_program_folder(folder)));
 }
 
-QString resource_base_path() { return resource_base_for(QCoreApplication::applicationDirPath()); }
+QString resource_base_path() {
+    return resource_base_for(QCoreApplication::applicationDirPath());
+}
 
-QString resources_dir(const QString& base) { return QDir(base).filePath(QStringLiteral("resources")); }
+QString resources_dir(const QString& base) {
+    return QDir(base).filePath(QStringLiteral("resources"));
+}
 
 QString icon_path_in(const QString& base) {
     return QDir(resources_dir(base)).filePath(QStringLiteral("app_icon.png"));
 }
 
-QString fonts_dir(const QString& base) { return QDir(resources_dir(base)).filePath(QStringLiteral("fonts")); }
+QString fonts_dir(const QString& base) {
+    return QDir(resources_dir(base)).filePath(QStringLiteral("fonts"));
+}
 
-QString icon_path() { return icon_path_in(resource_base_path()); }
+QString icon_path() {
+    return icon_path_in(resource_base_path());
+}
 
 } // namespace sorvane

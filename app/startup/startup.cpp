@@ -35,8 +35,8 @@ void configure_application(QApplication& app) {
     install_widget_accessibility();
     // Every text is Korean, so the toolkit's own buttons (Yes, No, OK) are too.
     auto* translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::Korean, QLocale::SouthKorea), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (translator->load(QLocale(QLocale::Korean, QLocale::SouthKorea), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(translator);
     }
 
@@ -80,8 +80,8 @@ int run_application(int argc, char** argv) {
         if (instance.ask_to_show(std::chrono::seconds(10))) {
             return 0;
         }
-        std::cerr << "소르바네가 이미 실행 중이지만 응답하지 않습니다: " << qstring_to_utf8(instance.lock_path())
-                  << "\n";
+        std::cerr << "소르바네가 이미 실행 중이지만 응답하지 않습니다: "
+                  << qstring_to_utf8(instance.lock_path()) << "\n";
         return 1;
     }
     if (!listen_error.isEmpty()) {

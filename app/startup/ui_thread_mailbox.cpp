@@ -4,7 +4,9 @@
 
 namespace sorvane {
 
-UiThreadMailbox::UiThreadMailbox(QObject* receiver) : box_(std::make_shared<Box>()) { box_->receiver = receiver; }
+UiThreadMailbox::UiThreadMailbox(QObject* receiver) : box_(std::make_shared<Box>()) {
+    box_->receiver = receiver;
+}
 
 UiThreadMailbox::~UiThreadMailbox() {
     // Under the lock, so a post that has started finishes before the receiver can go.

@@ -40,14 +40,16 @@ QStringList load_fonts_from(const QString& folder, std::ostream& out) {
         }
         const QStringList file_families = QFontDatabase::applicationFontFamilies(id);
         families << file_families;
-        out << "[font] 로드 OK: " << qstring_to_utf8(name) << " → " << qstring_to_utf8(list_text(file_families))
-            << '\n';
+        out << "[font] 로드 OK: " << qstring_to_utf8(name) << " → "
+            << qstring_to_utf8(list_text(file_families)) << '\n';
     }
     out.flush();
     return families;
 }
 
-QStringList _load_bundled_fonts() { return load_fonts_from(fonts_dir(resource_base_path()), std::cout); }
+QStringList _load_bundled_fonts() {
+    return load_fonts_from(fonts_dir(resource_base_path()), std::cout);
+}
 
 QStringList application_font_families() {
     return {QStringLiteral("Pretendard Variable"), QStringLiteral("Pretendard"),
@@ -57,8 +59,8 @@ QStringList application_font_families() {
 
 QFont monospace_font() {
     QFont font;
-    font.setFamilies({QStringLiteral("Monaco"), QStringLiteral("Menlo"), QStringLiteral("Noto Sans Mono CJK KR"),
-                      QStringLiteral("DejaVu Sans Mono")});
+    font.setFamilies({QStringLiteral("Monaco"), QStringLiteral("Menlo"),
+                      QStringLiteral("Noto Sans Mono CJK KR"), QStringLiteral("DejaVu Sans Mono")});
     font.setStyleHint(QFont::Monospace);
     return font;
 }

@@ -42,7 +42,8 @@ std::optional<std::string> get_body(const FeedRequest& request) {
     if (!curl) {
         return std::nullopt;
     }
-    std::unique_ptr<curl_slist, HeaderListDeleter> headers(curl_slist_append(nullptr, "Accept: application/json"));
+    std::unique_ptr<curl_slist, HeaderListDeleter> headers(
+        curl_slist_append(nullptr, "Accept: application/json"));
     if (!headers) {
         return std::nullopt;
     }

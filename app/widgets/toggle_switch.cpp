@@ -68,9 +68,13 @@ ToggleSwitch::ToggleSwitch(QWidget* parent) : QCheckBox(parent) {
     setFixedSize(kWidth, kHeight);
 }
 
-QSize ToggleSwitch::sizeHint() const { return {kWidth, kHeight}; }
+QSize ToggleSwitch::sizeHint() const {
+    return {kWidth, kHeight};
+}
 
-bool ToggleSwitch::hitButton(const QPoint& pos) const { return contentsRect().contains(pos); }
+bool ToggleSwitch::hitButton(const QPoint& pos) const {
+    return contentsRect().contains(pos);
+}
 
 void ToggleSwitch::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);

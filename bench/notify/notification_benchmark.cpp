@@ -27,7 +27,7 @@
 namespace {
 
 class Silence : public sorvane::AlertSound {
-  public:
+public:
     void play() override {}
 };
 
@@ -48,14 +48,14 @@ int main(int argc, char** argv) {
     }
     sorvane::ConfigManager config(home);
     int fell_back = 0;
-    sorvane::NotificationChain::Routes routes{
-        std::make_unique<sorvane::FreedesktopNotifications>(QStringLiteral("소르바네"),
-                                                            QDBusConnection::sessionBus()),
-        [&fell_back](const sorvane::Announcement&) {
-            ++fell_back;
-            return sorvane::RouteResult::delivered();
-        },
-        std::make_unique<sorvane::OsascriptNotifier>(), std::make_unique<Silence>()};
+    sorvane::NotificationChain::Routes routes{std::make_unique<sorvane::FreedesktopNotifications>(
+                                                  QStringLiteral("소르바네"), QDBusConnection::sessionBus()),
+                                              [&fell_back](const sorvane::Announcement&) {
+                                                  ++fell_back;
+                                                  return sorvane::RouteResult::delivered();
+                                              },
+                                              std::make_unique<sorvane::OsascriptNotifier>(),
+                                              std::make_unique<Silence>()};
     sorvane::NotificationChain chain(std::move(routes), config,
                                      sorvane::NotifyDiagLog(sorvane::central_log_path_for(home)));
 

@@ -78,7 +78,7 @@ void redirect(int target, const std::string& path) {
 }
 
 class Supervisor {
-  public:
+public:
     Supervisor(const JobDefinition& job, std::string dir, const std::string& home)
         : job_(job), dir_(std::move(dir)), args_(job.program_arguments), env_(job_environment(job, home)) {
         status_.label = job.label;
@@ -132,7 +132,7 @@ class Supervisor {
         }
     }
 
-  private:
+private:
     void start_job() {
         auto argv = c_strings(args_);
         auto envp = c_strings(env_);

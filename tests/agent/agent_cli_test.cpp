@@ -16,7 +16,7 @@ namespace sorvane {
 namespace {
 
 class AgentCliTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         macos_ = home_.make_dir("Applications/Sorvane.app/Contents/MacOS");
         test::write_text(macos_ + "/Sorvane-Helper", "");

@@ -10,7 +10,7 @@
 namespace sorvane::test {
 
 class FakeLaunchctl {
-  public:
+public:
     FakeLaunchctl();  // installs the script and puts its folder first on PATH
     ~FakeLaunchctl(); // restores PATH
 
@@ -24,18 +24,18 @@ class FakeLaunchctl {
     void clear_calls();
     const std::string& dir() const { return dir_.path(); }
 
-  private:
+private:
     TempDir dir_;
     std::string previous_path_;
 };
 
 // PATH without any launchctl: only the folder of basic tools.
 class NoLaunchctl {
-  public:
+public:
     NoLaunchctl();
     ~NoLaunchctl();
 
-  private:
+private:
     std::string previous_path_;
 };
 

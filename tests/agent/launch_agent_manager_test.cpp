@@ -19,7 +19,7 @@
 namespace sorvane {
 
 class LaunchAgentManagerTestAccess {
-  public:
+public:
     static std::string domain_target(const LaunchAgentManager& m) { return m.get_domain_target(); }
     static std::string service_target(const LaunchAgentManager& m) { return m.get_service_target(); }
     static LaunchctlResult run(const LaunchAgentManager& m, const std::vector<std::string>& args,
@@ -38,7 +38,7 @@ const std::string kLabel = build::kAgentLabel;
 const std::string kUid = std::to_string(::getuid());
 
 class ManagerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         macos_ = home_.make_dir("Applications/Sorvane.app/Contents/MacOS");
         helper_ = macos_ + "/Sorvane-Helper";
@@ -338,7 +338,7 @@ TEST_F(ManagerTest, UncreatableLaunchAgentsFolderReachesTheCaller) {
 }
 
 class ManagerLogsTest : public ManagerTest {
-  protected:
+protected:
     void write_lines(const std::string& path, int count) {
         std::string text;
         for (int i = 1; i <= count; ++i) {

@@ -47,8 +47,8 @@ protected:
         // A copy of the built bundle with no launchd stand-in beside it: launchctl is what
         // the search path finds, so a test can put a scripted one first.
         const std::string bundle = home.make_dir("Applications") + "/Sorvane.app";
-        ASSERT_EQ(test::run_process({"/bin/cp", "-a", std::string(std::getenv("SORVANE_BUILD_DIR")) + "/Sorvane.app",
-                                     bundle})
+        ASSERT_EQ(test::run_process({"/bin/cp", "-a",
+                                     std::string(std::getenv("SORVANE_BUILD_DIR")) + "/Sorvane.app", bundle})
                       .exit_code,
                   0);
         bundle_program_ = bundle + "/Contents/MacOS/Sorvane";

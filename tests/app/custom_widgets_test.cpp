@@ -15,7 +15,9 @@ namespace {
 
 using test::rgb_at;
 
-QImage render(ToggleSwitch& toggle) { return toggle.grab().toImage(); }
+QImage render(ToggleSwitch& toggle) {
+    return toggle.grab().toImage();
+}
 
 TEST(ToggleSwitch, HasFixedSizeAndPointingCursor) {
     ToggleSwitch toggle;

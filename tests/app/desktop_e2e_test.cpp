@@ -21,12 +21,14 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::BackgroundProcess;
-using test::ProcessOptions;
 using test::build_dir;
+using test::ProcessOptions;
 using test::run_process;
 using test::X11Session;
 
-QString rgb(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)).name().toUpper(); }
+QString rgb(const QImage& image, int x, int y) {
+    return QColor(image.pixel(x, y)).name().toUpper();
+}
 
 class DesktopE2E : public testing::Test {
 protected:
@@ -88,8 +90,8 @@ TEST_F(DesktopE2E, WindowTrayCloseToTrayAndBothPalettes) {
     session.run({"/usr/bin/icesh", "-window", window, "close"});
     EXPECT_TRUE(test::wait_until([&] { return session.find_window("소르바네").empty(); }, 10s));
     EXPECT_TRUE(app->running());
-    EXPECT_TRUE(test::wait_until(
-        [&] { return ConfigManager(home.path()).get_flag("close_to_tray_notified"); }, 5s));
+    EXPECT_TRUE(
+        test::wait_until([&] { return ConfigManager(home.path()).get_flag("close_to_tray_notified"); }, 5s));
 
     // A click on the tray icon shows it again.
     ASSERT_FALSE(tray.empty());

@@ -36,7 +36,6 @@
 namespace sorvane {
 namespace {
 
-
 class DialogsTest : public testing::Test {
 protected:
     std::unique_ptr<MainWindow> make_window() {
@@ -80,7 +79,7 @@ TEST_F(DialogsTest, SoundSwitchIsSavedAtOnceAlsoWhenClosedWithTheWindowButton) {
         EXPECT_TRUE(dialog->sound_toggle->isChecked()); // the default
         dialog->sound_toggle->click();
         EXPECT_FALSE(config().get_flag("notification_sound")); // no apply step
-        dialog->close(); // what the window's close button does
+        dialog->close();                                       // what the window's close button does
     });
     ui.settings_button->click();
     ASSERT_TRUE(seen);
@@ -216,7 +215,8 @@ TEST_F(LogViewerTest, MissingAndUnreadableFiles) {
     viewer.load_log();
     ASSERT_TRUE(loaded(viewer));
     EXPECT_EQ(viewer.log_text->toPlainText(),
-              QString::fromStdString("로그 파일을 읽을 수 없습니다: [Errno 21] Is a directory: '" + log_path() + "'"));
+              QString::fromStdString("로그 파일을 읽을 수 없습니다: [Errno 21] Is a directory: '" +
+                                     log_path() + "'"));
 }
 
 TEST_F(LogViewerTest, ClearingAsksRemovesTheFileAndReloadShowsItMissing) {
@@ -265,7 +265,8 @@ TEST_F(LogViewerTest, FailedDeletionIsReportedAndKeepsTheText) {
         question->button(QMessageBox::Yes)->click();
     });
     viewer.clear_log();
-    EXPECT_EQ(reported, QString::fromStdString("로그 삭제 실패: [Errno 21] Is a directory: '" + log_path() + "'"));
+    EXPECT_EQ(reported,
+              QString::fromStdString("로그 삭제 실패: [Errno 21] Is a directory: '" + log_path() + "'"));
     EXPECT_EQ(viewer.log_text->toPlainText(), before);
     EXPECT_TRUE(test::exists(log_path() + "/inside"));
 }
@@ -392,8 +393,10 @@ TEST_F(DialogsTest, AboutDialogShowsVersionBetaNoteLinksAndIcon) {
     EXPECT_EQ(about.windowTitle(), QStringLiteral("소르바네 정보"));
     ASSERT_NE(about.beta_note, nullptr);
     const QString note = about.beta_note->text();
-    EXPECT_TRUE(note.contains(QStringLiteral("href=\"mailto:") + email + QStringLiteral("\""))) << note.toStdString();
-    EXPECT_TRUE(note.contains(QStringLiteral(">") + email + QStringLiteral("</a>로 보내주시면"))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("href=\"mailto:") + email + QStringLiteral("\"")))
+        << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral(">") + email + QStringLiteral("</a>로 보내주시면")))
+        << note.toStdString();
     EXPECT_TRUE(about.beta_note->openExternalLinks());
     const QString form_note = beta_note_html(QStringLiteral("https://forms.sorvane.example/beta"), email);
     EXPECT_TRUE(form_note.contains(QStringLiteral("href=\"https://forms.sorvane.example/beta\"")));
@@ -401,15 +404,16 @@ TEST_F(DialogsTest, AboutDialogShowsVersionBetaNoteLinksAndIcon) {
     EXPECT_FALSE(form_note.contains(QStringLiteral("mailto:")));
 
     const QString links = about.links->text();
-    for (const char* address : {branding::kWebsiteUrl, branding::kPrivacyPolicyUrl, branding::kTermsOfServiceUrl,
-                                branding::kRefundPolicyUrl}) {
+    for (const char* address : {branding::kWebsiteUrl, branding::kPrivacyPolicyUrl,
+                                branding::kTermsOfServiceUrl, branding::kRefundPolicyUrl}) {
         EXPECT_TRUE(links.contains(QString::fromUtf8(address))) << address;
     }
     EXPECT_TRUE(links.contains(QStringLiteral("mailto:") + QString::fromUtf8(branding::kSupportEmail)));
     EXPECT_TRUE(about.links->openExternalLinks());
     ASSERT_NE(about.description_label, nullptr);
     EXPECT_EQ(about.description_label->accessibleName(),
-              QStringLiteral("macOS 한글 파일명을 Windows 호환 NFC 형태로 변환해\n파일 전송 시 자소 분리로 인한 깨짐을 방지합니다."));
+              QStringLiteral("macOS 한글 파일명을 Windows 호환 NFC 형태로 변환해\n파일 전송 시 자소 분리로 "
+                             "인한 깨짐을 방지합니다."));
 
     auto* icon = about.findChild<QLabel*>(QStringLiteral("aboutIcon"));
     ASSERT_NE(icon, nullptr);
@@ -437,7 +441,8 @@ TEST_F(DialogsTest, ClickOnTheBannerTextOpensTheCompatibilityDialog) {
             dialog->close();
         });
         // Through the window, as a real click arrives: the label lets it through.
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, label->mapTo(window.get(), label->rect().center()));
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          label->mapTo(window.get(), label->rect().center()));
         EXPECT_TRUE(opened) << label->text().toStdString();
     }
 }
@@ -450,9 +455,10 @@ TEST_F(DialogsTest, CompatibilityDialogBody) {
     EXPECT_TRUE(dialog.body->openExternalLinks());
     const QString text = dialog.body->toPlainText();
     qsizetype at = 0;
-    for (const char* part : {"이건 이 앱의 문제도, 사용하시는 분의 문제도 아닙니다.", "무슨 일이 일어나는가",
-                             "✓ 이 조합에서는 안전합니다", "✗ 발송 후 깨질 수 있는 조합",
-                             "Q. 애플 메일은 왜 깨질 때와 안 깨질 때가 있나요?", "i 위 대안이 불가할 때의 차선책"}) {
+    for (const char* part :
+         {"이건 이 앱의 문제도, 사용하시는 분의 문제도 아닙니다.", "무슨 일이 일어나는가",
+          "✓ 이 조합에서는 안전합니다", "✗ 발송 후 깨질 수 있는 조합",
+          "Q. 애플 메일은 왜 깨질 때와 안 깨질 때가 있나요?", "i 위 대안이 불가할 때의 차선책"}) {
         const qsizetype found = text.indexOf(QString::fromUtf8(part), at);
         EXPECT_GE(found, at) << part;
         at = found;

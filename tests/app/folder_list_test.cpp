@@ -34,8 +34,8 @@
 namespace sorvane {
 namespace {
 
-using test::q;
 using test::nfd;
+using test::q;
 using test::write_text;
 
 class FolderListTest : public testing::Test {

@@ -3,8 +3,8 @@
 // and the sound follows the settings switch.
 #include "app/main_window/main_window.h"
 #include "app/notify/notifications_controller.h"
-#include "tests/app/support/app_test_support.h"
 #include "tests/app/recording_notifications.h"
+#include "tests/app/support/app_test_support.h"
 #include "tests/app/window_parts.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
@@ -21,12 +21,12 @@ namespace sorvane {
 namespace {
 
 class LogNotificationsTest : public testing::Test {
-  protected:
-      std::unique_ptr<MainWindow> make_window() {
-          AppContext context = test::test_context(home.path(), agent);
-          context.notification_routes = notes.routes();
-          return std::make_unique<MainWindow>(context);
-      }
+protected:
+    std::unique_ptr<MainWindow> make_window() {
+        AppContext context = test::test_context(home.path(), agent);
+        context.notification_routes = notes.routes();
+        return std::make_unique<MainWindow>(context);
+    }
     void append(const std::string& text) const {
         std::filesystem::create_directories(home.config_dir());
         std::ofstream(home.log_path(), std::ios::app) << text;

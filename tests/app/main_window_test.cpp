@@ -48,13 +48,13 @@ TEST_F(MainWindowTest, WindowTitleSizesAndMargins) {
 
 TEST_F(MainWindowTest, EveryStyledWidgetCarriesItsObjectName) {
     auto window = make_window();
-    const char* names[] = {"titleInline",   "versionMono",     "iconBtn",        "heroCard",
-                           "heroRow",       "eyebrow",         "heroTitle",      "heroDesc",
-                           "autoSwitch",    "autoSwitchLabel", "folderListWrap", "folderList",
-                           "emptyStateCard", "emptyStateTitle", "emptyStateDesc", "primaryButton",
-                           "secondaryButton", "statusText",    "toolsRow",       "toolTileLeft",
-                           "toolTileRight", "toolTileDot",     "toolTileTitle",  "toolTileDesc",
-                           "browserWarnBtn", "browserWarnLabel"};
+    const char* names[] = {"titleInline",     "versionMono",     "iconBtn",        "heroCard",
+                           "heroRow",         "eyebrow",         "heroTitle",      "heroDesc",
+                           "autoSwitch",      "autoSwitchLabel", "folderListWrap", "folderList",
+                           "emptyStateCard",  "emptyStateTitle", "emptyStateDesc", "primaryButton",
+                           "secondaryButton", "statusText",      "toolsRow",       "toolTileLeft",
+                           "toolTileRight",   "toolTileDot",     "toolTileTitle",  "toolTileDesc",
+                           "browserWarnBtn",  "browserWarnLabel"};
     for (const char* name : names) {
         EXPECT_NE(window->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
     }
@@ -78,7 +78,8 @@ TEST_F(MainWindowTest, FieldsPointAtTheNamedWidgetsWithTheirTexts) {
         EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
     }
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("titleInline"))->text(), QStringLiteral("소르바네"));
-    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("versionMono"))->text(), QStringLiteral("v1.0.0 Beta"));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("versionMono"))->text(),
+              QStringLiteral("v1.0.0 Beta"));
 
     EXPECT_EQ(ui.hero_eyebrow->text(), QStringLiteral("자동 변환"));
     EXPECT_EQ(ui.hero_eyebrow->objectName(), QStringLiteral("eyebrow"));
@@ -130,8 +131,9 @@ TEST_F(MainWindowTest, SwitchStartsFromTheConfigurationWithoutRunningItsHandler)
 TEST_F(MainWindowTest, HeroTextsFollowTheAgentNotTheSwitch) {
     const QString on_title = QStringLiteral("실시간 확인 중입니다");
     const QString off_title = QStringLiteral("자동 변환이 꺼져 있어요");
-    const QString off_desc = QStringLiteral("등록된 폴더 안의 한글 파일을 자동으로 Windows 호환 형태로 바꿔주는 "
-                                            "기능입니다. 오른쪽 토글로 켜주세요.");
+    const QString off_desc =
+        QStringLiteral("등록된 폴더 안의 한글 파일을 자동으로 Windows 호환 형태로 바꿔주는 "
+                       "기능입니다. 오른쪽 토글로 켜주세요.");
     struct Case {
         bool installed;
         bool running;

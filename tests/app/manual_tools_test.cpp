@@ -20,9 +20,9 @@
 namespace sorvane {
 namespace {
 
-using test::q;
 using test::nfc;
 using test::nfd;
+using test::q;
 
 class ManualToolsTest : public testing::Test {
 protected:
@@ -69,9 +69,7 @@ protected:
 
     // The tile's flow on the path, answering the question with Yes and the report with OK.
     void convert_from_tile(const std::string& path) {
-        script.open_path(q(path))
-            .press(QMessageBox::Yes)
-            .press(QMessageBox::Ok);
+        script.open_path(q(path)).press(QMessageBox::Yes).press(QMessageBox::Ok);
         convert_tile();
         expect_script_used();
     }
@@ -308,9 +306,7 @@ TEST_F(ManualToolsTest, ScanTextsForEachOutcome) {
 TEST_F(ManualToolsTest, ScanOfAFolderAtRiskThenConvert) {
     file(nfd("위험.txt"));
     file("~$" + nfd("문서") + ".xlsx");
-    script.open_path(q(folder))
-        .press(QStringLiteral("변환하기"))
-        .press(QMessageBox::Ok);
+    script.open_path(q(folder)).press(QStringLiteral("변환하기")).press(QMessageBox::Ok);
     scan_tile();
     expect_script_used();
     ASSERT_EQ(script.boxes().size(), 2u);
@@ -331,9 +327,7 @@ TEST_F(ManualToolsTest, ScanOfAFolderAtRiskThenConvert) {
 
 TEST_F(ManualToolsTest, ScanOfASingleFileThenConvert) {
     const std::string path = file(nfd("단독.txt"));
-    script.open_path(q(path))
-        .press(QStringLiteral("변환하기"))
-        .press(QMessageBox::Ok);
+    script.open_path(q(path)).press(QStringLiteral("변환하기")).press(QMessageBox::Ok);
     scan_tile();
     expect_script_used();
     ASSERT_EQ(script.boxes().size(), 2u);

@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 using test::BackgroundProcess;
 
 class NotificationE2E : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(session.ready()) << "Xvfb and icewm did not come up";
         ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "run this test under dbus-run-session";

@@ -16,7 +16,6 @@
 namespace sorvane {
 namespace {
 
-
 class OnboardingTest : public testing::Test {
 protected:
     bool completed() const { return ConfigManager(home.path()).is_onboarding_completed(); }

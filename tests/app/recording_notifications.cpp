@@ -4,7 +4,7 @@ namespace sorvane::test {
 namespace {
 
 class NoService : public UserNotificationService {
-  public:
+public:
     Authorization request_authorization() override { return {}; }
     void post(const UserNotification&, Completion done) override {
         done(RouteResult::failed("no notification service in this test"), false);
@@ -12,23 +12,23 @@ class NoService : public UserNotificationService {
 };
 
 class CountingScript : public ScriptNotifier {
-  public:
+public:
     explicit CountingScript(int& count) : count_(count) {}
     RouteResult post(const std::string&, const std::string&) override {
         ++count_;
         return RouteResult::delivered();
     }
 
-  private:
+private:
     int& count_;
 };
 
 class CountingSound : public AlertSound {
-  public:
+public:
     explicit CountingSound(int& count) : count_(count) {}
     void play() override { ++count_; }
 
-  private:
+private:
     int& count_;
 };
 

@@ -25,8 +25,10 @@ const QString kFonts = test::project_root() + QStringLiteral("/resources/fonts")
 TEST(BundledFonts, RegistersFontSuffixesInAnyCaseAndReportsFailures) {
     test::TempDir dir;
     const QString folder = QString::fromStdString(dir.path());
-    ASSERT_TRUE(QFile::copy(kFonts + QStringLiteral("/Pretendard-Regular.otf"), folder + QStringLiteral("/CAPS.OTF")));
-    ASSERT_TRUE(QFile::copy(kFonts + QStringLiteral("/Pretendard-Bold.otf"), folder + QStringLiteral("/web.woff2")));
+    ASSERT_TRUE(QFile::copy(kFonts + QStringLiteral("/Pretendard-Regular.otf"),
+                            folder + QStringLiteral("/CAPS.OTF")));
+    ASSERT_TRUE(
+        QFile::copy(kFonts + QStringLiteral("/Pretendard-Bold.otf"), folder + QStringLiteral("/web.woff2")));
     test::write_text(dir.path() + "/broken.ttf", "not a font");
 
     std::ostringstream out;

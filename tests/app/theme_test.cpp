@@ -61,18 +61,44 @@ TEST(StyleSheet, ThirtyEightRulesInOrderWithEveryPlaceholderFilled) {
     const QString qss = build_qss(kDarkPalette);
     const QStringList rules = qss.split(QLatin1Char('\n'));
     ASSERT_EQ(rules.size(), 38);
-    const char* selectors[] = {
-        "QMainWindow", "QLabel#titleInline", "QLabel#versionMono", "QPushButton#iconBtn",
-        "QPushButton#iconBtn:hover", "QFrame#heroCard", "QWidget#heroRow", "QLabel#eyebrow",
-        "QLabel#heroTitle", "QLabel#heroDesc", "QLabel#autoSwitchLabel", "QWidget#folderListWrap",
-        "QFrame#toolsRow", "QFrame#toolTileLeft", "QFrame#toolTileRight", "QLabel#toolTileDot",
-        "QLabel#toolTileTitle", "QLabel#toolTileDesc", "QFrame#browserWarnBtn", "QFrame#browserWarnBtn:hover",
-        "QLabel#browserWarnLabel", "QLabel#statusText", "QListWidget#folderList",
-        "QListWidget#folderList::item", "QListWidget#folderList::item:selected", "QLabel#folderItemName",
-        "QLabel#folderItemPath", "QFrame#emptyStateCard", "QLabel#emptyStateTitle", "QLabel#emptyStateDesc",
-        "QCheckBox#autoSwitch", "QPushButton", "QPushButton:hover", "QPushButton:pressed",
-        "QPushButton#primaryButton", "QPushButton#primaryButton:hover", "QPushButton#primaryButton:pressed",
-        "QPushButton:disabled"};
+    const char* selectors[] = {"QMainWindow",
+                               "QLabel#titleInline",
+                               "QLabel#versionMono",
+                               "QPushButton#iconBtn",
+                               "QPushButton#iconBtn:hover",
+                               "QFrame#heroCard",
+                               "QWidget#heroRow",
+                               "QLabel#eyebrow",
+                               "QLabel#heroTitle",
+                               "QLabel#heroDesc",
+                               "QLabel#autoSwitchLabel",
+                               "QWidget#folderListWrap",
+                               "QFrame#toolsRow",
+                               "QFrame#toolTileLeft",
+                               "QFrame#toolTileRight",
+                               "QLabel#toolTileDot",
+                               "QLabel#toolTileTitle",
+                               "QLabel#toolTileDesc",
+                               "QFrame#browserWarnBtn",
+                               "QFrame#browserWarnBtn:hover",
+                               "QLabel#browserWarnLabel",
+                               "QLabel#statusText",
+                               "QListWidget#folderList",
+                               "QListWidget#folderList::item",
+                               "QListWidget#folderList::item:selected",
+                               "QLabel#folderItemName",
+                               "QLabel#folderItemPath",
+                               "QFrame#emptyStateCard",
+                               "QLabel#emptyStateTitle",
+                               "QLabel#emptyStateDesc",
+                               "QCheckBox#autoSwitch",
+                               "QPushButton",
+                               "QPushButton:hover",
+                               "QPushButton:pressed",
+                               "QPushButton#primaryButton",
+                               "QPushButton#primaryButton:hover",
+                               "QPushButton#primaryButton:pressed",
+                               "QPushButton:disabled"};
     for (int i = 0; i < 38; ++i) {
         EXPECT_TRUE(rules[i].startsWith(QLatin1String(selectors[i]) + QStringLiteral(" {"))) << i + 1;
     }
@@ -112,7 +138,8 @@ TEST(SettingsIcon, RenderedAtThreeScalesInTheStrokeColour) {
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
     EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
     EXPECT_EQ(test::first_opaque_rgb(icon.pixmap(48, 48).toImage()), QStringLiteral("#CBD5E1"));
-    EXPECT_TRUE(QString::fromUtf8(SETTINGS_ICON_SVG).contains(QStringLiteral("<circle cx=\"12\" cy=\"12\" r=\"3\"/>")));
+    EXPECT_TRUE(QString::fromUtf8(SETTINGS_ICON_SVG)
+                    .contains(QStringLiteral("<circle cx=\"12\" cy=\"12\" r=\"3\"/>")));
 }
 
 TEST(MainWindowTheme, FollowsTheSchemeWhileOpen) {

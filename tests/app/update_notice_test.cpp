@@ -22,7 +22,6 @@
 namespace sorvane {
 namespace {
 
-
 // Stands in for the system's browser: records what it was asked to open.
 class UrlRecorder : public QObject {
     Q_OBJECT
@@ -109,12 +108,14 @@ TEST_F(UpdateNoticeTest, TextsAndButtonsWithAndWithoutReleaseNotes) {
                                            kLater);
     EXPECT_EQ(with_notes.title, QStringLiteral("새 버전 알림"));
     EXPECT_EQ(with_notes.text, QStringLiteral("새 버전 1.0.1이(가) 출시되었습니다.\n현재 버전: 1.0.0"));
-    EXPECT_EQ(with_notes.informative,
-              QStringLiteral("다운로드 페이지로 이동하시겠습니까?\n\n릴리스 노트: https://sorvane.example/notes"));
+    EXPECT_EQ(
+        with_notes.informative,
+        QStringLiteral("다운로드 페이지로 이동하시겠습니까?\n\n릴리스 노트: https://sorvane.example/notes"));
     EXPECT_EQ(with_notes.informative_format, Qt::PlainText);
     ASSERT_EQ(with_notes.buttons, (QStringList{kDownload, kLater, kSkip}));
-    EXPECT_EQ(with_notes.roles, (QList<QMessageBox::ButtonRole>{QMessageBox::AcceptRole, QMessageBox::RejectRole,
-                                                                QMessageBox::DestructiveRole}));
+    EXPECT_EQ(with_notes.roles,
+              (QList<QMessageBox::ButtonRole>{QMessageBox::AcceptRole, QMessageBox::RejectRole,
+                                              QMessageBox::DestructiveRole}));
 
     const Shown without_notes = answer_notice(*window, Json{{"version", "1.0.1"}}, kLater);
     EXPECT_EQ(without_notes.informative, QStringLiteral("다운로드 페이지로 이동하시겠습니까?"));
@@ -126,13 +127,15 @@ TEST_F(UpdateNoticeTest, TextsAndButtonsWithAndWithoutReleaseNotes) {
 
 TEST_F(UpdateNoticeTest, DownloadOpensTheWebPageThroughTheSystemHandler) {
     auto window = make_window();
-    answer_notice(*window, Json{{"version", "1.0.1"}, {"download_url", "https://sorvane.example/download?v=1.0.1"}},
+    answer_notice(*window,
+                  Json{{"version", "1.0.1"}, {"download_url", "https://sorvane.example/download?v=1.0.1"}},
                   kDownload);
     ASSERT_EQ(browser.opened.size(), 1);
     EXPECT_EQ(browser.opened[0], QUrl(QStringLiteral("https://sorvane.example/download?v=1.0.1")));
 
     // No address, or one that is not a web page: the box closes and nothing opens.
-    for (const char* address : {"", "file:///etc/passwd", "mailto:x@sorvane.example", "https://", "not a url"}) {
+    for (const char* address :
+         {"", "file:///etc/passwd", "mailto:x@sorvane.example", "https://", "not a url"}) {
         SCOPED_TRACE(address);
         answer_notice(*window, Json{{"version", "1.0.1"}, {"download_url", address}}, kDownload);
     }
@@ -143,7 +146,8 @@ TEST_F(UpdateNoticeTest, DownloadOpensTheWebPageThroughTheSystemHandler) {
 
 TEST_F(UpdateNoticeTest, SkipStoresTheVersion) {
     auto window = make_window();
-    answer_notice(*window, Json{{"version", "1.0.1"}, {"download_url", "https://sorvane.example/download"}}, kSkip);
+    answer_notice(*window, Json{{"version", "1.0.1"}, {"download_url", "https://sorvane.example/download"}},
+                  kSkip);
     EXPECT_EQ(config().get_skip_version(), "1.0.1");
     EXPECT_TRUE(browser.opened.isEmpty());
 }
@@ -151,7 +155,8 @@ TEST_F(UpdateNoticeTest, SkipStoresTheVersion) {
 TEST_F(UpdateNoticeTest, FeedTextsAreShownAsTextNotMarkup) {
     auto window = make_window();
     const Shown shown = answer_notice(
-        *window, Json{{"version", "1.0.1"}, {"release_notes_url", "<a href=\"file:///etc\">notes</a>"}}, kLater);
+        *window, Json{{"version", "1.0.1"}, {"release_notes_url", "<a href=\"file:///etc\">notes</a>"}},
+        kLater);
     EXPECT_EQ(shown.informative_format, Qt::PlainText);
     EXPECT_TRUE(shown.informative.endsWith(QStringLiteral("<a href=\"file:///etc\">notes</a>")));
 }

@@ -6,8 +6,8 @@
 #include "app/main_window/tray_icon.h"
 #include "app/manual_tools/manual_tools_controller.h"
 #include "app/notify/notifications_controller.h"
-#include "app/widgets/toggle_switch.h"
 #include "app/update/update_controller.h"
+#include "app/widgets/toggle_switch.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -26,7 +26,8 @@ TEST_F(ConversionLogTest, LineGoesToTheFixedPathWhoseFolderIsCreated) {
     EXPECT_EQ(get_central_log_path(), home_.log_path());
     EXPECT_TRUE(test::exists(home_.config_dir()));
     write_log("디렉토리 처리 중 오류 발생: x", now_);
-    EXPECT_EQ(test::read_text(home_.log_path()), "[" + format_log_timestamp(now_) + "] 디렉토리 처리 중 오류 발생: x\n");
+    EXPECT_EQ(test::read_text(home_.log_path()),
+              "[" + format_log_timestamp(now_) + "] 디렉토리 처리 중 오류 발생: x\n");
 }
 
 // An event block goes through the same rotation as a line, so a log that only ever
@@ -55,8 +56,8 @@ TEST_F(ConversionLogTest, EventBlockIsTheBlockTextWithBytesEscaped) {
     write_event_log(converted, failed, "/t/\xfe", now_);
     const std::string stamp = format_log_timestamp(now_);
     EXPECT_EQ(test::read_text(home_.log_path()),
-              format_event_block({"a\xff → b", "c → d"}, {"e: [Errno 13] Permission denied: '/t/\xfe'"}, "/t/\xfe",
-                                 stamp));
+              format_event_block({"a\xff → b", "c → d"}, {"e: [Errno 13] Permission denied: '/t/\xfe'"},
+                                 "/t/\xfe", stamp));
     EXPECT_EQ(test::read_text(home_.log_path()),
               "\n=== 수동 변환 이벤트 ===\n시간: " + stamp +
                   "\n대상 폴더: /t/\\xFE\n성공: 2개\n실패: 1개\n변환된 파일: a\\xFF → b, c → d\n"

@@ -100,15 +100,23 @@ TEST_F(ConvertCommandTest, ConvertsPrintsAndWritesTheEventBlock) {
     EXPECT_EQ(result.out, "[notification] 소르바네 변환 완료: 2개 파일이 NFC로 변환되었습니다. (1개 실패)\n"
                           "NFC 변환 완료: 2개 성공, 1개 실패\n");
     EXPECT_EQ(log(), "\n=== 수동 변환 이벤트 ===\n"
-                     "시간: " + block_time() + "\n"
-                     "대상 폴더: " + root + "\n"
-                     "성공: 2개\n"
-                     "실패: 1개\n"
-                     "변환된 파일: " + nfd("가나") + " → 가나 (폴더), " + nfd("문서.txt") + " → 문서.txt\n"
-                     "실패한 파일: " + nfd("보고서.txt") + ": 변환 대상 이름이 이미 존재함 (보고서.txt)\n"
-                     "========================\n\n");
-    EXPECT_EQ(test::tree_snapshot(root),
-              (std::vector<std::string>{nfd("보고서.txt") + "=nfd", "가나/", "가나/문서.txt=d", "보고서.txt=nfc"}));
+                     "시간: " +
+                         block_time() +
+                         "\n"
+                         "대상 폴더: " +
+                         root +
+                         "\n"
+                         "성공: 2개\n"
+                         "실패: 1개\n"
+                         "변환된 파일: " +
+                         nfd("가나") + " → 가나 (폴더), " + nfd("문서.txt") +
+                         " → 문서.txt\n"
+                         "실패한 파일: " +
+                         nfd("보고서.txt") +
+                         ": 변환 대상 이름이 이미 존재함 (보고서.txt)\n"
+                         "========================\n\n");
+    EXPECT_EQ(test::tree_snapshot(root), (std::vector<std::string>{nfd("보고서.txt") + "=nfd", "가나/",
+                                                                   "가나/문서.txt=d", "보고서.txt=nfc"}));
 }
 
 TEST_F(ConvertCommandTest, OnlyConvertedOrOnlyFailed) {
@@ -161,7 +169,8 @@ TEST_F(ConvertCommandTest, MissingTargetIsLoggedAndNothingPrinted) {
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(test::log_messages(log()), std::vector<std::string>{"오류: 디렉토리를 찾을 수 없음 - " + missing});
+    EXPECT_EQ(test::log_messages(log()),
+              std::vector<std::string>{"오류: 디렉토리를 찾을 수 없음 - " + missing});
 }
 
 TEST_F(ConvertCommandTest, TargetThatIsAFile) {
@@ -170,8 +179,9 @@ TEST_F(ConvertCommandTest, TargetThatIsAFile) {
     const auto result = run({file});
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.out, "NFC 변환 완료: 0개 성공, 0개 실패\n");
-    EXPECT_EQ(test::log_messages(log()),
-              std::vector<std::string>{"디렉토리 처리 중 오류 발생: [Errno 20] Not a directory: '" + file + "'"});
+    EXPECT_EQ(
+        test::log_messages(log()),
+        std::vector<std::string>{"디렉토리 처리 중 오류 발생: [Errno 20] Not a directory: '" + file + "'"});
 }
 
 TEST_F(ConvertCommandTest, DefaultTargetIsTheProgramsFolder) {
@@ -179,7 +189,8 @@ TEST_F(ConvertCommandTest, DefaultTargetIsTheProgramsFolder) {
     test::make_dirs(folder);
     const std::string program = folder + "/sorvane-convert";
     std::filesystem::copy_file(test::built_program("sorvane-convert"), program);
-    std::filesystem::permissions(program, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
     write_text(folder + "/" + nfd("문서.txt"), "");
 
     const auto result = run({}, program, home_.path());
@@ -252,11 +263,14 @@ TEST_F(ConvertCommandTest, InterruptedRunLogsEveryRenameMade) {
         ASSERT_LT(renamed, static_cast<size_t>(kFiles)) << "the run ended before the signal";
         EXPECT_EQ(result.exit_code, c.status);
         const std::string n = std::to_string(renamed);
-        EXPECT_EQ(result.out, "[notification] 소르바네 변환 완료: " + n + "개 파일이 NFC로 변환되었습니다.\n"
-                              "NFC 변환 완료: " + n + "개 성공, 0개 실패\n");
+        EXPECT_EQ(result.out, "[notification] 소르바네 변환 완료: " + n +
+                                  "개 파일이 NFC로 변환되었습니다.\n"
+                                  "NFC 변환 완료: " +
+                                  n + "개 성공, 0개 실패\n");
         const std::string text = log();
-        EXPECT_TRUE(text.starts_with("\n=== 수동 변환 이벤트 ===\n시간: " + block_time() + "\n대상 폴더: " +
-                                     tree.path() + "\n성공: " + n + "개\n실패: 0개\n상태: 중단됨\n변환된 파일: "))
+        EXPECT_TRUE(text.starts_with("\n=== 수동 변환 이벤트 ===\n시간: " + block_time() +
+                                     "\n대상 폴더: " + tree.path() + "\n성공: " + n +
+                                     "개\n실패: 0개\n상태: 중단됨\n변환된 파일: "))
             << text.substr(0, 300);
         EXPECT_EQ(count_of(text, " → "), renamed);
         EXPECT_TRUE(text.ends_with("\n========================\n\n"));

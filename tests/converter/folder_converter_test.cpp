@@ -137,9 +137,9 @@ std::vector<TreeCase> tree_cases(const std::string& outside) {
          },
          {nfd("로그.log") + " → 로그.log", nfd("임시.tmp") + " → 임시.tmp"},
          {},
-         {"로그.log=n", "임시.tmp=n", nfd("문서.py") + "=n", nfd("모듈.pyc") + "=n", nfd("~$문서.xlsx") + "=n",
-          nfd("~$폴더") + "/", nfd("~$폴더") + "/" + nfd("안.txt") + "=n", nfd("패키지.py") + "/",
-          nfd("패키지.py") + "/" + nfd("안.txt") + "=n"}},
+         {"로그.log=n", "임시.tmp=n", nfd("문서.py") + "=n", nfd("모듈.pyc") + "=n",
+          nfd("~$문서.xlsx") + "=n", nfd("~$폴더") + "/", nfd("~$폴더") + "/" + nfd("안.txt") + "=n",
+          nfd("패키지.py") + "/", nfd("패키지.py") + "/" + nfd("안.txt") + "=n"}},
 
         {"names that are not utf-8 are left alone, their contents are not",
          [](const std::string& root) {
@@ -177,7 +177,8 @@ void run_with_stack(size_t stack_size, const std::function<void()>& work) {
     ASSERT_EQ(::pthread_create(
                   &thread, &attributes,
                   [](void* argument) -> void* {
-                      std::unique_ptr<std::function<void()>> job(static_cast<std::function<void()>*>(argument));
+                      std::unique_ptr<std::function<void()>> job(
+                          static_cast<std::function<void()>*>(argument));
                       (*job)();
                       return nullptr;
                   },
@@ -234,7 +235,8 @@ TEST_F(FolderConverterTest, DirectoryLineComesFirstAndItsSubtreeStaysTogether) {
     const size_t na = at(nfd("나") + " → 나 (폴더)");
     const size_t da = at(nfd("다") + " → 다 (폴더)");
     // 가's subtree: its line, then exactly its four descendants' lines.
-    std::vector<size_t> subtree = {at(nfd("하나") + " → 하나"), at(nfd("둘") + " → 둘"), na, at(nfd("셋") + " → 셋")};
+    std::vector<size_t> subtree = {at(nfd("하나") + " → 하나"), at(nfd("둘") + " → 둘"), na,
+                                   at(nfd("셋") + " → 셋")};
     for (size_t i : subtree) {
         EXPECT_GT(i, ga);
         EXPECT_LE(i, ga + 4);
@@ -250,8 +252,9 @@ TEST_F(FolderConverterTest, TargetThatIsAFileLogsOneLineAndGivesNothing) {
     const ConversionResult result = convert_to_nfc(file);
     EXPECT_TRUE(result.converted_files.empty());
     EXPECT_TRUE(result.failed_files.empty());
-    EXPECT_EQ(test::log_messages(test::read_text(home_.log_path())),
-              std::vector<std::string>{"디렉토리 처리 중 오류 발생: [Errno 20] Not a directory: '" + file + "'"});
+    EXPECT_EQ(
+        test::log_messages(test::read_text(home_.log_path())),
+        std::vector<std::string>{"디렉토리 처리 중 오류 발생: [Errno 20] Not a directory: '" + file + "'"});
     EXPECT_TRUE(test::exists(file));
 }
 
@@ -357,7 +360,7 @@ TEST_F(FolderConverterTest, VeryDeepTreeIsConvertedCompletely) {
         fd = child;
     }
     ASSERT_GE(fd, 0);
-    struct stat st{};
+    struct stat st {};
     EXPECT_EQ(::fstatat(fd, "끝.txt", &st, 0), 0);
     ::close(fd);
     // GNU rm walks relative to open directories; a path-based removal would fail here.

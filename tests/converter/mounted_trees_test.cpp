@@ -23,7 +23,8 @@ using test::write_text;
 class MountedTreesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
             GTEST_SKIP() << "mounting is not permitted here (" << std::strerror(errno)
                          << "): trees across volumes are not tested";
         }
@@ -44,7 +45,8 @@ protected:
 
     void bind(const std::string& source, const std::string& path, bool read_only = false) {
         test::make_dirs(path);
-        ASSERT_EQ(::mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+        ASSERT_EQ(::mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr), 0)
+            << std::strerror(errno);
         mounts_.push_back(path);
         if (read_only) {
             ASSERT_EQ(::mount(nullptr, path.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr), 0)
@@ -61,7 +63,8 @@ protected:
 TEST_F(MountedTreesTest, VolumesWhoseRootsShareAFileNumberAreBothWalked) {
     mount_tmpfs(root_ + "/a");
     mount_tmpfs(root_ + "/b");
-    struct stat a{}, b{};
+    struct stat a {
+    }, b{};
     ASSERT_EQ(::stat((root_ + "/a").c_str(), &a), 0);
     ASSERT_EQ(::stat((root_ + "/b").c_str(), &b), 0);
     ASSERT_EQ(a.st_ino, b.st_ino) << "the case needs two roots with one file number";
@@ -72,8 +75,10 @@ TEST_F(MountedTreesTest, VolumesWhoseRootsShareAFileNumberAreBothWalked) {
     const ConversionResult result = convert_to_nfc(root_);
     auto converted = result.converted_files.to_vector();
     std::sort(converted.begin(), converted.end());
-    EXPECT_EQ(converted, (std::vector<std::string>{nfd("둘째.txt") + " → 둘째.txt", nfd("첫째.txt") + " → 첫째.txt"}));
-    EXPECT_EQ(test::tree_snapshot(root_), (std::vector<std::string>{"a/", "a/첫째.txt=1", "b/", "b/둘째.txt=2"}));
+    EXPECT_EQ(converted,
+              (std::vector<std::string>{nfd("둘째.txt") + " → 둘째.txt", nfd("첫째.txt") + " → 첫째.txt"}));
+    EXPECT_EQ(test::tree_snapshot(root_),
+              (std::vector<std::string>{"a/", "a/첫째.txt=1", "b/", "b/둘째.txt=2"}));
 }
 
 TEST_F(MountedTreesTest, DirectoryReachableTwiceIsWalkedOnce) {
@@ -100,10 +105,10 @@ TEST_F(MountedTreesTest, FailedRenamesGiveErrorLinesAndTheDirectoryIsStillEntere
     EXPECT_TRUE(result.converted_files.empty());
     const std::string folder = ro + "/" + nfd("폴더");
     EXPECT_EQ(result.failed_files.to_vector(),
-              (std::vector<std::string>{
-                  nfd("폴더") + " (폴더): [Errno 30] Read-only file system: '" + folder + "' -> '" + ro + "/폴더'",
-                  nfd("안.txt") + ": [Errno 30] Read-only file system: '" + folder + "/" + nfd("안.txt") + "' -> '" +
-                      folder + "/안.txt'"}));
+              (std::vector<std::string>{nfd("폴더") + " (폴더): [Errno 30] Read-only file system: '" +
+                                            folder + "' -> '" + ro + "/폴더'",
+                                        nfd("안.txt") + ": [Errno 30] Read-only file system: '" + folder +
+                                            "/" + nfd("안.txt") + "' -> '" + folder + "/안.txt'"}));
 }
 
 } // namespace

@@ -16,10 +16,21 @@ TEST(NameRulesTest, SystemFiles) {
         std::string name;
         bool skipped;
     } cases[] = {
-        {".DS_Store", true},       {".localized", true},     {".cache", true},         {"." + nfd("숨김"), true},
-        {nfd("문서.py"), true},    {"module.pyc", true},     {"~$" + nfd("문서.xlsx"), true},
-        {"~lock", false},          {"copy.py.txt", false},   {nfd("로그.log"), false}, {nfd("임시.tmp"), false},
-        {"sorvane.log", false},    {"Foo.app", false},       {"a.PY", false},          {"", false},
+        {".DS_Store", true},
+        {".localized", true},
+        {".cache", true},
+        {"." + nfd("숨김"), true},
+        {nfd("문서.py"), true},
+        {"module.pyc", true},
+        {"~$" + nfd("문서.xlsx"), true},
+        {"~lock", false},
+        {"copy.py.txt", false},
+        {nfd("로그.log"), false},
+        {nfd("임시.tmp"), false},
+        {"sorvane.log", false},
+        {"Foo.app", false},
+        {"a.PY", false},
+        {"", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_system_file(c.name), c.skipped) << c.name;
@@ -32,13 +43,11 @@ TEST(NameRulesTest, NeedsNfcConversionDiffersFromTheHelpersHangulTest) {
         bool converter;
         bool helper;
     } cases[] = {
-        {nfd("한글.txt"), true, true},
-        {"한글.txt", false, false},
-        {"plain.txt", false, false},
-        {nfd("café"), true, false},           // decomposed, but not Hangul
-        {"한" + nfd("글"), true, false},      // partly composed
-        {"\xff" + nfd("한글"), false, false}, // not UTF-8: never rewritten
-        {"\xe1\x84", false, false},           // cut-off sequence
+        {nfd("한글.txt"), true, true},        {"한글.txt", false, false},
+        {"plain.txt", false, false},          {nfd("café"), true, false}, // decomposed, but not Hangul
+        {"한" + nfd("글"), true, false},                                  // partly composed
+        {"\xff" + nfd("한글"), false, false},                             // not UTF-8: never rewritten
+        {"\xe1\x84", false, false},                                       // cut-off sequence
     };
     for (const auto& c : cases) {
         EXPECT_EQ(needs_nfc_conversion(c.name), c.converter) << c.name;

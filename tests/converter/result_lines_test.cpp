@@ -14,7 +14,7 @@ TEST(ResultLinesTest, LinesAndTheirJoinedForm) {
     EXPECT_TRUE(lines.empty());
     EXPECT_EQ(lines.joined(), "");
     lines.push_back("a → b");
-    lines.push_back("");               // an empty line stays a line
+    lines.push_back("");                // an empty line stays a line
     lines.push_back("x, y: [Errno 1]"); // a line holding the separator itself
     EXPECT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines.to_vector(), (std::vector<std::string>{"a → b", "", "x, y: [Errno 1]"}));

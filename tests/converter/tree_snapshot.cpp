@@ -26,7 +26,9 @@ std::vector<std::string> tree_snapshot(const std::string& root) {
     return lines;
 }
 
-void make_dirs(const std::string& path) { std::filesystem::create_directories(path); }
+void make_dirs(const std::string& path) {
+    std::filesystem::create_directories(path);
+}
 
 void make_symlink(const std::string& target, const std::string& link) {
     if (::symlink(target.c_str(), link.c_str()) != 0) {

@@ -122,8 +122,9 @@ protected:
     // nothing of the build and must find the launchd stand-in beside its installation.
     static std::string app_program() {
         const char* installed = std::getenv("SORVANE_APP_PROGRAM");
-        return installed != nullptr && *installed != '\0' ? installed
-                                                          : test::build_dir() + "/Sorvane.app/Contents/MacOS/Sorvane";
+        return installed != nullptr && *installed != '\0'
+                   ? installed
+                   : test::build_dir() + "/Sorvane.app/Contents/MacOS/Sorvane";
     }
     std::vector<std::string> app_env() const {
         if (std::getenv("SORVANE_APP_PROGRAM") != nullptr) {
@@ -338,7 +339,8 @@ TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
     EXPECT_FALSE(shown_window("설정"));
     // The viewer reads the log on its worker: its text comes a moment after the window.
     std::string shown_log;
-    EXPECT_TRUE(test::wait_until([&] { return !(shown_log = a11y->text(widget(viewer, "text", ""))).empty(); }, 10s));
+    EXPECT_TRUE(
+        test::wait_until([&] { return !(shown_log = a11y->text(widget(viewer, "text", ""))).empty(); }, 10s));
     const std::vector<std::string> log_lines = test::split_lines(test::read_text(home.log_path()));
     int renamed_lines = 0;
     for (const std::string& line : log_lines) {

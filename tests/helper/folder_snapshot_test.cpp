@@ -44,7 +44,9 @@ TEST(FolderSnapshot, RecordsFilesBeforeFoldersAndSkipsWhatTheHelperNeverTouches)
     auto paths = paths_of(snapshot, root);
 
     // Walk order: a folder's files, then its folders; each folder walked before the next.
-    auto position = [&](const std::string& p) { return std::find(paths.begin(), paths.end(), p) - paths.begin(); };
+    auto position = [&](const std::string& p) {
+        return std::find(paths.begin(), paths.end(), p) - paths.begin();
+    };
     ASSERT_LT(position("file.txt"), static_cast<long>(paths.size()));
     EXPECT_LT(position("file.txt"), position("sub"));
     EXPECT_LT(position("sub"), position("sub/inner.txt"));
@@ -86,7 +88,8 @@ TEST(FolderSnapshot, MarksOnlyHangulNfdNamesAndFindsThemByPath) {
     ASSERT_NE(found, nullptr);
     EXPECT_TRUE(found->is_nfd);
     EXPECT_GT(found->mtime, 1e9);
-    for (const std::string& name : {nfc("한글2.txt"), std::string("plain.txt"), std::string("bad\xff\xfe.txt")}) {
+    for (const std::string& name :
+         {nfc("한글2.txt"), std::string("plain.txt"), std::string("bad\xff\xfe.txt")}) {
         ASSERT_NE(find(root + "/" + name), nullptr) << name;
         EXPECT_FALSE(find(root + "/" + name)->is_nfd) << name;
     }

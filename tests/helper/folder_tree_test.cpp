@@ -35,7 +35,8 @@ protected:
     std::map<std::string, int> nfd_entries(FolderTree& tree) {
         std::map<std::string, int> out;
         tree.visit_nfd(root_fd(), root_, [&](DirectoryNode& node, size_t i, int fd, const std::string& dir) {
-            const std::string path = dir.substr(root_.size()) + "/" + std::string(node.entry_name(node.entries[i]));
+            const std::string path =
+                dir.substr(root_.size()) + "/" + std::string(node.entry_name(node.entries[i]));
             out[path] = fd < 0 ? -1 : static_cast<int>(node.entries[i].changed_at);
         });
         return out;

@@ -48,7 +48,9 @@ protected:
             argv, test::ProcessOptions{{"HOME=" + home_.path()}, home_.path(), "", 30s});
     }
 
-    std::vector<std::string> messages() const { return test::log_messages(test::read_text(home_.log_path())); }
+    std::vector<std::string> messages() const {
+        return test::log_messages(test::read_text(home_.log_path()));
+    }
 
     size_t count(const std::string& message) const {
         auto all = messages();
@@ -95,8 +97,10 @@ TEST_F(HelperProcess, InitialPassConvertsOldNamesAndLeavesRecentOnesToAPoll) {
 
     ASSERT_TRUE(wait_for("자동 변환 성공: " + old_name + " → " + nfc(old_name)));
     EXPECT_TRUE(entry_exists(watched_ + "/" + nfc(old_name)));
-    EXPECT_EQ(count("초기 변환 실패: " + recent_name + " (최근 수정된 파일 (다음 주기에 재시도, 5.0s 이내))"), 1u);
-    EXPECT_EQ(count("알림 이벤트: 초기 NFC 변환 - 초기 스캔에서 1개 파일이 NFC 변환되었습니다. (1개 실패)"), 1u);
+    EXPECT_EQ(count("초기 변환 실패: " + recent_name + " (최근 수정된 파일 (다음 주기에 재시도, 5.0s 이내))"),
+              1u);
+    EXPECT_EQ(count("알림 이벤트: 초기 NFC 변환 - 초기 스캔에서 1개 파일이 NFC 변환되었습니다. (1개 실패)"),
+              1u);
 
     // The recent file is converted by a poll; it was in the stored state, so it is not "new".
     ASSERT_TRUE(wait_for("자동 변환 성공: " + recent_name + " → " + nfc(recent_name)));
@@ -197,7 +201,8 @@ TEST_F(HelperProcess, FolderWithNfdContentsIsConvertedWithoutFailures) {
     const std::string root = watched_ + "/" + nfc(folder);
     ASSERT_TRUE(test::wait_until(
         [&] {
-            return entry_exists(root + "/" + nfc(inner)) && entry_exists(root + "/.cache/" + nfc(hidden_inner)) &&
+            return entry_exists(root + "/" + nfc(inner)) &&
+                   entry_exists(root + "/.cache/" + nfc(hidden_inner)) &&
                    entry_exists(root + "/" + nfc("하위") + "/" + nfc("깊은.txt"));
         },
         15s));
@@ -361,7 +366,8 @@ TEST_F(HelperProcess, ChangesToTheTreeAreFollowed) {
         set_age(path, age);
     };
     const std::vector<TreeChange> rows = {
-        {"deep_folder_created_and_filled_at_once", nullptr,
+        {"deep_folder_created_and_filled_at_once",
+         nullptr,
          [](const std::string& w, const std::string&) {
              std::filesystem::create_directories(w + "/a/b/" + nfd("깊은 폴더"));
              write_text(w + "/a/" + nfd("하나.txt"), "1");
@@ -372,7 +378,9 @@ TEST_F(HelperProcess, ChangesToTheTreeAreFollowed) {
          {},
          ""},
         {"folder_moved_in",
-         [&](const std::string&, const std::string& o) { make(o + "/" + nfd("들어올 폴더") + "/" + nfd("안.txt")); },
+         [&](const std::string&, const std::string& o) {
+             make(o + "/" + nfd("들어올 폴더") + "/" + nfd("안.txt"));
+         },
          [](const std::string& w, const std::string& o) {
              std::filesystem::rename(o + "/" + nfd("들어올 폴더"), w + "/" + nfd("들어올 폴더"));
          },
@@ -420,12 +428,15 @@ TEST_F(HelperProcess, ChangesToTheTreeAreFollowed) {
             row.prepare(watched_, outside);
         }
         std::filesystem::remove(home_.log_path());
-        ConfigManager(home_.path()).update_config([&](Json& r) { r["checked_folders"] = Json::array({watched_}); });
+        ConfigManager(home_.path()).update_config([&](Json& r) {
+            r["checked_folders"] = Json::array({watched_});
+        });
         start();
         ASSERT_TRUE(wait_until_polling());
         row.change(watched_, outside);
         for (const auto& path : row.renamed) {
-            EXPECT_TRUE(test::wait_until([&] { return entry_exists(home_.path() + "/" + nfc(path)); }, 15s)) << path;
+            EXPECT_TRUE(test::wait_until([&] { return entry_exists(home_.path() + "/" + nfc(path)); }, 15s))
+                << path;
         }
         std::this_thread::sleep_for(2500ms); // a few more polls: nothing else may happen
         for (const auto& path : row.untouched) {
@@ -462,16 +473,18 @@ void write_at(int directory_fd, const std::string& name, double age) {
     ASSERT_GE(out, 0);
     ASSERT_EQ(::write(out, "deep", 4), 4);
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const auto then = std::chrono::duration_cast<std::chrono::nanoseconds>(now) -
-                      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(age));
-    const timespec times[2] = {{static_cast<time_t>(then.count() / 1'000'000'000), then.count() % 1'000'000'000},
-                               {static_cast<time_t>(then.count() / 1'000'000'000), then.count() % 1'000'000'000}};
+    const auto then =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now) -
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(age));
+    const timespec times[2] = {
+        {static_cast<time_t>(then.count() / 1'000'000'000), then.count() % 1'000'000'000},
+        {static_cast<time_t>(then.count() / 1'000'000'000), then.count() % 1'000'000'000}};
     ::futimens(out, times);
     ::close(out);
 }
 
 bool exists_at(int directory_fd, const std::string& name) {
-    struct stat st{};
+    struct stat st {};
     return ::fstatat(directory_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 

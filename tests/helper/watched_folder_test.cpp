@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -70,7 +70,9 @@ protected:
         std::this_thread::sleep_for(1500ms); // past the initial pass
     }
 
-    std::vector<std::string> messages() const { return test::log_messages(test::read_text(home_.log_path())); }
+    std::vector<std::string> messages() const {
+        return test::log_messages(test::read_text(home_.log_path()));
+    }
 
     size_t count(const std::string& message) const {
         auto all = messages();
@@ -79,8 +81,8 @@ protected:
 
     size_t count_starting(const std::string& prefix) const {
         auto all = messages();
-        return static_cast<size_t>(
-            std::count_if(all.begin(), all.end(), [&](const std::string& m) { return m.starts_with(prefix); }));
+        return static_cast<size_t>(std::count_if(
+            all.begin(), all.end(), [&](const std::string& m) { return m.starts_with(prefix); }));
     }
 
     bool renamed(const std::string& relative) const {
@@ -123,7 +125,8 @@ TEST_F(FallBack, FoldersThatCannotBeFullyWatchedAreWalkedAndSaidOnce) {
         EXPECT_TRUE(renamed("a/new/새 폴더 안.txt"));
         std::this_thread::sleep_for(1500ms);
         const auto all = messages();
-        const auto said = std::find_if(all.begin(), all.end(), [&](const auto& m) { return m.starts_with(row.line_start); });
+        const auto said = std::find_if(all.begin(), all.end(),
+                                       [&](const auto& m) { return m.starts_with(row.line_start); });
         ASSERT_NE(said, all.end());
         EXPECT_TRUE(said->starts_with(row.line_start + watched_)) << *said;
         EXPECT_EQ(count_starting(row.line_start), 1u);
@@ -135,14 +138,15 @@ TEST_F(FallBack, LostNotificationsLeadToOneFullWalkThenEventsAgain) {
     auto swallow = std::make_shared<std::atomic<bool>>(false);
     auto overflow = std::make_shared<std::atomic<bool>>(false);
     start([=](int) {
-        return std::make_unique<ScriptedSource>(InotifyChangeSource::create(), [=](DirectoryChanges& changes) {
-            if (swallow->load()) {
-                changes = {}; // the events are lost
-            }
-            if (overflow->exchange(false)) {
-                changes.overflowed = changes.walk_all = true;
-            }
-        });
+        return std::make_unique<ScriptedSource>(InotifyChangeSource::create(),
+                                                [=](DirectoryChanges& changes) {
+                                                    if (swallow->load()) {
+                                                        changes = {}; // the events are lost
+                                                    }
+                                                    if (overflow->exchange(false)) {
+                                                        changes.overflowed = changes.walk_all = true;
+                                                    }
+                                                });
     });
     swallow->store(true);
     write_text(watched_ + "/sub/" + nfd("놓친 파일.txt"), "x");
@@ -197,10 +201,11 @@ TEST_F(FallBack, OwnRenamesAreNoChangesToFollow) {
     auto mutex = std::make_shared<std::mutex>();
     auto reported = std::make_shared<std::vector<size_t>>(); // directories named, per poll
     start([=](int) {
-        return std::make_unique<ScriptedSource>(InotifyChangeSource::create(), [=](DirectoryChanges& changes) {
-            std::lock_guard guard(*mutex);
-            reported->push_back(changes.walk_all ? SIZE_MAX : changes.watches.size());
-        });
+        return std::make_unique<ScriptedSource>(
+            InotifyChangeSource::create(), [=](DirectoryChanges& changes) {
+                std::lock_guard guard(*mutex);
+                reported->push_back(changes.walk_all ? SIZE_MAX : changes.watches.size());
+            });
     });
     write_text(watched_ + "/sub/" + nfd("파일.txt"), "x");
     write_text(watched_ + "/sub/" + nfd("폴더") + "/" + nfd("안.txt"), "x");

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 inline const std::string kLabel = build::kAgentLabel;
 
 class AgentEndToEnd : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         const std::string built_bundle = std::string(std::getenv("SORVANE_BUILD_DIR")) + "/Sorvane.app";
         home_.make_dir("Applications");
@@ -64,7 +64,7 @@ class AgentEndToEnd : public ::testing::Test {
 };
 
 class SelfRemoval : public AgentEndToEnd {
-  protected:
+protected:
     // A copy of the bundle in ~/.Trash and an agent file that points at it.
     std::string trashed_helper() {
         home_.make_dir(".Trash");

@@ -17,7 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 
 class StandinTest : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override {
         for (const auto& label : labels_) {
             launchctl(home_.path(), {"bootout", gui_service(label)});

@@ -40,11 +40,11 @@ class FakeNotificationServer : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
-  public:
+public:
     FakeNotificationServer(QString record_path, QStringList capabilities, bool answers)
         : record_path_(std::move(record_path)), capabilities_(std::move(capabilities)), answers_(answers) {}
 
-  public slots:
+public slots:
     QStringList GetCapabilities() {
         withhold_answer();
         return capabilities_;
@@ -79,7 +79,7 @@ class FakeNotificationServer : public QObject, protected QDBusContext {
         return QStringLiteral("fake_notification_server");
     }
 
-  private:
+private:
     // A delayed reply that is never sent: the caller waits until its own time-out.
     void withhold_answer() {
         if (!answers_) {

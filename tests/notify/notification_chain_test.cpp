@@ -89,7 +89,7 @@ std::vector<std::vector<std::string>> recorded_runs(const std::string& folder, c
 }
 
 class NotificationChainTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "the test needs a session bus";
         write_recorder(bin_.path(), "osascript");
@@ -146,7 +146,9 @@ class NotificationChainTest : public ::testing::Test {
 
     // Detached programs are not waited for; give one that should not run the time to show
     // up, with the event loop turning so that no late answer is missed either.
-    static void settle() { pump_until([] { return false; }, 500ms); }
+    static void settle() {
+        pump_until([] { return false; }, 500ms);
+    }
 
     test::TempHome home_;
     test::TempDir bin_;
@@ -385,12 +387,12 @@ TEST_F(NotificationChainTest, NoBusFailsTheNativeRoute) {
 }
 
 class ScriptedService : public UserNotificationService {
-  public:
+public:
     explicit ScriptedService(Authorization answer) : answer_(std::move(answer)) {}
     Authorization request_authorization() override { return answer_; }
     void post(const UserNotification&, Completion done) override { done(RouteResult::delivered(), false); }
 
-  private:
+private:
     Authorization answer_;
 };
 

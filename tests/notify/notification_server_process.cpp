@@ -5,7 +5,8 @@
 namespace sorvane::test {
 namespace {
 
-std::vector<std::string> server_argv(const std::string& record_path, const std::vector<std::string>& capabilities,
+std::vector<std::string> server_argv(const std::string& record_path,
+                                     const std::vector<std::string>& capabilities,
                                      NotificationServerProcess::Answers answers) {
     std::vector<std::string> argv{built_program("fake_notification_server")};
     if (answers == NotificationServerProcess::Answers::Never) {
@@ -26,7 +27,8 @@ bool name_has_owner() {
 } // namespace
 
 NotificationServerProcess::NotificationServerProcess(std::string record_path,
-                                                     const std::vector<std::string>& capabilities, Answers answers)
+                                                     const std::vector<std::string>& capabilities,
+                                                     Answers answers)
     : record_path_(std::move(record_path)), process_(server_argv(record_path_, capabilities, answers)) {
     ready_ = wait_until(name_has_owner, std::chrono::seconds(10));
 }

@@ -9,7 +9,7 @@
 namespace sorvane::test {
 
 template <class Application> class QtTestApplication : public ::testing::Environment {
-  public:
+public:
     void SetUp() override {
         static int argc = 1;
         static char name[] = "sorvane-tests";
@@ -18,7 +18,7 @@ template <class Application> class QtTestApplication : public ::testing::Environ
     }
     void TearDown() override { app_.reset(); }
 
-  private:
+private:
     std::unique_ptr<Application> app_;
 };
 

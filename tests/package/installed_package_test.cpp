@@ -195,7 +195,10 @@ TEST_F(InstalledPackage, OneInstancePerDisplayAndACrashBlocksNothing) {
     EXPECT_EQ(second.exit_code, 0) << second.err;
     EXPECT_TRUE(test::wait_until([&] { return session->find_window(kWindowTitle) == window; }, 10s));
     EXPECT_TRUE(test::wait_until(
-        [&] { return session->run({"/usr/bin/xdotool", "getactivewindow"}) == window + "\n"; }, 10s))
+        [&] {
+            return session->run({"/usr/bin/xdotool", "getactivewindow"}) == window + "\n";
+        },
+        10s))
         << "the first window did not get the focus";
     EXPECT_TRUE(first->running());
 
@@ -209,7 +212,8 @@ TEST_F(InstalledPackage, OneInstancePerDisplayAndACrashBlocksNothing) {
     EXPECT_EQ(left_behind, 2u) << "a lock file and a socket";
     // ...and still the next start is a first start.
     test::BackgroundProcess third({program}, user_options());
-    EXPECT_TRUE(test::wait_until([&] { return !session->find_window(kWindowTitle).empty(); }, 30s)) << third.err();
+    EXPECT_TRUE(test::wait_until([&] { return !session->find_window(kWindowTitle).empty(); }, 30s))
+        << third.err();
     EXPECT_TRUE(third.running());
 }
 

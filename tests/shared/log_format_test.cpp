@@ -132,8 +132,9 @@ TEST(LogFormat, EventBlockHoldsTheOptionalListsOnlyWhenNotEmpty) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(format_event_block(c.converted, c.failed, "/Users/a/문서", "2025-03-01 09:05:07", c.interrupted),
-                  c.block);
+        EXPECT_EQ(
+            format_event_block(c.converted, c.failed, "/Users/a/문서", "2025-03-01 09:05:07", c.interrupted),
+            c.block);
     }
     // Names and the folder cannot end a line of the block early either.
     EXPECT_EQ(format_event_block({"줄\n바꿈 → 줄\n바꿈"}, {}, "/a\r/b", "2025-03-01 09:05:07"),

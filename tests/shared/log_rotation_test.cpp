@@ -245,11 +245,12 @@ TEST_F(LogFileTest, ALogFoundCleanStillLosesLinesThatExpireLater) {
     EXPECT_EQ(read_text(path_), recent + new_line("첫 줄") + new_line("둘째 줄"));
 
     // The same file rewritten in place (not grown) is looked at whole again.
-    const std::string rewritten = fill_to_size(dated_line("2025-01-02", "옛 줄"), kLogRotationThreshold + 400,
-                                               "2025-03-09");
+    const std::string rewritten =
+        fill_to_size(dated_line("2025-01-02", "옛 줄"), kLogRotationThreshold + 400, "2025-03-09");
     write_text(path_, rewritten);
     append("셋째 줄");
-    EXPECT_EQ(read_text(path_), rewritten.substr(dated_line("2025-01-02", "옛 줄").size()) + new_line("셋째 줄"));
+    EXPECT_EQ(read_text(path_),
+              rewritten.substr(dated_line("2025-01-02", "옛 줄").size()) + new_line("셋째 줄"));
 }
 
 TEST_F(LogFileTest, ADeletedLogIsCreatedAgainWithOnlyTheNextLine) {

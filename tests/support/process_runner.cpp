@@ -162,7 +162,11 @@ bool BackgroundProcess::wait(std::chrono::milliseconds timeout, ProcessResult* r
     return ended;
 }
 
-std::string BackgroundProcess::out() const { return read_file(out_path_, nullptr).value_or(""); }
-std::string BackgroundProcess::err() const { return read_file(err_path_, nullptr).value_or(""); }
+std::string BackgroundProcess::out() const {
+    return read_file(out_path_, nullptr).value_or("");
+}
+std::string BackgroundProcess::err() const {
+    return read_file(err_path_, nullptr).value_or("");
+}
 
 } // namespace sorvane::test

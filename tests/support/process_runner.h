@@ -14,16 +14,16 @@ namespace sorvane::test {
 std::string built_program(const std::string& name);
 
 struct ProcessResult {
-    int exit_code = -1;   // exit status, or -1 when killed by a signal
-    int signal = 0;       // the signal that ended it, if any
+    int exit_code = -1; // exit status, or -1 when killed by a signal
+    int signal = 0;     // the signal that ended it, if any
     bool timed_out = false;
     std::string out;
     std::string err;
 };
 
 struct ProcessOptions {
-    std::vector<std::string> env;    // "NAME=value" entries added to the current environment
-    std::string working_directory;   // empty: inherit
+    std::vector<std::string> env;  // "NAME=value" entries added to the current environment
+    std::string working_directory; // empty: inherit
     std::string stdin_data;
     std::chrono::milliseconds timeout{30000};
 };

@@ -58,9 +58,15 @@ TempHome::~TempHome() {
     remove_tree(path_);
 }
 
-std::string TempHome::config_dir() const { return config_directory_for(path_); }
-std::string TempHome::log_path() const { return join_path(config_dir(), "sorvane.log"); }
-std::string TempHome::config_path() const { return join_path(config_dir(), "config.json"); }
+std::string TempHome::config_dir() const {
+    return config_directory_for(path_);
+}
+std::string TempHome::log_path() const {
+    return join_path(config_dir(), "sorvane.log");
+}
+std::string TempHome::config_path() const {
+    return join_path(config_dir(), "config.json");
+}
 
 std::string TempHome::make_dir(const std::string& relative) const {
     const std::string dir = join_path(path_, relative);
@@ -69,6 +75,8 @@ std::string TempHome::make_dir(const std::string& relative) const {
 }
 
 TempDir::TempDir() : path_(make_temp_dir("sorvane-tmp-")) {}
-TempDir::~TempDir() { remove_tree(path_); }
+TempDir::~TempDir() {
+    remove_tree(path_);
+}
 
 } // namespace sorvane::test

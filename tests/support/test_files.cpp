@@ -13,8 +13,12 @@
 
 namespace sorvane::test {
 
-std::string nfd(const std::string& text) { return to_nfd(text); }
-std::string nfc(const std::string& text) { return to_nfc(text); }
+std::string nfd(const std::string& text) {
+    return to_nfd(text);
+}
+std::string nfc(const std::string& text) {
+    return to_nfc(text);
+}
 
 void write_text(const std::string& path, const std::string& content) {
     std::string error;
@@ -23,7 +27,9 @@ void write_text(const std::string& path, const std::string& content) {
     }
 }
 
-std::string read_text(const std::string& path) { return read_file(path, nullptr).value_or(""); }
+std::string read_text(const std::string& path) {
+    return read_file(path, nullptr).value_or("");
+}
 
 void set_age(const std::string& path, double seconds_ago) {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -37,12 +43,12 @@ void set_age(const std::string& path, double seconds_ago) {
 }
 
 bool exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
 bool entry_exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 

@@ -62,7 +62,8 @@ TEST_F(FeedTest, FetchReadsTheFeedAndSendsOurHeaders) {
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ((*record)["version"], "1.2.3");
     EXPECT_EQ((*record)["download_url"], "https://sorvane.example/download");
-    EXPECT_EQ(request_for("/v/1.2.3/latest.json"), "/v/1.2.3/latest.json\tSorvane/1.0.0 (macOS)\tapplication/json");
+    EXPECT_EQ(request_for("/v/1.2.3/latest.json"),
+              "/v/1.2.3/latest.json\tSorvane/1.0.0 (macOS)\tapplication/json");
 }
 
 TEST_F(FeedTest, FetchFollowsRedirectsOverHttps) {
@@ -74,16 +75,13 @@ TEST_F(FeedTest, FetchFollowsRedirectsOverHttps) {
 
 TEST_F(FeedTest, FetchGivesNothingForAnythingButAFeedObject) {
     for (const char* path : {
-             "/status/404",
-             "/status/500",
-             "/status/204",
-             "/text/not-json",
-             "/json/%5B%22version%22%5D",                         // ["version"]
-             "/json/%7B%22download_url%22%3A%22x%22%7D",           // {"download_url":"x"}
-             "/json/%7B%22version%22%3A%221.2%22%7D%20trailing",    // an object, then more text
-             "/big",                                              // a feed, but over 64 KiB
-             "/slow",                                             // answers after the time-out
-             "/redirect-plain/v/9.9.9/latest.json",               // redirect away from HTTPS
+             "/status/404", "/status/500", "/status/204", "/text/not-json",
+             "/json/%5B%22version%22%5D",                        // ["version"]
+             "/json/%7B%22download_url%22%3A%22x%22%7D",         // {"download_url":"x"}
+             "/json/%7B%22version%22%3A%221.2%22%7D%20trailing", // an object, then more text
+             "/big",                                             // a feed, but over 64 KiB
+             "/slow",                                            // answers after the time-out
+             "/redirect-plain/v/9.9.9/latest.json",              // redirect away from HTTPS
          }) {
         EXPECT_FALSE(checker(path).fetch().has_value()) << path;
     }

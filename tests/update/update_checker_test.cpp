@@ -61,7 +61,8 @@ TEST_F(UpdateCheckerTest, CheckIsDueOncePerDay) {
 }
 
 TEST_F(UpdateCheckerTest, StoredTimeThatIsNotTextMeansDue) {
-    ASSERT_TRUE(config_.update_config([](Json& record) { record["update_check"]["last_checked_at"] = 12345; }));
+    ASSERT_TRUE(
+        config_.update_config([](Json& record) { record["update_check"]["last_checked_at"] = 12345; }));
     EXPECT_TRUE(UpdateChecker(config_, options()).should_check());
 }
 
@@ -96,7 +97,8 @@ TEST_F(UpdateCheckerTest, FailedAsyncCheckStillStoresItsTime) {
         // The checker may go away while its thread is still running.
         UpdateChecker(config_, options()).check_async([called](const Json&) { *called = true; });
     }
-    EXPECT_TRUE(test::wait_until([&] { return config_.get_last_update_check_at().has_value(); }, seconds(10)));
+    EXPECT_TRUE(
+        test::wait_until([&] { return config_.get_last_update_check_at().has_value(); }, seconds(10)));
     EXPECT_EQ(config_.get_last_update_check_at(), "2026-12-15T06:37:04.123456+00:00");
     EXPECT_FALSE(*called);
 }

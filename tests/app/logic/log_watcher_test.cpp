@@ -19,7 +19,7 @@ const std::string kMissing = "[2025-03-01 09:05:10] ⚠ MISSING_FOLDER: /Users/m
 const std::string kPlain = "[2025-03-01 09:05:11] 새 NFD 파일 감지: 가\n";
 
 class LogWatcherTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { std::filesystem::create_directories(home_.config_dir()); }
 
     void append(const std::string& text) const {
@@ -160,9 +160,10 @@ TEST_F(LogWatcherTest, CompleteLineWithBytesThatAreNotUtf8IsReadAndLaterLinesToo
     LogWatcher watcher(home_.log_path());
     append("[2025-03-01 09:05:07] ⚠ MISSING_FOLDER: /Users/me/\xff\xfe\n" + kFailedThree);
     EXPECT_EQ(messages(watcher.poll()),
-              (std::vector<std::string>{"\"\\xFF\\xFE\"를 찾을 수 없습니다.\n이름이 바뀌었거나 이동됐을 수 있어요. 앱에서 "
-                                        "재등록해주세요.",
-                                        "3개 파일 변환 실패 — 로그에서 확인하세요."}));
+              (std::vector<std::string>{
+                  "\"\\xFF\\xFE\"를 찾을 수 없습니다.\n이름이 바뀌었거나 이동됐을 수 있어요. 앱에서 "
+                  "재등록해주세요.",
+                  "3개 파일 변환 실패 — 로그에서 확인하세요."}));
     EXPECT_EQ(watcher.position(), std::filesystem::file_size(home_.log_path()));
     append(kRenamedOne);
     EXPECT_EQ(messages(watcher.poll()), std::vector<std::string>{"1개 파일 이름을 변환했습니다."});

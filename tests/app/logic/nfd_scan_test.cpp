@@ -29,7 +29,7 @@ std::vector<std::string> names_of(const std::vector<ScanCandidate>& items) {
 }
 
 class NfdScanTest : public testing::Test {
-  protected:
+protected:
     std::string make_dir(const std::string& relative) const {
         const std::string path = root.path() + "/" + relative;
         std::filesystem::create_directories(path);

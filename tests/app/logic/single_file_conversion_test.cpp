@@ -16,7 +16,7 @@ using test::nfc;
 using test::nfd;
 
 class SingleFileConversionTest : public testing::Test {
-  protected:
+protected:
     std::string path(const std::string& name) const { return dir.path() + "/" + name; }
     test::TempDir dir;
 };
@@ -62,7 +62,8 @@ TEST_F(SingleFileConversionTest, PickedLinkIsRenamedItselfAndItsTargetStays) {
     test::write_text(path("target.txt"), "x");
     ASSERT_EQ(::symlink("target.txt", path(nfd("링크")).c_str()), 0);
     const ConversionResult result = convert_single_file_to_nfc(path(nfd("링크")));
-    EXPECT_EQ(result.converted_files.to_vector(), std::vector<std::string>{nfd("링크") + " → " + nfc("링크")});
+    EXPECT_EQ(result.converted_files.to_vector(),
+              std::vector<std::string>{nfd("링크") + " → " + nfc("링크")});
     EXPECT_TRUE(std::filesystem::is_symlink(path(nfc("링크"))));
     EXPECT_EQ(test::read_text(path("target.txt")), "x");
 }

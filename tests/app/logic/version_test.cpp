@@ -38,9 +38,9 @@ TEST(IsNewerVersion, ComparesFromTheLeftAndLongerWins) {
         const char* current;
         bool newer;
     } cases[] = {
-        {"1.0.0", "1.0.0", false}, {"1.0.1", "1.0.0", true},  {"1.0", "1.0.0", false},
+        {"1.0.0", "1.0.0", false},  {"1.0.1", "1.0.0", true},     {"1.0", "1.0.0", false},
         {"1.0.0.1", "1.0.0", true}, {"2.0-beta", "1.0.0", false}, {"1.10", "1.9", true},
-        {"0.9.9", "1.0.0", false}, {"1.0.0", "2.0-beta", true},
+        {"0.9.9", "1.0.0", false},  {"1.0.0", "2.0-beta", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_newer_version(c.candidate, c.current), c.newer) << c.candidate << " vs " << c.current;
@@ -49,8 +49,9 @@ TEST(IsNewerVersion, ComparesFromTheLeftAndLongerWins) {
 }
 
 TEST(UpdateNotice, TakesTextMembersAndFallsBack) {
-    const auto full = read_update_notice(
-        Json{{"version", "1.2.0"}, {"download_url", "https://d.example/"}, {"release_notes_url", "https://n.example/"}});
+    const auto full = read_update_notice(Json{{"version", "1.2.0"},
+                                              {"download_url", "https://d.example/"},
+                                              {"release_notes_url", "https://n.example/"}});
     EXPECT_EQ(full.version, "1.2.0");
     EXPECT_EQ(full.download_url, "https://d.example/");
     EXPECT_EQ(full.release_notes_url, "https://n.example/");
