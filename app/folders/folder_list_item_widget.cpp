@@ -1,4 +1,5 @@
 #include "app/folders/folder_list_item_widget.h"
+#include "app/widgets/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,14 +13,6 @@ namespace {
 
 constexpr int kIconSize = 26;
 const QString kMissingPrefix = QStringLiteral("⚠ 찾을 수 없음 · ");
-
-QLabel* plain_label(const QString& text, const char* object_name) {
-    auto* label = new QLabel(text);
-    label->setObjectName(QLatin1String(object_name));
-    // Folder names are file-system text, never markup.
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "app/folders/folder_list_panel.h"
+#include "app/widgets/plain_label.h"
 #include "app/widgets/qt_bridges.h"
 
 #include "app/folders/folder_list_item_widget.h"
@@ -24,13 +25,6 @@ namespace {
 
 constexpr int kRowHeight = 60;
 constexpr int kMaxVisibleRows = 2;
-
-QLabel* plain_label(const QString& text, const char* object_name) {
-    auto* label = new QLabel(text);
-    label->setObjectName(QLatin1String(object_name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 QPushButton* action_button(const QString& text, const char* object_name) {
     auto* button = new QPushButton(text);

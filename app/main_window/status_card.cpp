@@ -1,4 +1,5 @@
 #include "app/main_window/status_card.h"
+#include "app/widgets/plain_label.h"
 
 #include "app/folders/folder_list_panel.h"
 #include "app/widgets/toggle_switch.h"
@@ -9,15 +10,6 @@
 #include <QVBoxLayout>
 
 namespace sorvane {
-
-namespace {
-QLabel* plain_label(const QString& text, const char* object_name) {
-    auto* label = new QLabel(text);
-    label->setObjectName(QLatin1String(object_name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-} // namespace
 
 StatusCard::StatusCard(FolderListPanel* folders, bool switch_on, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("heroCard"));

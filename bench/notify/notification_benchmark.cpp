@@ -10,6 +10,7 @@
 #include "platform/freedesktop_notifications.h"
 #include "platform/osascript_notifier.h"
 #include "shared/log_writer.h"
+#include "tests/support/event_loop_gaps.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -60,15 +61,8 @@ int main(int argc, char** argv) {
                                      sorvane::NotifyDiagLog(sorvane::central_log_path_for(home)));
 
     QElapsedTimer clock;
-    qint64 last_tick = 0;
-    qint64 longest_gap = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest_gap = std::max(longest_gap, clock.elapsed() - last_tick);
-        last_tick = clock.elapsed();
-    });
-    ticker.start(10);
     clock.start();
+    sorvane::test::EventLoopGaps gaps(10);
 
     std::vector<double> call_us;
     for (int i = 0; i < count; ++i) {
@@ -88,13 +82,13 @@ int main(int argc, char** argv) {
     });
     check.start(5);
     until_all_fell_back.exec();
-    longest_gap = std::max(longest_gap, clock.elapsed() - last_tick);
+    gaps.tick();
 
     std::printf("notifications: %d against a server that never answers\n", count);
     std::printf("notify() on the calling thread: median %.1f us, 90%% %.1f us, max %.1f us\n",
                 percentile(call_us, 0.5), percentile(call_us, 0.9), percentile(call_us, 1.0));
     std::printf("all sent after %lld ms; all on their fallback route after %lld ms\n",
                 static_cast<long long>(sent_ms), static_cast<long long>(clock.elapsed()));
-    std::printf("longest event-loop stall: %lld ms\n", static_cast<long long>(longest_gap));
+    std::printf("longest event-loop stall: %lld ms\n", static_cast<long long>(gaps.longest()));
     return 0;
 }

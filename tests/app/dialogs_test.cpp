@@ -11,6 +11,7 @@
 #include "tests/app/support/app_test_support.h"
 #include "tests/app/support/modal_script.h"
 #include "tests/app/window_parts.h"
+#include "tests/support/event_loop_gaps.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 
@@ -271,37 +272,6 @@ TEST_F(LogViewerTest, FailedDeletionIsReportedAndKeepsTheText) {
     EXPECT_TRUE(test::exists(log_path() + "/inside"));
 }
 
-// The longest pause of the event loop while the viewer works: a timer ticks every few
-// milliseconds; the pauses counted are those from `measure_from_now` to the end of the
-// following wait, so the time the test itself spends between them does not count.
-class EventLoopGaps {
-public:
-    EventLoopGaps() {
-        _clock.start();
-        _ticker.setInterval(5);
-        QObject::connect(&_ticker, &QTimer::timeout, [this] { tick(); });
-        _ticker.start();
-    }
-    void measure_from_now() { _last = _clock.elapsed(); }
-    bool wait_for(const std::function<bool()>& condition) {
-        const bool held = QTest::qWaitFor(condition, 30000);
-        tick();
-        return held;
-    }
-    qint64 longest() const { return _longest; }
-
-private:
-    void tick() {
-        const qint64 now = _clock.elapsed();
-        _longest = std::max(_longest, now - _last);
-        _last = now;
-    }
-    QElapsedTimer _clock;
-    QTimer _ticker;
-    qint64 _last = 0;
-    qint64 _longest = 0;
-};
-
 TEST_F(LogViewerTest, LargeLogShowsItsEndAtOnceTheRestOnDemandAndALongLineWhole) {
     // Lines before and after one line of 20 MB, as a conversion of a million entries writes.
     std::string content;
@@ -325,11 +295,17 @@ TEST_F(LogViewerTest, LargeLogShowsItsEndAtOnceTheRestOnDemandAndALongLineWhole)
     warm_up.setFont(monospace_font());
     warm_up.grab();
 
-    EventLoopGaps gaps;
+    test::EventLoopGaps gaps;
+    // A wait that closes the gap it ends in, so a pause at its end counts too.
+    const auto wait_for = [&gaps](const std::function<bool()>& condition) {
+        const bool held = QTest::qWaitFor(condition, 30000);
+        gaps.tick();
+        return held;
+    };
     gaps.measure_from_now();
     LogViewerDialog viewer(log_path());
     viewer.show();
-    ASSERT_TRUE(gaps.wait_for([&] { return !viewer.is_loading(); }));
+    ASSERT_TRUE(wait_for([&] { return !viewer.is_loading(); }));
     QPlainTextEdit* text = viewer.log_text;
     QScrollBar* bar = text->verticalScrollBar();
     // The newest lines first, scrolled to the end; the start of the file not yet.
@@ -347,7 +323,7 @@ TEST_F(LogViewerTest, LargeLogShowsItsEndAtOnceTheRestOnDemandAndALongLineWhole)
         bar->setValue(bar->maximum());
         bar->setValue(bar->minimum());
         const QString top_line = text->cursorForPosition(QPoint(0, 0)).block().text();
-        EXPECT_TRUE(gaps.wait_for([&] { return !shown.isEmpty(); }));
+        EXPECT_TRUE(wait_for([&] { return !shown.isEmpty(); }));
         EXPECT_GT(text->document()->blockCount(), blocks);
         EXPECT_EQ(text->cursorForPosition(QPoint(0, 0)).block().text(), top_line);
     };
@@ -367,7 +343,7 @@ TEST_F(LogViewerTest, LargeLogShowsItsEndAtOnceTheRestOnDemandAndALongLineWhole)
     QTest::mouseDClick(text->viewport(), Qt::LeftButton, {}, text->cursorRect(shortened).center());
     auto* line_view = viewer.findChild<LogLineDialog*>();
     ASSERT_NE(line_view, nullptr);
-    ASSERT_TRUE(gaps.wait_for([&] { return line_view->is_complete(); }));
+    ASSERT_TRUE(wait_for([&] { return line_view->is_complete(); }));
     EXPECT_EQ(line_view->text(), whole);
     const QAbstractItemModel* rows = line_view->findChild<QListView*>()->model();
     EXPECT_EQ(rows->rowCount(), (whole.size() + 63) / 64);

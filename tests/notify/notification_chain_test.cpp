@@ -8,6 +8,7 @@
 #include "platform/osascript_notifier.h"
 #include "tests/notify/notification_server_process.h"
 #include "tests/notify/qt_test_application.h"
+#include "tests/support/event_loop_gaps.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
@@ -34,19 +35,6 @@ using namespace std::chrono_literals;
 
 [[maybe_unused]] ::testing::Environment* const qt_application =
     ::testing::AddGlobalTestEnvironment(new test::QtTestApplication<QCoreApplication>);
-
-// Turns the event loop until `condition` holds; false after `timeout`.
-bool pump_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 const std::string kTitle = "소르바네 변환 완료";
 const std::string kMessage = "1개 파일 이름을 변환했습니다.";
@@ -137,17 +125,17 @@ protected:
 
     // Waits until the chain has written `count` diagnostic lines.
     bool wait_for_diagnostics(size_t count) const {
-        return pump_until([&] { return diagnostics().size() >= count; });
+        return test::wait_until([&] { return diagnostics().size() >= count; }, 10s);
     }
 
     bool wait_for_runs(const std::string& name, size_t count) const {
-        return pump_until([&] { return runs_of(name) >= count; });
+        return test::wait_until([&] { return runs_of(name) >= count; }, 10s);
     }
 
     // Detached programs are not waited for; give one that should not run the time to show
     // up, with the event loop turning so that no late answer is missed either.
     static void settle() {
-        pump_until([] { return false; }, 500ms);
+        test::wait_until([] { return false; }, 500ms);
     }
 
     test::TempHome home_;
@@ -198,7 +186,7 @@ TEST_F(NotificationChainTest, TheBannerSaysWhoseItIsAndHowUrgent) {
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         chain.notify(kTitle, kMessage, cases[i].kind);
-        ASSERT_TRUE(pump_until([&] { return server_calls().size() > i; }));
+        ASSERT_TRUE(test::wait_until([&] { return server_calls().size() > i; }, 10s));
         const auto call = server_calls()[i];
         SCOPED_TRACE(call.dump());
         EXPECT_EQ(call["app_icon"], "app.sorvane.Sorvane");
@@ -241,20 +229,14 @@ TEST_F(NotificationChainTest, AServerThatNeverAnswersHoldsNothingUp) {
     chain.request_authorization();
 
     QElapsedTimer clock;
-    qint64 last_tick = 0;
-    qint64 longest_gap = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest_gap = std::max(longest_gap, clock.elapsed() - last_tick);
-        last_tick = clock.elapsed();
-    });
-    ticker.start(10);
     clock.start();
+    test::EventLoopGaps gaps(10);
     chain.notify(kTitle, kMessage);
     chain.notify(kTitle, kMessage);
-    ASSERT_TRUE(pump_until([&] { return tray_seen_.size() == 2; }));
+    ASSERT_TRUE(test::wait_until([&] { return tray_seen_.size() == 2; }, 10s));
     EXPECT_GE(clock.elapsed(), 900) << "the time-out had not passed";
-    EXPECT_LT(longest_gap, 500) << "the event loop stood still while the server kept silent";
+    gaps.tick();
+    EXPECT_LT(gaps.longest(), 500) << "the event loop stood still while the server kept silent";
 
     const auto lines = diagnostics();
     ASSERT_EQ(lines.size(), 4u);
@@ -318,7 +300,7 @@ TEST_F(NotificationChainTest, TrayRouteOutcomes) {
         tray_seen_.clear();
         auto chain = make_chain();
         chain.notify(kTitle, kMessage, NotificationKind::Error, 1234);
-        ASSERT_TRUE(pump_until([&] { return !tray_seen_.empty(); }));
+        ASSERT_TRUE(test::wait_until([&] { return !tray_seen_.empty(); }, 10s));
 
         ASSERT_EQ(tray_seen_.size(), 1u);
         EXPECT_EQ(tray_seen_[0], (Announcement{kTitle, kMessage, NotificationKind::Error, 1234, false}));
