@@ -7,6 +7,7 @@
 #                                     application and sorvane-agent look for launchctl
 #   bin/sorvane, bin/sorvane-agent    relative links into the bundle
 #   bin/sorvane-convert               the folder converter
+#   bin/sorvane-scan                  the report-only NFD scan
 #   share/applications, share/icons/hicolor, share/metainfo: desktop integration
 # Tests, benchmarks, fuzz targets and the developer tools are not installed.
 include(GNUInstallDirs)
@@ -26,7 +27,7 @@ function(sorvane_install_rules)
   install(FILES ${SORVANE_BUNDLE_DIR}/Contents/Info.plist DESTINATION ${SORVANE_INSTALL_BUNDLE}/Contents)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION ${SORVANE_INSTALL_BUNDLE}/Contents/Resources/resources)
   install(TARGETS launchctl launchd-login RUNTIME DESTINATION ${SORVANE_INSTALL_APPDIR}/launchd)
-  install(TARGETS sorvane-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS sorvane-convert sorvane-scan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
   # Relative links, made here and installed as links: they hold wherever the prefix is.
   # The programs resolve /proc/self/exe, so they find their bundle through the link.

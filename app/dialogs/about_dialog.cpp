@@ -3,6 +3,7 @@
 #include "app/startup/branding.h"
 #include "app/theme/dialog_style.h"
 #include "app/widgets/qt_bridges.h"
+#include "app/widgets/sharp_pixmap.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -80,7 +81,7 @@ AboutDialog::AboutDialog(const QString& icon_path, QWidget* parent) : QDialog(pa
     setStyleSheet(QStringLiteral(
         "QDialog { background: #FFFFFF; }"
         "QPushButton#aboutClose { background: #FFFFFF; color: #0F172A; border: 1px solid #CBD5E1;"
-        " border-radius: 9px; padding: 8px 16px; font-size: 13px; }"
+        " border-radius: 9px; padding: 8px 16px; font-size: 9.75pt; }"
         "QPushButton#aboutClose:hover { background: #F1F5F9; border-color: #94A3B8; }"));
 
     auto* layout = new QVBoxLayout(this);
@@ -93,23 +94,23 @@ AboutDialog::AboutDialog(const QString& icon_path, QWidget* parent) : QDialog(pa
         icon->setAlignment(Qt::AlignCenter);
         const QPixmap pixmap(icon_path);
         if (!pixmap.isNull()) {
-            icon->setPixmap(pixmap.scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            icon->setPixmap(sharp_pixmap(pixmap, 96));
         }
         layout->addWidget(icon);
     }
 
     layout->addWidget(centred_label(utf8_to_qstring(branding::kAppNameKo), Qt::PlainText,
-                                    QStringLiteral("color:#0F172A; font-size:20px; font-weight:700;")));
+                                    QStringLiteral("color:#0F172A; font-size:15pt; font-weight:700;")));
     layout->addWidget(
         centred_label(about_version_line(utf8_to_qstring(branding::kAppVersion),
                                          utf8_to_qstring(branding::kAppBuild), branding::kIsBeta),
-                      Qt::PlainText, QStringLiteral("color:#475569; font-size:12px;")));
+                      Qt::PlainText, QStringLiteral("color:#475569; font-size:9pt;")));
     if (branding::kIsBeta) {
         beta_note =
             linked_label(beta_note_html(utf8_to_qstring(branding::kFeedbackFormUrl),
                                         utf8_to_qstring(branding::kFeedbackEmail)),
                          QStringLiteral("color:#78350F; background:#FEF3C7; border-radius:6px; padding:8px;"
-                                        " font-size:12px;"));
+                                        " font-size:9pt;"));
         layout->addWidget(beta_note);
     }
 
@@ -127,15 +128,15 @@ AboutDialog::AboutDialog(const QString& icon_path, QWidget* parent) : QDialog(pa
         centred_label(QStringLiteral("<p align=\"center\" style=\"line-height:150%;\">") +
                           description.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
                           QStringLiteral("</p>"),
-                      Qt::RichText, QStringLiteral("color:#334155; font-size:12px;"));
+                      Qt::RichText, QStringLiteral("color:#334155; font-size:9pt;"));
     description_label->setAccessibleName(description);
     layout->addWidget(description_label);
     layout->addWidget(
-        centred_label(credits_html(), Qt::RichText, QStringLiteral("color:#64748B; font-size:11px;")));
-    links = linked_label(links_html(), QStringLiteral("color:#0F766E; font-size:12px;"));
+        centred_label(credits_html(), Qt::RichText, QStringLiteral("color:#64748B; font-size:8.25pt;")));
+    links = linked_label(links_html(), QStringLiteral("color:#0F766E; font-size:9pt;"));
     layout->addWidget(links);
     layout->addWidget(centred_label(utf8_to_qstring(branding::kCopyright), Qt::PlainText,
-                                    QStringLiteral("color:#94A3B8; font-size:11px; margin-top:4px;")));
+                                    QStringLiteral("color:#94A3B8; font-size:8.25pt; margin-top:4px;")));
 
     layout->addLayout(close_button_row(*this, "aboutClose"));
 

@@ -11,7 +11,7 @@ namespace sorvane {
 
 QString browser_compat_body_html() {
     return QStringLiteral(
-        "<div style=\"font-size:13px; color:#0F172A;\">"
+        "<div style=\"font-size:9.75pt; color:#0F172A;\">"
 
         "<p><b style=\"color:#B91C1C;\">이건 이 앱의 문제도, 사용하시는 분의 문제도 아닙니다.</b> "
         "일부 브라우저와 메일 앱이 파일을 보낼 때 파일명을 다시 NFD로 바꿔 버리기 때문입니다.</p>"
@@ -41,7 +41,7 @@ QString browser_compat_body_html() {
         "<p>파일을 첨부하는 방법에 따라 달라집니다. 첨부 버튼(또는 단축키 ⇧⌘A)으로 넣으면 파일명이 그대로 "
         "유지되지만, 작성 창에 파일을 끌어다 놓으면 NFD로 다시 바뀝니다. 보낸 메일은 겉으로 똑같아 보여도 "
         "받는 쪽에서는 결과가 다릅니다.</p>"
-        "<p style=\"color:#64748B; font-size:12px;\">참고: Microsoft Outlook for Mac은 첨부 방법과 관계없이 "
+        "<p style=\"color:#64748B; font-size:9pt;\">참고: Microsoft Outlook for Mac은 첨부 방법과 관계없이 "
         "다시 변환합니다. Outlook 2016에는 이런 문제가 없었고, 2024년에 나온 새 Outlook for Mac부터 "
         "생긴 동작입니다.</p>"
 
@@ -49,13 +49,13 @@ QString browser_compat_body_html() {
         "<ul>"
         "<li>파일명을 영문·숫자로만 바꾸기 (예: <span style=\"font-family:Monaco,Menlo,'Noto Sans Mono CJK "
         "KR',"
-        "'DejaVu Sans Mono',monospace; font-size:12px;\">meeting_notes_v2.docx</span>) — 어떤 경로로 보내도 "
+        "'DejaVu Sans Mono',monospace; font-size:9pt;\">meeting_notes_v2.docx</span>) — 어떤 경로로 보내도 "
         "깨지지 않습니다.</li>"
         "<li>영문 이름의 zip 파일로 묶어 보내기 — 압축 파일 안의 이름은 어떤 프로그램도 건드리지 "
         "않습니다.</li>"
         "</ul>"
 
-        "<p style=\"color:#64748B; font-size:11px;\">이 앱은 파일명을 NFC로 유지해 사파리, 썬더버드, "
+        "<p style=\"color:#64748B; font-size:8.25pt;\">이 앱은 파일명을 NFC로 유지해 사파리, 썬더버드, "
         "애플 메일(첨부 버튼), 다음 웹메일 수신, Finder, AirDrop, USB, 외장 디스크, 클라우드 동기화 경로에서 "
         "한글 파일명 깨짐을 해결합니다. 브라우저와 일부 메일 앱의 재변환만은 앱이 손댈 수 없는 영역이니, "
         "위의 안전한 조합으로 보내 주세요.</p>"
@@ -67,11 +67,11 @@ BrowserCompatDialog::BrowserCompatDialog(QWidget* parent) : QDialog(parent) {
     setFixedSize(560, 620);
     setStyleSheet(QStringLiteral(
         "QDialog { background: #FFFFFF; }"
-        "QLabel#compatTitle { color: #0F172A; font-size: 17px; font-weight: 700; }"
-        "QLabel#compatSubtitle { color: #64748B; font-size: 12px; }"
-        "QTextBrowser#compatBody { background: #FFFFFF; border: none; font-size: 13px; color: #0F172A; }"
+        "QLabel#compatTitle { color: #0F172A; font-size: 12.75pt; font-weight: 700; }"
+        "QLabel#compatSubtitle { color: #64748B; font-size: 9pt; }"
+        "QTextBrowser#compatBody { background: #FFFFFF; border: none; font-size: 9.75pt; color: #0F172A; }"
         "QPushButton#compatClose { background: #FFFFFF; color: #0F172A; border: 1px solid #CBD5E1;"
-        " border-radius: 9px; padding: 8px 18px; font-size: 13px; }"
+        " border-radius: 9px; padding: 8px 18px; font-size: 9.75pt; }"
         "QPushButton#compatClose:hover { background: #F1F5F9; border-color: #94A3B8; }"));
 
     auto* layout = new QVBoxLayout(this);

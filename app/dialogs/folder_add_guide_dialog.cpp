@@ -54,11 +54,11 @@ FolderAddGuideDialog::FolderAddGuideDialog(QWidget* parent) : QDialog(parent) {
     text_column->setSpacing(8);
     auto* heading = new QLabel(QStringLiteral("폴더를 추가하기 전에 꼭 읽어주세요"));
     heading->setTextFormat(Qt::PlainText);
-    heading->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700;"));
+    heading->setStyleSheet(QStringLiteral("font-size: 10.5pt; font-weight: 700;"));
     auto* body = new QLabel(body_html());
     body->setTextFormat(Qt::RichText);
     body->setWordWrap(true);
-    body->setStyleSheet(QStringLiteral("font-size: 12px; line-height: 150%;"));
+    body->setStyleSheet(QStringLiteral("font-size: 9pt; line-height: 150%;"));
     text_column->addWidget(heading);
     text_column->addWidget(body);
     header->addLayout(text_column, 1);

@@ -60,7 +60,7 @@ QVBoxLayout* example_column(const QString& heading, const QString& name, const Q
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
     column->addWidget(
-        styled_label(heading, QStringLiteral("color:#334155; font-size:12px;"), Qt::AlignLeft, false));
+        styled_label(heading, QStringLiteral("color:#334155; font-size:9pt;"), Qt::AlignLeft, false));
     QLabel* file_name = styled_label(name, name_style, Qt::AlignLeft, false);
     file_name->setFont(monospace_font());
     column->addWidget(file_name);
@@ -80,13 +80,13 @@ OnboardingDialog::OnboardingDialog(const ConfigManager& config_manager, QWidget*
         "QWidget#onboardingPage { background: #F3F6F8; }"
         "QFrame#exampleBox { background: #FFFFFF; border: 1px solid #E2E8F0; border-radius: 12px; }"
         "QFrame#exampleBox QLabel { background: transparent; border: none; }"
-        "QLabel#pageCounter { color: #94A3B8; font-size: 12px; }"
+        "QLabel#pageCounter { color: #94A3B8; font-size: 9pt; }"
         "QPushButton#onboardingBack { background: #FFFFFF; color: #0F172A; border: 1px solid #CBD5E1;"
-        " border-radius: 8px; padding: 8px 20px; font-size: 13px; }"
+        " border-radius: 8px; padding: 8px 20px; font-size: 9.75pt; }"
         "QPushButton#onboardingBack:hover { background: #F1F5F9; border-color: #94A3B8; }"
         "QPushButton#onboardingBack:disabled { background: #FFFFFF; color: #CBD5E1; border-color: #E2E8F0; }"
         "QPushButton#onboardingNext { background: #0F766E; color: #FFFFFF; border: 1px solid #0F766E;"
-        " padding: 8px 20px; border-radius: 8px; font-size: 13px; font-weight: 600; }"
+        " padding: 8px 20px; border-radius: 8px; font-size: 9.75pt; font-weight: 600; }"
         "QPushButton#onboardingNext:hover { background: #115E59; border-color: #115E59; }"));
 
     auto* layout = new QVBoxLayout(this);
@@ -129,10 +129,10 @@ QWidget* OnboardingDialog::_build_page_welcome() {
     QWidget* page = make_page(40, 36, 40, 16, 12, layout);
 
     layout->addWidget(styled_label(
-        app_name(), QStringLiteral("color:#0F172A; font-size:28px; font-weight:700;"), Qt::AlignCenter));
+        app_name(), QStringLiteral("color:#0F172A; font-size:21pt; font-weight:700;"), Qt::AlignCenter));
     layout->addWidget(paragraph(
         QStringLiteral("Windows 사용자에게 한글 파일을 보낼 때\n파일명이 깨지는 문제를 해결합니다."),
-        QStringLiteral("color:#475569; font-size:13px;"), 160, Qt::AlignCenter));
+        QStringLiteral("color:#475569; font-size:9.75pt;"), 160, Qt::AlignCenter));
 
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("exampleBox"));
@@ -140,21 +140,21 @@ QWidget* OnboardingDialog::_build_page_welcome() {
     box_layout->setContentsMargins(20, 14, 20, 14);
     box_layout->setSpacing(10);
     box_layout->addWidget(styled_label(QStringLiteral("예시"),
-                                       QStringLiteral("color:#64748B; font-size:11px; font-weight:700;"),
+                                       QStringLiteral("color:#64748B; font-size:8.25pt; font-weight:700;"),
                                        Qt::AlignCenter));
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     row->addStretch(1);
     row->addLayout(example_column(QStringLiteral("📤 내가 보낸 파일"), QStringLiteral("회의요약초안.doc"),
-                                  QStringLiteral("color:#0F172A; font-size:12px;")));
+                                  QStringLiteral("color:#0F172A; font-size:9pt;")));
     QLabel* arrow =
-        styled_label(QStringLiteral("→"), QStringLiteral("color:#94A3B8; font-size:22px; font-weight:700;"),
+        styled_label(QStringLiteral("→"), QStringLiteral("color:#94A3B8; font-size:16.5pt; font-weight:700;"),
                      Qt::AlignCenter, false);
     arrow->setFixedWidth(28);
     row->addWidget(arrow, 0, Qt::AlignVCenter);
     row->addLayout(example_column(QStringLiteral("📥 Windows 사용자가 받은 파일"),
                                   QStringLiteral("ㅎㅚㅇㅢ ㅇㅛㅇㅑㄱㅊㅗㅇㅏㄴ.doc"),
-                                  QStringLiteral("color:#B91C1C; font-size:11px;")));
+                                  QStringLiteral("color:#B91C1C; font-size:8.25pt;")));
     row->addStretch(1);
     box_layout->addLayout(row);
     layout->addWidget(box);
@@ -166,7 +166,7 @@ QWidget* OnboardingDialog::_build_page_welcome() {
             app_name() +
             QStringLiteral("는 파일명의 인코딩을 NFD에서 NFC로 바꿔 저장해,\n"
                            "Windows에서도 원래 이름 그대로 깨지지 않게 만들어줍니다."),
-        QStringLiteral("color:#475569; font-size:12px;"), 170, Qt::AlignCenter));
+        QStringLiteral("color:#475569; font-size:9pt;"), 170, Qt::AlignCenter));
     layout->addStretch(1);
     return page;
 }
@@ -176,7 +176,7 @@ QWidget* OnboardingDialog::_build_page_features() {
     QWidget* page = make_page(40, 30, 40, 20, 14, layout);
 
     layout->addWidget(styled_label(QStringLiteral("세 가지 사용 방법"),
-                                   QStringLiteral("color:#0F172A; font-size:20px; font-weight:700;")));
+                                   QStringLiteral("color:#0F172A; font-size:15pt; font-weight:700;")));
     const struct {
         const char* heading;
         const char* body;
@@ -193,9 +193,9 @@ QWidget* OnboardingDialog::_build_page_features() {
         block_layout->setSpacing(4);
         block_layout->addWidget(
             styled_label(QString::fromUtf8(block.heading),
-                         QStringLiteral("color:#0F766E; font-size:14px; font-weight:600;")));
+                         QStringLiteral("color:#0F766E; font-size:10.5pt; font-weight:600;")));
         block_layout->addWidget(
-            paragraph(QString::fromUtf8(block.body), QStringLiteral("color:#334155; font-size:12px;"), 160));
+            paragraph(QString::fromUtf8(block.body), QStringLiteral("color:#334155; font-size:9pt;"), 160));
         layout->addLayout(block_layout);
     }
     layout->addStretch(1);

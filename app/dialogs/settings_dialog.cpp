@@ -44,22 +44,22 @@ QPushButton* make_button(const QString& text, const char* object_name) {
 QString SettingsDialog::style_sheet() {
     return QStringLiteral(
                "QDialog { background: #FFFFFF; }"
-               "QLabel#sectionLabel { color: #0F172A; font-size: 13px; font-weight: 700; }"
+               "QLabel#sectionLabel { color: #0F172A; font-size: 9.75pt; font-weight: 700; }"
                "QFrame#settingsCard { background: #FAFCFE; border: 1px solid #E2E8F0; border-radius: 12px; }"
-               "QLabel#rowTitle { color: #0F172A; font-size: 13px; font-weight: 600; }"
-               "QLabel#rowDesc { color: #64748B; font-size: 11px; }"
+               "QLabel#rowTitle { color: #0F172A; font-size: 9.75pt; font-weight: 600; }"
+               "QLabel#rowDesc { color: #64748B; font-size: 8.25pt; }"
                "QFrame#rowDivider { background: #EEF2F6; border: none; min-height: 1px; max-height: 1px; }"
-               "QCheckBox#soundToggle { color: #0F172A; font-size: 13px; font-weight: 600; spacing: 8px; }"
+               "QCheckBox#soundToggle { color: #0F172A; font-size: 9.75pt; font-weight: 600; spacing: 8px; }"
                "QPushButton#rowBtn { background: transparent; border: none; text-align: left; padding: 0px;"
-               " color: #0F766E; font-size: 13px; font-weight: 600; }"
+               " color: #0F766E; font-size: 9.75pt; font-weight: 600; }"
                "QPushButton#rowBtn:hover { color: #115E59; }"
                "QPushButton#rowBtn:pressed { color: #134E4A; }"
                "QPushButton#dangerBtn { background: #FFFFFF; color: #B91C1C; border: 1px solid #FECACA;"
-               " border-radius: 9px; padding: 9px 14px; font-size: 13px; font-weight: 600; }"
+               " border-radius: 9px; padding: 9px 14px; font-size: 9.75pt; font-weight: 600; }"
                "QPushButton#dangerBtn:hover { background: #FEF2F2; border-color: #FCA5A5; }"
                "QPushButton#dangerBtn:pressed { background: #FEE2E2; }"
                "QPushButton#closeBtn { background: #FFFFFF; color: #0F172A; border: 1px solid #CBD5E1;"
-               " border-radius: 9px; padding: 8px 16px; font-size: 13px; }"
+               " border-radius: 9px; padding: 8px 16px; font-size: 9.75pt; }"
                "QPushButton#closeBtn:hover { background: #F1F5F9; border-color: #94A3B8; }") +
            QString::fromLatin1(kLightMessageBoxRules);
 }

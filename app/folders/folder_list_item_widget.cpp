@@ -66,8 +66,8 @@ void FolderListItemWidget::set_missing(bool missing) {
     icon_label_->setPixmap((missing ? warning_icon_ : folder_icon_).pixmap(kIconSize, kIconSize));
     if (missing) {
         name_label_->setStyleSheet(QStringLiteral(
-            "color: #B91C1C; font-size: 13px; font-weight: 600; text-decoration: line-through;"));
-        path_label_->setStyleSheet(QStringLiteral("color: #B91C1C; font-size: 11px;"));
+            "color: #B91C1C; font-size: 9.75pt; font-weight: 600; text-decoration: line-through;"));
+        path_label_->setStyleSheet(QStringLiteral("color: #B91C1C; font-size: 8.25pt;"));
         setToolTip(QStringLiteral("이 폴더를 찾을 수 없습니다. 이름이 바뀌었거나 이동·삭제됐을 수 있어요.\n"
                                   "우클릭 → '자동 변환 목록에서 제거' 후 재등록하세요."));
     } else {

@@ -8,6 +8,8 @@
 namespace sorvane {
 namespace {
 
+constexpr std::string_view kAtRiskHeading = "=== Windows에서 깨질 가능성이 있는 항목 ===";
+
 std::string count(std::size_t n) {
     return std::to_string(n) + "개";
 }
@@ -24,6 +26,11 @@ std::string_view category_tag(ScanCategory category) {
     return "";
 }
 
+std::string item_line(const ScanCandidate& item, const std::string& shown) {
+    return std::string("  ") + (item.is_directory ? "[폴더]" : "[파일]") + " " + shown +
+           std::string(category_tag(item.category));
+}
+
 // One block of the details: a heading, the first items, how many were left out.
 void emit(std::vector<std::string>& lines, std::string_view heading, const std::vector<ScanCandidate>& items,
           std::size_t max_items) {
@@ -33,9 +40,7 @@ void emit(std::vector<std::string>& lines, std::string_view heading, const std::
     lines.emplace_back(heading);
     const std::size_t shown = std::min(max_items, items.size());
     for (std::size_t i = 0; i < shown; ++i) {
-        const ScanCandidate& item = items[i];
-        lines.push_back(std::string("  ") + (item.is_directory ? "[폴더]" : "[파일]") + " " +
-                        printable_utf8(item.name) + std::string(category_tag(item.category)));
+        lines.push_back(item_line(items[i], printable_utf8(items[i].name)));
     }
     if (items.size() > shown) {
         lines.push_back("  ...외 " + count(items.size() - shown));
@@ -108,7 +113,7 @@ std::string scan_informative_text(const NfdScanResult& result) {
 
 std::string scan_details(const NfdScanResult& result, std::size_t max_items) {
     std::vector<std::string> lines;
-    emit(lines, "=== Windows에서 깨질 가능성이 있는 항목 ===", result.at_risk, max_items);
+    emit(lines, kAtRiskHeading, result.at_risk, max_items);
     emit(lines, "=== 호환 OK (NFC) 형태 항목 ===", result.safe, max_items);
     if (result.office_temp != 0) {
         lines.emplace_back("※ Office 임시파일(~$xxx)은 Excel/Word 등에서 해당 문서가 현재 열려 있을 때만 "
@@ -125,6 +130,37 @@ std::string scan_details(const NfdScanResult& result, std::size_t max_items) {
         lines.emplace_back("• 숨김파일(.으로 시작)은 자동 변환 대상에서 제외됩니다.");
     }
     return join_lines(lines);
+}
+
+std::string printable_line(std::string_view text) {
+    const std::string printable = printable_utf8(text);
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(printable.size());
+    for (const char c : printable) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string scan_terminal_report(const NfdScanResult& result) {
+    std::vector<std::string> lines{scan_main_text(result), ""};
+    if (!result.at_risk.empty()) {
+        lines.emplace_back(kAtRiskHeading);
+        for (const ScanCandidate& item : result.at_risk) {
+            lines.push_back(item_line(item, printable_line(item.path)));
+        }
+        lines.emplace_back();
+    }
+    lines.push_back("검사 경로: " + printable_line(result.target_path));
+    return join_lines(lines) + "\n";
 }
 
 } // namespace sorvane

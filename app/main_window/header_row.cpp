@@ -1,6 +1,7 @@
 #include "app/main_window/header_row.h"
 
 #include "app/startup/branding.h"
+#include "app/widgets/sharp_pixmap.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -35,7 +36,7 @@ HeaderRow::HeaderRow(const QString& icon_file, const QIcon& gear_icon, QWidget* 
     if (QFileInfo::exists(icon_file)) {
         const QPixmap icon(icon_file);
         if (!icon.isNull()) {
-            icon_label->setPixmap(icon.scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            icon_label->setPixmap(sharp_pixmap(icon, 40));
         }
     }
     row->addWidget(icon_label);

@@ -90,9 +90,9 @@ void StatusCard::show_agent_status(const LaunchAgentStatus& status, std::size_t 
     }
     status_label_->setText(status_text);
     status_label_->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px; font-weight: 500;").arg(QLatin1String(status_color)));
+        QStringLiteral("color: %1; font-size: 9pt; font-weight: 500;").arg(QLatin1String(status_color)));
     switch_caption_->setText(caption);
-    switch_caption_->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 700; "
+    switch_caption_->setStyleSheet(QStringLiteral("color: %1; font-size: 8.25pt; font-weight: 700; "
                                                   "letter-spacing: 0.08em;")
                                        .arg(QLatin1String(switch_color)));
     show_hero(status, folder_count);
@@ -120,11 +120,11 @@ void StatusCard::show_hero(const LaunchAgentStatus& status, std::size_t folder_c
 void StatusCard::show_busy(bool installing) {
     switch_->setEnabled(false);
     switch_caption_->setText(QStringLiteral("처리 중…"));
-    switch_caption_->setStyleSheet(QStringLiteral("color: #2563EB; font-size: 12px; font-weight: 700;"));
+    switch_caption_->setStyleSheet(QStringLiteral("color: #2563EB; font-size: 9pt; font-weight: 700;"));
     status_label_->setText(
         QStringLiteral("⏳ 자동 변환을 %1 중입니다. macOS 권한 알림이 뜨면 그냥 두셔도 됩니다…")
             .arg(installing ? QStringLiteral("켜는") : QStringLiteral("끄는")));
-    status_label_->setStyleSheet(QStringLiteral("color: #1E40AF; font-size: 13px; font-weight: 600;"));
+    status_label_->setStyleSheet(QStringLiteral("color: #1E40AF; font-size: 9.75pt; font-weight: 600;"));
 }
 
 void StatusCard::end_busy() {

@@ -43,7 +43,8 @@ void configure_application(QApplication& app) {
     _load_bundled_fonts();
     QFont font;
     font.setFamilies(application_font_families());
-    font.setPixelSize(13);
+    // 13 px at the default 96 DPI; in points, so the desktop's text scaling enlarges it.
+    font.setPointSizeF(9.75);
     QApplication::setFont(font);
 
     const QString icon_file = icon_path();

@@ -37,7 +37,7 @@ inline void use_light_palette(QWidget& root) {
 inline const char* const kLightMessageBoxRules =
     "QMessageBox QLabel { color: #0F172A; }"
     "QMessageBox QPushButton { background: #FFFFFF; color: #0F172A; border: 1px solid #CBD5E1;"
-    " border-radius: 9px; padding: 6px 14px; font-size: 13px; min-width: 56px; }"
+    " border-radius: 9px; padding: 6px 14px; font-size: 9.75pt; min-width: 56px; }"
     "QMessageBox QPushButton:hover { background: #F1F5F9; border-color: #94A3B8; }";
 
 // The bottom row of a dialog: the button "닫기" pushed to the right, closing it.

@@ -178,7 +178,7 @@ TEST_F(AutoSwitchTest, OnRunsTheHelperThatConvertsAndOffStopsIt) {
     MainWindow& window = open_window();
     const test::WindowParts ui(window);
     EXPECT_EQ(ui.auto_switch_label->styleSheet(),
-              QStringLiteral("color: #94A3B8; font-size: 11px; font-weight: 700; letter-spacing: 0.08em;"));
+              QStringLiteral("color: #94A3B8; font-size: 8.25pt; font-weight: 700; letter-spacing: 0.08em;"));
 
     test::ModalScript on;
     on.press();
@@ -187,11 +187,11 @@ TEST_F(AutoSwitchTest, OnRunsTheHelperThatConvertsAndOffStopsIt) {
     EXPECT_FALSE(ui.auto_switch->isEnabled());
     EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("처리 중…"));
     EXPECT_EQ(ui.auto_switch_label->styleSheet(),
-              QStringLiteral("color: #2563EB; font-size: 12px; font-weight: 700;"));
+              QStringLiteral("color: #2563EB; font-size: 9pt; font-weight: 700;"));
     EXPECT_EQ(ui.status_label->text(),
               QStringLiteral("⏳ 자동 변환을 켜는 중입니다. macOS 권한 알림이 뜨면 그냥 두셔도 됩니다…"));
     EXPECT_EQ(ui.status_label->styleSheet(),
-              QStringLiteral("color: #1E40AF; font-size: 13px; font-weight: 600;"));
+              QStringLiteral("color: #1E40AF; font-size: 9.75pt; font-weight: 600;"));
     ASSERT_TRUE(on.wait_finished(90s));
     ASSERT_EQ(on.titles(), QStringList{kOnTitle});
     EXPECT_EQ(on.boxes()[0].icon, QMessageBox::Information);
@@ -202,7 +202,7 @@ TEST_F(AutoSwitchTest, OnRunsTheHelperThatConvertsAndOffStopsIt) {
     EXPECT_TRUE(ui.auto_switch->isEnabled());
     EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("ON"));
     EXPECT_EQ(ui.auto_switch_label->styleSheet(),
-              QStringLiteral("color: #15803D; font-size: 11px; font-weight: 700; letter-spacing: 0.08em;"));
+              QStringLiteral("color: #15803D; font-size: 8.25pt; font-weight: 700; letter-spacing: 0.08em;"));
     EXPECT_TRUE(ui.status_label->text().isEmpty());
     EXPECT_TRUE(config().is_launch_agent_enabled());
     int pid = 0;
@@ -217,7 +217,7 @@ TEST_F(AutoSwitchTest, OnRunsTheHelperThatConvertsAndOffStopsIt) {
     EXPECT_FALSE(ui.auto_switch->isChecked());
     EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("OFF"));
     EXPECT_EQ(ui.auto_switch_label->styleSheet(),
-              QStringLiteral("color: #94A3B8; font-size: 11px; font-weight: 700; letter-spacing: 0.08em;"));
+              QStringLiteral("color: #94A3B8; font-size: 8.25pt; font-weight: 700; letter-spacing: 0.08em;"));
     EXPECT_FALSE(config().is_launch_agent_enabled());
     EXPECT_FALSE(plist_exists());
     EXPECT_TRUE(test::wait_until([&] { return !test::process_alive(pid); }, 15s));
@@ -246,7 +246,7 @@ TEST_F(AutoSwitchTest, FailedRegistrationLeavesTheSwitchOffAndSaysWhy) {
     EXPECT_FALSE(config().is_launch_agent_enabled());
     EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("OFF"));
     EXPECT_EQ(ui.auto_switch_label->styleSheet(),
-              QStringLiteral("color: #9A3412; font-size: 11px; font-weight: 700; letter-spacing: 0.08em;"));
+              QStringLiteral("color: #9A3412; font-size: 8.25pt; font-weight: 700; letter-spacing: 0.08em;"));
     EXPECT_EQ(ui.status_label->text(),
               QStringLiteral("자동 변환이 등록되어 있지만 현재 실행 중이 아닙니다."));
 }

@@ -152,10 +152,10 @@ TEST_F(FolderListTest, FolderThatDisappearedShowsAsMissingUntilItReturns) {
     FolderListItemWidget* row = row_widget(*window, 0);
     EXPECT_TRUE(row->is_missing());
     EXPECT_TRUE(row->path_label()->text().startsWith(QStringLiteral("⚠ 찾을 수 없음 · ")));
-    EXPECT_EQ(
-        row->name_label()->styleSheet(),
-        QStringLiteral("color: #B91C1C; font-size: 13px; font-weight: 600; text-decoration: line-through;"));
-    EXPECT_EQ(row->path_label()->styleSheet(), QStringLiteral("color: #B91C1C; font-size: 11px;"));
+    EXPECT_EQ(row->name_label()->styleSheet(),
+              QStringLiteral(
+                  "color: #B91C1C; font-size: 9.75pt; font-weight: 600; text-decoration: line-through;"));
+    EXPECT_EQ(row->path_label()->styleSheet(), QStringLiteral("color: #B91C1C; font-size: 8.25pt;"));
     EXPECT_EQ(row->toolTip(),
               QStringLiteral("이 폴더를 찾을 수 없습니다. 이름이 바뀌었거나 이동·삭제됐을 수 있어요.\n"
                              "우클릭 → '자동 변환 목록에서 제거' 후 재등록하세요."));

@@ -78,7 +78,7 @@ TEST(Startup, ConfiguresTheApplicationObject) {
     EXPECT_EQ(QApplication::applicationVersion(), QStringLiteral("1.0.0"));
     EXPECT_EQ(QApplication::organizationName(), QString::fromUtf8(branding::kOrganizationName));
     EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
-    EXPECT_EQ(QApplication::font().pixelSize(), 13);
+    EXPECT_EQ(QApplication::font().pointSizeF(), 9.75);
     EXPECT_EQ(QApplication::font().families(), application_font_families());
     // The toolkit's own buttons speak Korean too.
     QMessageBox box;

@@ -32,7 +32,7 @@ mapfile -t paths < <(dpkg-deb --fsys-tarfile "$package" | tar -t | sed -e 's|^\.
 "${apt[@]}" install "$package"
 trap '"${apt[@]}" remove sorvane >/dev/null 2>&1 || true' EXIT
 status=0
-for command in sorvane sorvane-agent sorvane-convert; do
+for command in sorvane sorvane-agent sorvane-convert sorvane-scan; do
   if [ ! -x "/usr/bin/$command" ]; then
     echo "missing after install: /usr/bin/$command"
     status=1

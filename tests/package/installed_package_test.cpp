@@ -166,6 +166,7 @@ TEST_F(InstalledPackage, DesktopFilesPassTheirCheckersAndTheIconIsInTheTheme) {
         EXPECT_EQ(fs::canonical(link).parent_path(), fs::canonical(bundle() + "/Contents/MacOS"));
     }
     EXPECT_TRUE(fs::is_regular_file(prefix() + "/bin/sorvane-convert"));
+    EXPECT_TRUE(fs::is_regular_file(prefix() + "/bin/sorvane-scan"));
     EXPECT_TRUE(fs::is_regular_file(prefix() + "/lib/sorvane/launchd/launchctl"));
     EXPECT_TRUE(fs::is_regular_file(prefix() + "/lib/sorvane/launchd/launchd-login"));
 }

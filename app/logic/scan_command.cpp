@@ -1,0 +1,100 @@
+#include "app/logic/scan_command.h"
+
+#include "app/logic/nfd_scan.h"
+#include "app/logic/nfd_scan_json.h"
+#include "app/logic/nfd_scan_report.h"
+
+#include <dirent.h>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sys/stat.h>
+
+namespace sorvane {
+namespace {
+
+constexpr const char* kUsage = "사용법: sorvane-scan [폴더] [--json]\n"
+                               "폴더(기본: 현재 폴더) 안에서 Windows로 보내면 깨질 수 있는 NFD 이름을 찾아 "
+                               "보고합니다. 아무것도 바꾸지 않습니다.\n"
+                               "  --json   스크립트용 JSON으로 출력\n"
+                               "  --help   이 도움말\n"
+                               "종료 상태: 0 위험 항목 없음, 1 위험 항목 있음, 2 오류\n";
+
+struct Options {
+    std::optional<std::string> target;
+    bool json = false;
+    bool help = false;
+};
+
+std::optional<Options> parse(const std::vector<std::string>& arguments, std::ostream& err) {
+    Options options;
+    bool only_targets = false;
+    for (const std::string& argument : arguments) {
+        if (!only_targets && argument == "--") {
+            only_targets = true;
+        } else if (!only_targets && argument == "--json") {
+            options.json = true;
+        } else if (!only_targets && (argument == "--help" || argument == "-h")) {
+            options.help = true;
+        } else if (!only_targets && argument.size() > 1 && argument.front() == '-') {
+            err << "sorvane-scan: 알 수 없는 옵션: " << printable_line(argument) << '\n';
+            return std::nullopt;
+        } else if (options.target) {
+            err << "sorvane-scan: 검사할 폴더는 하나만 지정할 수 있습니다\n";
+            return std::nullopt;
+        } else {
+            options.target = argument;
+        }
+    }
+    return options;
+}
+
+// The scan skips folders it cannot list; the target itself must be listable, or the
+// report would claim a clean tree it never saw.
+bool listable(const std::string& folder) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    return dir != nullptr;
+}
+
+} // namespace
+
+int run_scan_command(const std::vector<std::string>& arguments, const std::string& default_target,
+                     std::ostream& out, std::ostream& err) {
+    const std::optional<Options> options = parse(arguments, err);
+    if (!options) {
+        err << kUsage;
+        return kScanError;
+    }
+    if (options->help) {
+        out << kUsage;
+        return kScanNothingAtRisk;
+    }
+    const std::string target = options->target.value_or(default_target);
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0) {
+        err << "sorvane-scan: 찾을 수 없습니다: " << printable_line(target) << '\n';
+        return kScanError;
+    }
+    if (S_ISDIR(status.st_mode) && !listable(target)) {
+        err << "sorvane-scan: 읽을 수 없습니다: " << printable_line(target) << '\n';
+        return kScanError;
+    }
+    const std::optional<NfdScanResult> result = scan_nfd_names(target);
+    if (!result) {
+        err << "sorvane-scan: 폴더나 일반 파일이 아닙니다: " << printable_line(target) << '\n';
+        return kScanError;
+    }
+    if (options->json) {
+        out << scan_report_json(*result).dump(2) << '\n';
+    } else {
+        out << scan_terminal_report(*result);
+    }
+    out.flush();
+    if (!out) {
+        err << "sorvane-scan: 출력을 쓸 수 없습니다\n";
+        return kScanError;
+    }
+    return result->at_risk.empty() ? kScanNothingAtRisk : kScanSomethingAtRisk;
+}
+
+} // namespace sorvane
