@@ -1,12 +1,13 @@
 // The window's event loop during a manual conversion of a large generated tree: the
 // longest pause between two ticks of a 5 ms timer on the window's thread, from the
-// moment the conversion is confirmed until its report. With --before it also runs the
-// same conversion as it used to run, on the window's thread, for the comparison.
+// moment the conversion is confirmed until its report (the event block written). With --before it also runs
+// the same conversion as it used to run, on the window's thread, for the comparison.
 //
 //   sorvane-manual-conversion-bench [--before] [entries=1000000] [parent=/dev/shm]
 #include "app/main_window/user_prompts.h"
 #include "app/manual_tools/manual_tools_controller.h"
 #include "bench/tree_generator.h"
+#include "converter/conversion_log.h"
 #include "converter/folder_converter.h"
 
 #include <QCoreApplication>
@@ -129,7 +130,9 @@ int main(int argc, char** argv) {
         root = fresh_tree(home, entries);
         gaps.reset();
         clock.restart();
+        // As the tools did it: the conversion, then its event block, on the window's thread.
         const auto result = sorvane::converter::convert_to_nfc(root);
+        sorvane::converter::write_event_log(result.converted_files, result.failed_files, root);
         QTest::qWait(20);
         std::printf("before: conversion took %lld ms on the window's thread; longest event-loop pause %lld "
                     "ms; renamed %zu\n",

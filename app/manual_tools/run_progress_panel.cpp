@@ -56,8 +56,10 @@ void RunProgressPanel::begin(bool scan) {
 
 void RunProgressPanel::show_progress(qulonglong examined, qulonglong renamed, qulonglong failed,
                                      const QString& folder) {
-    counts_->setText(scan_ ? QStringLiteral("검사: %1개").arg(examined)
-                           : QStringLiteral("검사: %1개 · 변환: %2개 · 실패: %3개").arg(examined).arg(renamed).arg(failed));
+    counts_->setText(
+        scan_
+            ? QStringLiteral("검사: %1개").arg(examined)
+            : QStringLiteral("검사: %1개 · 변환: %2개 · 실패: %3개").arg(examined).arg(renamed).arg(failed));
     folder_->setText(folder_->fontMetrics().elidedText(folder, Qt::ElideLeft, qMax(folder_->width(), 200)));
     folder_->setToolTip(folder);
 }
