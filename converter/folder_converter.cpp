@@ -87,8 +87,8 @@ struct Frame {
 // limit work too; the path text is kept only for error messages.
 class TreeWalk {
 public:
-    TreeWalk(ConversionResult& result, VisitedDirectories& visited, const std::atomic<bool>* stop)
-        : result_(result), visited_(visited), stop_(stop) {}
+    TreeWalk(ConversionResult& result, VisitedDirectories& visited, const ConversionOptions& options)
+        : result_(result), visited_(visited), options_(options) {}
 
     void run(const std::string& directory) {
         struct stat st {};
@@ -113,19 +113,39 @@ public:
         push(std::move(descriptor), identity_of(st), {});
         DirectoryListing::Entry entry{};
         while (depth_ > 0) {
-            if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) {
+            if (options_.stop != nullptr && options_.stop->load(std::memory_order_relaxed)) {
                 result_.interrupted = true;
+                report_progress(true);
                 return;
             }
             if (top().listing.next(&entry)) {
+                ++examined_;
                 handle(entry);
+                report_progress(false);
             } else {
                 pop();
             }
         }
+        report_progress(true);
     }
 
 private:
+    // The clock is read only every few entries: a report costs nothing on the way.
+    void report_progress(bool final) {
+        constexpr std::size_t kEntriesBetweenClockReads = 64;
+        if (!options_.progress || (!final && examined_ != 1 && examined_ % kEntriesBetweenClockReads != 0 &&
+                                   options_.progress_interval.count() != 0)) {
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!final && examined_ != 1 && now - last_report_ < options_.progress_interval) {
+            return;
+        }
+        last_report_ = now;
+        options_.progress(ConversionProgress{examined_, result_.converted_files.size(),
+                                             result_.failed_files.size(), path_});
+    }
+
     Frame& top() { return stack_[depth_ - 1]; }
 
     void handle(const DirectoryListing::Entry& entry) {
@@ -330,7 +350,9 @@ private:
 
     ConversionResult& result_;
     VisitedDirectories& visited_;
-    const std::atomic<bool>* stop_;
+    const ConversionOptions& options_;
+    std::size_t examined_ = 0;
+    std::chrono::steady_clock::time_point last_report_{};
     std::string top_path_;
     std::string path_; // the current directory's path text
     std::vector<Frame> stack_;
@@ -341,7 +363,7 @@ private:
 
 void convert_to_nfc(const std::string& directory, ConversionResult& result, VisitedDirectories& visited,
                     const ConversionOptions& options) {
-    TreeWalk(result, visited, options.stop).run(directory);
+    TreeWalk(result, visited, options).run(directory);
 }
 
 ConversionResult convert_to_nfc(const std::string& directory, const ConversionOptions& options) {

@@ -9,7 +9,9 @@
 #include "converter/result_lines.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_set>
 
@@ -39,6 +41,15 @@ struct ConversionResult {
     bool interrupted = false; // the run stopped on request before the end of the tree
 };
 
+// How far a run has come: entries looked at (the skipped ones included), renames made
+// and failed so far, and the folder being examined.
+struct ConversionProgress {
+    std::size_t examined = 0;
+    std::size_t renamed = 0;
+    std::size_t failed = 0;
+    std::string folder;
+};
+
 // What a caller can ask of a run besides the folder.
 struct ConversionOptions {
     // Looked at between two entries (a relaxed load, cheap enough for every entry):
@@ -46,6 +57,10 @@ struct ConversionOptions {
     // is in the result, which says that it was interrupted. May be set from another
     // thread or from a signal handler.
     const std::atomic<bool>* stop = nullptr;
+    // Called on the run's thread after the first entry and then at most once per
+    // `progress_interval`, so a caller on another thread is not flooded.
+    std::function<void(const ConversionProgress&)> progress{};
+    std::chrono::milliseconds progress_interval{100};
 };
 
 // Converts every entry below `directory` (never the directory itself), appending to

@@ -117,11 +117,25 @@ private:
     NfdScanResult& result_;
 };
 
-void scan_tree(const std::string& root, Tally& tally) {
+void scan_tree(const std::string& root, Tally& tally, NfdScanResult& result, const ScanOptions& options) {
     std::vector<std::string> pending{root};
+    std::chrono::steady_clock::time_point last_report{};
+    bool first = true;
     while (!pending.empty()) {
+        if (options.stop != nullptr && options.stop->load(std::memory_order_relaxed)) {
+            result.interrupted = true;
+            return;
+        }
         const std::string directory = std::move(pending.back());
         pending.pop_back();
+        if (options.progress) {
+            const auto now = std::chrono::steady_clock::now();
+            if (first || now - last_report >= options.progress_interval) {
+                options.progress(result.total, directory);
+                last_report = now;
+                first = false;
+            }
+        }
         std::vector<ScanEntry> entries = list_directory(directory);
         std::vector<std::string> to_enter;
         for (auto& entry : entries) {
@@ -164,7 +178,7 @@ bool has_combining(std::string_view name) {
     return to_nfc(name) != to_nfd(name);
 }
 
-std::optional<NfdScanResult> scan_nfd_names(const std::string& target_path) {
+std::optional<NfdScanResult> scan_nfd_names(const std::string& target_path, const ScanOptions& options) {
     struct stat status {};
     if (::stat(target_path.c_str(), &status) != 0 || (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode))) {
         return std::nullopt;
@@ -173,7 +187,7 @@ std::optional<NfdScanResult> scan_nfd_names(const std::string& target_path) {
     result.target_path = target_path;
     Tally tally(result);
     if (S_ISDIR(status.st_mode)) {
-        scan_tree(target_path, tally);
+        scan_tree(target_path, tally, result, options);
     } else {
         tally.add(target_path, std::string(base_name(target_path)), false);
     }

@@ -5,6 +5,9 @@
 
 #include "app/logic/nfd_scan_result.h"
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +26,14 @@ bool has_combining(std::string_view name);
 // Scans a folder tree (top-down, depth first, in listing order; links to folders are
 // not followed, ".app" folders are neither counted nor entered, folders that cannot
 // be listed are skipped) or a single regular file. Nothing when the target is neither.
-std::optional<NfdScanResult> scan_nfd_names(const std::string& target_path);
+// `stop` is looked at between two folders; `progress` gets the entries counted so far
+// and the folder being listed, after the first folder and then at most once per
+// `progress_interval`.
+struct ScanOptions {
+    const std::atomic<bool>* stop = nullptr;
+    std::function<void(std::size_t examined, const std::string& folder)> progress{};
+    std::chrono::milliseconds progress_interval{100};
+};
+std::optional<NfdScanResult> scan_nfd_names(const std::string& target_path, const ScanOptions& options = {});
 
 } // namespace sorvane

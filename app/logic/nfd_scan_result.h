@@ -18,6 +18,7 @@ struct NfdScanResult {
     std::size_t hangul = 0;             // names that pass the Hangul test
     std::vector<ScanCandidate> safe;    // already NFC
     std::vector<ScanCandidate> at_risk; // wholly or partly decomposed
+    bool interrupted = false;           // stopped on request before the end of the tree
 };
 
 } // namespace sorvane

@@ -15,6 +15,7 @@
 #include "app/main_window/tools_row.h"
 #include "app/main_window/tray_icon.h"
 #include "app/manual_tools/manual_tools_controller.h"
+#include "app/manual_tools/run_progress_panel.h"
 #include "app/notify/notifications_controller.h"
 #include "app/notify/tray_balloon.h"
 #include "app/startup/branding.h"
@@ -121,6 +122,15 @@ void MainWindow::build_widgets() {
     connect(tools, &ToolsRow::convertRequested, manual_tools_.get(), &ManualToolsController::convert_chosen);
     connect(tools, &ToolsRow::scanRequested, manual_tools_.get(), &ManualToolsController::scan_chosen);
     layout->addWidget(tools);
+
+    auto* progress = new RunProgressPanel;
+    connect(manual_tools_.get(), &ManualToolsController::runStarted, progress, &RunProgressPanel::begin);
+    connect(manual_tools_.get(), &ManualToolsController::progressed, progress,
+            &RunProgressPanel::show_progress);
+    connect(manual_tools_.get(), &ManualToolsController::runFinished, progress, &RunProgressPanel::end);
+    connect(progress, &RunProgressPanel::cancelRequested, manual_tools_.get(),
+            &ManualToolsController::cancel);
+    layout->addWidget(progress);
 
     auto* notice = new BrowserNoticeRow;
     connect(notice, &BrowserNoticeRow::clicked, this, [this] {

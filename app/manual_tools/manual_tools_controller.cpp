@@ -6,11 +6,7 @@
 #include "app/logic/nfd_scan_report.h"
 #include "app/logic/single_file_conversion.h"
 #include "app/main_window/user_prompts.h"
-#include "converter/conversion_log.h"
-#include "converter/folder_converter.h"
 #include "shared/paths.h"
-
-#include <QFile>
 
 #include <exception>
 #include <optional>
@@ -18,31 +14,74 @@
 namespace sorvane {
 
 using converter::ConversionResult;
-using converter::convert_to_nfc;
-using converter::write_event_log;
 using Icon = UserPrompts::Icon;
 
 namespace {
-
-void write_event_block(const ConversionResult& result, const std::string& target_path) {
-    if (!result.converted_files.empty() || !result.failed_files.empty()) {
-        write_event_log(result.converted_files, result.failed_files, target_path);
-    }
-}
 
 QString counted(std::size_t n) {
     return QString::number(n) + QStringLiteral("개");
 }
 
 const QString kFailureHint = QStringLiteral("실패 파일/사유는 아래 상세보기를 확인해주세요.");
+const QString kCancelledLine = QStringLiteral("\n\n사용자가 취소했습니다.");
 
 } // namespace
 
 ManualToolsController::ManualToolsController(std::string home, UserPrompts& prompts, QObject* parent)
-    : QObject(parent), home_(std::move(home)), prompts_(prompts) {}
+    : QObject(parent), home_(std::move(home)), prompts_(prompts), worker_(new ManualToolsWorker(stop_)) {
+    thread_.setObjectName(QStringLiteral("manual tools"));
+    worker_->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    connect(worker_, &ManualToolsWorker::progressed, this, [this](const RunProgress& progress) {
+        emit progressed(progress.examined, progress.renamed, progress.failed, progress.folder);
+    });
+    connect(worker_, &ManualToolsWorker::converted, this, &ManualToolsController::on_converted);
+    connect(worker_, &ManualToolsWorker::scanned, this, &ManualToolsController::on_scanned);
+    thread_.start();
+}
+
+ManualToolsController::~ManualToolsController() {
+    stop_ = true;
+    thread_.quit();
+    thread_.wait();
+}
 
 QString ManualToolsController::desktop() const {
     return path_to_qstring(join_path(home_, "Desktop"));
+}
+
+void ManualToolsController::cancel() {
+    if (busy()) {
+        stop_ = true;
+    }
+}
+
+// One long run at a time: two runs over one tree would race for the same names.
+bool ManualToolsController::refuses_while_busy() {
+    if (busy()) {
+        prompts_.show_message(Icon::Warning, QStringLiteral("작업 진행 중"),
+                              QStringLiteral("다른 작업이 진행 중입니다. 끝난 뒤 다시 시도해 주세요."));
+    }
+    return busy();
+}
+
+void ManualToolsController::start(Flow flow, const QString& target_path) {
+    flow_ = flow;
+    target_ = target_path;
+    stop_ = false;
+    emit runStarted(flow == Flow::Scan);
+    if (flow == Flow::Scan) {
+        QMetaObject::invokeMethod(worker_, [worker = worker_, target_path] { worker->scan(target_path); });
+    } else {
+        QMetaObject::invokeMethod(worker_, [worker = worker_, target_path, folder = target_is_folder_] {
+            worker->convert(target_path, folder);
+        });
+    }
+}
+
+void ManualToolsController::finish() {
+    flow_ = Flow::Idle;
+    emit runFinished();
 }
 
 // Folders in dangerous places are never converted; files anywhere are.
@@ -57,6 +96,9 @@ bool ManualToolsController::refuses_folder(const std::string& path) {
 }
 
 void ManualToolsController::convert_chosen() {
+    if (refuses_while_busy()) {
+        return;
+    }
     const std::optional<QString> chosen =
         prompts_.choose_file_or_folder(QStringLiteral("수동 변환할 대상 선택"), desktop());
     if (!chosen) {
@@ -87,13 +129,34 @@ void ManualToolsController::run_conversion(const QString& target_path) {
     if (folder && refuses_folder(path)) {
         return;
     }
-    const QString target_type = folder ? QStringLiteral("폴더") : QStringLiteral("파일");
-    try {
-        const ConversionResult result = folder ? convert_to_nfc(path) : convert_single_file_to_nfc(path);
-        write_event_block(result, path);
-        const std::size_t n = result.converted_files.size();
-        const std::size_t m = result.failed_files.size();
-        const QString details = utf8_to_qstring(format_failed_items(result.failed_files.to_vector()));
+    target_is_folder_ = folder;
+    start(Flow::ConvertChosen, target_path);
+}
+
+void ManualToolsController::on_converted(const ConversionRun& run) {
+    const Flow flow = flow_;
+    finish();
+    if (run.error) {
+        prompts_.show_message(Icon::Critical, QStringLiteral("오류"),
+                              (flow == Flow::ConvertWatched ? QStringLiteral("변환 중 오류: ")
+                                                            : QStringLiteral("변환 중 오류 발생: ")) +
+                                  *run.error);
+        return;
+    }
+    if (flow == Flow::ConvertWatched) {
+        report_watched(*run.result);
+    } else {
+        report_chosen(*run.result);
+    }
+}
+
+void ManualToolsController::report_chosen(const ConversionResult& result) {
+    const QString target_type = target_is_folder_ ? QStringLiteral("폴더") : QStringLiteral("파일");
+    const QString cancelled = result.interrupted ? kCancelledLine : QString();
+    const std::size_t n = result.converted_files.size();
+    const std::size_t m = result.failed_files.size();
+    const QString details = utf8_to_qstring(format_failed_items(result.failed_files.to_vector()));
+    if (n != 0 || (result.interrupted && m == 0)) {
         if (n != 0) {
             QString message = QStringLiteral("%1 파일이 NFC로 변환되었습니다.").arg(counted(n));
             if (m != 0) {
@@ -101,32 +164,31 @@ void ManualToolsController::run_conversion(const QString& target_path) {
                            utf8_to_qstring(result.failed_files.front());
             }
             emit announce(QStringLiteral("소르바네 변환 완료"), message, NotificationKind::Info);
-            prompts_.show_message(Icon::Information, QStringLiteral("완료"),
-                                  QStringLiteral("선택한 %1 변환이 완료되었습니다.\n\n변환: %2\n실패: %3\n\n")
-                                          .arg(target_type, counted(n), counted(m)) +
-                                      target_path,
-                                  m != 0 ? kFailureHint : QString(), details);
-        } else if (m != 0) {
-            emit announce(QStringLiteral("소르바네 변환 실패"),
-                          QStringLiteral("%1 파일 변환 실패 / 예: ").arg(counted(m)) +
-                              utf8_to_qstring(result.failed_files.front()),
-                          NotificationKind::Warning);
-            prompts_.show_message(
-                Icon::Warning, QStringLiteral("부분 실패"),
-                QStringLiteral("일부 파일 변환에 실패했습니다.\n\n실패: %1").arg(counted(m)), kFailureHint,
-                details);
-        } else {
-            prompts_.show_message(
-                Icon::Information, QStringLiteral("완료"),
-                QStringLiteral("변환할 파일이 없습니다.\n(이미 모든 파일이 NFC 형태입니다)"));
         }
-    } catch (const std::exception& error) {
-        prompts_.show_message(Icon::Critical, QStringLiteral("오류"),
-                              QStringLiteral("변환 중 오류 발생: ") + utf8_to_qstring(error.what()));
+        prompts_.show_message(Icon::Information, QStringLiteral("완료"),
+                              QStringLiteral("선택한 %1 변환이 완료되었습니다.\n\n변환: %2\n실패: %3\n\n")
+                                      .arg(target_type, counted(n), counted(m)) +
+                                  target_ + cancelled,
+                              m != 0 ? kFailureHint : QString(), details);
+    } else if (m != 0) {
+        emit announce(QStringLiteral("소르바네 변환 실패"),
+                      QStringLiteral("%1 파일 변환 실패 / 예: ").arg(counted(m)) +
+                          utf8_to_qstring(result.failed_files.front()),
+                      NotificationKind::Warning);
+        prompts_.show_message(Icon::Warning, QStringLiteral("부분 실패"),
+                              QStringLiteral("일부 파일 변환에 실패했습니다.\n\n실패: %1").arg(counted(m)) +
+                                  cancelled,
+                              kFailureHint, details);
+    } else {
+        prompts_.show_message(Icon::Information, QStringLiteral("완료"),
+                              QStringLiteral("변환할 파일이 없습니다.\n(이미 모든 파일이 NFC 형태입니다)"));
     }
 }
 
 void ManualToolsController::convert_watched_folder(const QString& folder_path) {
+    if (refuses_while_busy()) {
+        return;
+    }
     const std::string path = qstring_to_path(folder_path);
     if (!directory_exists(path)) {
         prompts_.show_message(Icon::Warning, QStringLiteral("오류"),
@@ -141,59 +203,70 @@ void ManualToolsController::convert_watched_folder(const QString& folder_path) {
     if (!prompts_.confirm(QStringLiteral("다음 폴더를 지금 수동 변환하시겠습니까?\n\n") + folder_path)) {
         return;
     }
-    try {
-        const ConversionResult result = convert_to_nfc(path);
-        write_event_block(result, path);
-        const std::size_t n = result.converted_files.size();
-        const std::size_t m = result.failed_files.size();
-        if (n != 0) {
-            QString message = QStringLiteral("%1 파일 이름을 변환했습니다.").arg(counted(n));
-            if (m != 0) {
-                message += QStringLiteral(" (%1 실패)").arg(counted(m));
-            }
-            emit announce(QStringLiteral("소르바네 변환 완료"), message, NotificationKind::Info);
-        } else if (m != 0) {
-            emit announce(QStringLiteral("소르바네 변환 실패"),
-                          QStringLiteral("%1 실패 / 예: ").arg(counted(m)) +
-                              utf8_to_qstring(result.failed_files.front()),
-                          NotificationKind::Warning);
+    target_is_folder_ = true;
+    start(Flow::ConvertWatched, folder_path);
+}
+
+void ManualToolsController::report_watched(const ConversionResult& result) {
+    const std::size_t n = result.converted_files.size();
+    const std::size_t m = result.failed_files.size();
+    if (n != 0) {
+        QString message = QStringLiteral("%1 파일 이름을 변환했습니다.").arg(counted(n));
+        if (m != 0) {
+            message += QStringLiteral(" (%1 실패)").arg(counted(m));
         }
-        prompts_.show_message(Icon::Information, QStringLiteral("완료"),
-                              QStringLiteral("변환: %1\n실패: %2").arg(counted(n), counted(m)));
-        // A renamed folder inside may have been a watched one: the list flags it.
-        emit watchedFoldersTouched();
-    } catch (const std::exception& error) {
-        prompts_.show_message(Icon::Critical, QStringLiteral("오류"),
-                              QStringLiteral("변환 중 오류: ") + utf8_to_qstring(error.what()));
+        emit announce(QStringLiteral("소르바네 변환 완료"), message, NotificationKind::Info);
+    } else if (m != 0) {
+        emit announce(QStringLiteral("소르바네 변환 실패"),
+                      QStringLiteral("%1 실패 / 예: ").arg(counted(m)) +
+                          utf8_to_qstring(result.failed_files.front()),
+                      NotificationKind::Warning);
     }
+    prompts_.show_message(Icon::Information, QStringLiteral("완료"),
+                          QStringLiteral("변환: %1\n실패: %2").arg(counted(n), counted(m)) +
+                              (result.interrupted ? kCancelledLine : QString()));
+    // A renamed folder inside may have been a watched one: the list flags it.
+    emit watchedFoldersTouched();
 }
 
 void ManualToolsController::scan_chosen() {
+    if (refuses_while_busy()) {
+        return;
+    }
     const std::optional<QString> chosen =
         prompts_.choose_file_or_folder(QStringLiteral("검사할 대상 선택"), desktop());
     if (!chosen) {
         return;
     }
-    UserPrompts::ScanReport report;
-    try {
-        const std::optional<NfdScanResult> result = scan_nfd_names(qstring_to_path(*chosen));
-        if (!result) {
-            prompts_.show_message(Icon::Warning, QStringLiteral("오류"),
-                                  QStringLiteral("검사 대상을 찾을 수 없습니다.\n\n") + *chosen);
-            return;
-        }
-        report.at_risk = !result->at_risk.empty();
-        report.text = utf8_to_qstring(scan_main_text(*result));
-        report.informative = utf8_to_qstring(scan_informative_text(*result));
-        report.details = utf8_to_qstring(scan_details(*result));
-    } catch (const std::exception& error) {
+    start(Flow::Scan, *chosen);
+}
+
+void ManualToolsController::on_scanned(const ScanRun& run) {
+    finish();
+    if (run.error) {
         prompts_.show_message(Icon::Critical, QStringLiteral("오류"),
-                              QStringLiteral("NFD 파일 검사 중 오류가 발생했습니다.\n\n") +
-                                  utf8_to_qstring(error.what()));
+                              QStringLiteral("NFD 파일 검사 중 오류가 발생했습니다.\n\n") + *run.error);
         return;
     }
+    const std::optional<NfdScanResult>& result = *run.result;
+    if (!result) {
+        prompts_.show_message(Icon::Warning, QStringLiteral("오류"),
+                              QStringLiteral("검사 대상을 찾을 수 없습니다.\n\n") + target_);
+        return;
+    }
+    // A partial report would call the tree safe on what it has not seen.
+    if (result->interrupted) {
+        prompts_.show_message(Icon::Information, QStringLiteral("NFD 파일 검사 결과"),
+                              QStringLiteral("사용자가 취소했습니다."));
+        return;
+    }
+    UserPrompts::ScanReport report;
+    report.at_risk = !result->at_risk.empty();
+    report.text = utf8_to_qstring(scan_main_text(*result));
+    report.informative = utf8_to_qstring(scan_informative_text(*result));
+    report.details = utf8_to_qstring(scan_details(*result));
     if (prompts_.scan_result(report) == UserPrompts::ScanAnswer::Convert) {
-        run_conversion(*chosen);
+        run_conversion(target_);
     }
 }
 

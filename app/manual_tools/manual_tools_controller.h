@@ -1,14 +1,18 @@
 // The manual tools without their widgets: converting a chosen file or folder tree, the
 // NFD scan with its "변환하기" step, and converting a watched folder from the list's
-// context menu. Each flow runs on the window's thread and ends in a box; conversions
-// that renamed something are also announced.
+// context menu. The conversions and the scan run on a worker thread, one at a time,
+// and can be cancelled; each flow ends in a box, and conversions that renamed
+// something are also announced.
 #pragma once
 
 #include "app/logic/announcement.h"
+#include "app/manual_tools/manual_tools_worker.h"
 
 #include <QObject>
 #include <QString>
+#include <QThread>
 
+#include <atomic>
 #include <string>
 
 namespace sorvane {
@@ -19,6 +23,7 @@ class ManualToolsController : public QObject {
     Q_OBJECT
 public:
     ManualToolsController(std::string home, UserPrompts& prompts, QObject* parent = nullptr);
+    ~ManualToolsController() override;
 
     // "파일 또는 폴더 선택": choose, confirm, convert, report.
     void convert_chosen();
@@ -27,19 +32,43 @@ public:
     // "지금 수동 변환" of a watched folder: confirm, convert, report.
     void convert_watched_folder(const QString& folder_path);
 
+    // A conversion or a scan is under way.
+    bool busy() const { return flow_ != Flow::Idle; }
+    // Stops the run between two entries; what was renamed stays renamed and is reported.
+    void cancel();
+
 signals:
     // A notification for the user.
     void announce(const QString& title, const QString& message, sorvane::NotificationKind kind);
     // A conversion inside the watched folders may have renamed one of them.
     void watchedFoldersTouched();
+    // A long run began (a scan or a conversion), went on, or ended.
+    void runStarted(bool scan);
+    void progressed(qulonglong examined, qulonglong renamed, qulonglong failed, const QString& folder);
+    void runFinished();
 
 private:
+    enum class Flow { Idle, ConvertChosen, ConvertWatched, Scan };
+
+    bool refuses_while_busy();
     void run_conversion(const QString& target_path);
+    void start(Flow flow, const QString& target_path);
+    void finish();
+    void on_converted(const ConversionRun& run);
+    void report_chosen(const converter::ConversionResult& result);
+    void report_watched(const converter::ConversionResult& result);
+    void on_scanned(const ScanRun& run);
     bool refuses_folder(const std::string& path);
     QString desktop() const;
 
     const std::string home_;
     UserPrompts& prompts_;
+    QThread thread_;
+    ManualToolsWorker* worker_; // lives on thread_, deleted when it ends
+    std::atomic<bool> stop_{false};
+    Flow flow_ = Flow::Idle;
+    QString target_;
+    bool target_is_folder_ = false;
 };
 
 } // namespace sorvane

@@ -10,12 +10,14 @@
 #include "tests/support/qt_text.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
+#include "tests/support/wait.h"
 
 #include <QFile>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace sorvane {
 namespace {
@@ -33,12 +35,25 @@ protected:
         window = std::make_unique<MainWindow>(context);
     }
 
-    // The tiles' buttons, pressed as a user does.
-    void convert_tile() const { test::button_named(*window, QStringLiteral("파일 또는 폴더 선택"))->click(); }
-    void scan_tile() const { test::button_named(*window, QStringLiteral("검사 시작"))->click(); }
+    // The tiles' buttons, pressed as a user does; each returns once the run it started
+    // (on the worker thread) has ended and reported.
+    void convert_tile() const {
+        test::button_named(*window, QStringLiteral("파일 또는 폴더 선택"))->click();
+        settle();
+    }
+    void scan_tile() const {
+        test::button_named(*window, QStringLiteral("검사 시작"))->click();
+        settle();
+    }
     // "지금 수동 변환" of the context menu, for any folder.
     void convert_watched(const QString& path) const {
-        window->findChild<ManualToolsController*>()->convert_watched_folder(path);
+        controller()->convert_watched_folder(path);
+        settle();
+    }
+
+    ManualToolsController* controller() const { return window->findChild<ManualToolsController*>(); }
+    void settle() const {
+        EXPECT_TRUE(test::wait_until([this] { return !controller()->busy(); }, std::chrono::seconds(60)));
     }
 
     std::string file(const std::string& name, const std::string& content = "x") const {
@@ -344,6 +359,55 @@ TEST_F(ManualToolsTest, NamesInBoxesAreShownAsTheyAre) {
     ASSERT_EQ(script.boxes().size(), 1u);
     EXPECT_EQ(script.boxes()[0].format, Qt::PlainText);
     EXPECT_TRUE(script.boxes()[0].text.endsWith(q("<b>" + nfd("굵게") + "<br>.txt")));
+}
+
+// A long run shows its progress; a second run asked for meanwhile is refused without a
+// question, and "취소" ends the run at the next entry with the usual report of what was
+// done, the renames kept, and the cancelled line.
+TEST_F(ManualToolsTest, ARunInProgressRefusesASecondAndCanBeCancelled) {
+    constexpr int kFiles = 20000;
+    for (int i = 0; i < kFiles; ++i) {
+        std::ofstream(folder + "/" + nfd("자료") + std::to_string(i)); // empty, unsynced: quick
+    }
+    std::vector<qulonglong> examined;
+    bool panel_shown = false;
+    QObject::connect(controller(), &ManualToolsController::progressed, window.get(),
+                     [&](qulonglong count, qulonglong, qulonglong, const QString& in) {
+                         examined.push_back(count);
+                         if (examined.size() == 1) {
+                             EXPECT_EQ(in, q(folder));
+                             QPushButton* cancel = test::button_named(*window, QStringLiteral("취소"));
+                             panel_shown = cancel->isVisibleTo(window.get());
+                             test::button_named(*window, QStringLiteral("검사 시작"))->click();
+                             cancel->click();
+                         }
+                     });
+    script.open_path(q(folder)).press(QMessageBox::Yes).press(QMessageBox::Ok).press(QMessageBox::Ok);
+    convert_tile();
+    expect_script_used();
+
+    ASSERT_FALSE(examined.empty());
+    EXPECT_TRUE(panel_shown);
+    EXPECT_FALSE(test::button_named(*window, QStringLiteral("취소"))->isVisibleTo(window.get()));
+    ASSERT_EQ(script.boxes().size(), 3u);
+    EXPECT_EQ(script.boxes()[1].title, QStringLiteral("작업 진행 중"));
+    EXPECT_EQ(script.boxes()[1].text,
+              QStringLiteral("다른 작업이 진행 중입니다. 끝난 뒤 다시 시도해 주세요."));
+
+    size_t renamed = 0;
+    for (const std::string& name : test::list_names(folder)) {
+        renamed += name == nfc(name) ? 1 : 0;
+    }
+    EXPECT_GT(renamed, 0u);
+    EXPECT_LT(renamed, size_t{kFiles});
+    const test::SeenBox& done = script.boxes()[2];
+    EXPECT_EQ(done.title, QStringLiteral("완료"));
+    EXPECT_EQ(done.text,
+              QStringLiteral("선택한 폴더 변환이 완료되었습니다.\n\n변환: %1개\n실패: 0개\n\n").arg(renamed) +
+                  q(folder) + QStringLiteral("\n\n사용자가 취소했습니다."));
+    EXPECT_EQ(notifications(), std::vector<std::string>{"소르바네 변환 완료|" + std::to_string(renamed) +
+                                                        "개 파일이 NFC로 변환되었습니다.|info"});
+    EXPECT_EQ(event_blocks(), 1u);
 }
 
 } // namespace

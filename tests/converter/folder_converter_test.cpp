@@ -21,6 +21,7 @@
 namespace sorvane::converter {
 namespace {
 
+using test::nfc;
 using test::nfd;
 using test::tree_snapshot;
 using test::write_text;
@@ -301,6 +302,46 @@ TEST_F(FolderConverterTest, StopRequestedEndsTheWalkBeforeTheNextEntry) {
     result = convert_to_nfc(dir_.path(), {.stop = &running});
     EXPECT_FALSE(result.interrupted);
     EXPECT_EQ(result.converted_files.size(), 2u);
+}
+
+// Progress follows the run and a stop set from inside it (as another thread would)
+// ends the walk at the next entry: the renames made stay made and match the result.
+TEST_F(FolderConverterTest, ProgressIsReportedAndAStopMidRunKeepsTheRenames) {
+    for (int i = 0; i < 10; ++i) {
+        write_text(dir_.path() + "/" + nfd("파일") + std::to_string(i), "");
+    }
+    std::atomic<bool> stop{false};
+    std::vector<ConversionProgress> seen;
+    ConversionOptions options;
+    options.stop = &stop;
+    options.progress_interval = std::chrono::milliseconds(0);
+    options.progress = [&](const ConversionProgress& progress) {
+        seen.push_back(progress);
+        stop = progress.examined == 4;
+    };
+    const ConversionResult result = convert_to_nfc(dir_.path(), options);
+
+    EXPECT_TRUE(result.interrupted);
+    EXPECT_EQ(result.converted_files.size(), 4u);
+    size_t on_disk = 0;
+    for (const std::string& name : test::list_names(dir_.path())) {
+        on_disk += name == nfc(name) ? 1 : 0;
+    }
+    EXPECT_EQ(on_disk, 4u);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front().examined, 1u);
+    EXPECT_EQ(seen.back().renamed, 4u);
+    EXPECT_EQ(seen.back().failed, 0u);
+    EXPECT_EQ(seen.back().folder, dir_.path());
+
+    // Throttled by time: a quick run reports its first entry and its end only.
+    seen.clear();
+    options.stop = nullptr;
+    options.progress_interval = std::chrono::hours(1);
+    convert_to_nfc(dir_.path(), options);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen.back().examined, 10u);
+    EXPECT_EQ(seen.back().renamed, 6u);
 }
 
 TEST_F(FolderConverterTest, UnwritableLogEndsTheConversionWithItsError) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -203,6 +204,34 @@ TEST(NfdScanReport, MainAndInformativeTexts) {
                                             "임시파일·숨김파일은 자동 변환에서 제외됩니다)");
     EXPECT_EQ(scan_informative_text(counts(4, 0, 0, 0, 4)), "아래 '변환하기'를 누르면 즉시 NFC로 바꿉니다.");
     EXPECT_EQ(scan_summary_suffix(counts(4, 0, 2, 0, 0)), "  (Office 임시파일(~$) 2개 포함)");
+}
+
+// Progress names each folder as it is listed; a stop between two folders ends the scan
+// with what was counted so far and says that it was cut short.
+TEST_F(NfdScanTest, ProgressAndStopBetweenFolders) {
+    make_dir("a");
+    touch("a/" + nfd("하나"));
+    make_dir("b");
+    touch("b/" + nfd("둘"));
+
+    std::vector<std::string> folders;
+    std::atomic<bool> stop{false};
+    ScanOptions options;
+    options.progress_interval = std::chrono::milliseconds(0);
+    options.progress = [&](std::size_t, const std::string& folder) { folders.push_back(folder); };
+    const auto whole = scan_nfd_names(root.path(), options);
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_FALSE(whole->interrupted);
+    EXPECT_EQ(whole->total, 4u);
+    std::sort(folders.begin(), folders.end()); // subfolders come in listing order
+    EXPECT_EQ(folders, (std::vector<std::string>{root.path(), root.path() + "/a", root.path() + "/b"}));
+
+    options.stop = &stop;
+    options.progress = [&](std::size_t, const std::string&) { stop = true; };
+    const auto cut = scan_nfd_names(root.path(), options);
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_TRUE(cut->interrupted);
+    EXPECT_EQ(cut->total, 2u); // the two folders in the top one, nothing inside them
 }
 
 TEST(NfdScanReport, DetailsListAtMostFiftyPerBlock) {

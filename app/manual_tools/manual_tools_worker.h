@@ -1,0 +1,56 @@
+// Runs the manual tools' long work, a conversion or a scan, on a thread of its own and
+// hands progress and results back as queued signals. It never touches a widget; the
+// stop flag it reads belongs to the controller that owns the thread.
+#pragma once
+
+#include "app/logic/nfd_scan_result.h"
+#include "converter/folder_converter.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace sorvane {
+
+struct RunProgress {
+    qulonglong examined = 0;
+    qulonglong renamed = 0;
+    qulonglong failed = 0;
+    QString folder;
+};
+
+// A conversion's result with its event block written, or the error that ended it.
+struct ConversionRun {
+    std::shared_ptr<const converter::ConversionResult> result;
+    std::optional<QString> error;
+};
+
+// A scan's result (nothing when the target is neither a folder nor a file), or the
+// error that ended it.
+struct ScanRun {
+    std::shared_ptr<const std::optional<NfdScanResult>> result;
+    std::optional<QString> error;
+};
+
+class ManualToolsWorker : public QObject {
+    Q_OBJECT
+public:
+    explicit ManualToolsWorker(const std::atomic<bool>& stop);
+
+public slots:
+    void convert(const QString& path, bool folder);
+    void scan(const QString& path);
+
+signals:
+    void progressed(const sorvane::RunProgress& progress);
+    void converted(const sorvane::ConversionRun& run);
+    void scanned(const sorvane::ScanRun& run);
+
+private:
+    const std::atomic<bool>& stop_;
+};
+
+} // namespace sorvane
