@@ -10,6 +10,7 @@
 #include "app/dialogs/log_viewer_dialog.h"
 #include "app/theme/bundled_fonts.h"
 #include "shared/file_io.h"
+#include "tests/support/event_loop_gaps.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,33 +29,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Ticks every 5 ms and keeps the longest pause between two ticks since `reset`.
-class GapMeter {
-public:
-    GapMeter() {
-        _clock.start();
-        _ticker.setInterval(5);
-        QObject::connect(&_ticker, &QTimer::timeout, [this] { tick(); });
-        _ticker.start();
-    }
-    void reset() {
-        _last = _clock.elapsed();
-        _longest = 0;
-    }
-    void tick() {
-        const qint64 now = _clock.elapsed();
-        _longest = std::max(_longest, now - _last);
-        _last = now;
-    }
-    qint64 longest() const { return _longest; }
-
-private:
-    QElapsedTimer _clock;
-    QTimer _ticker;
-    qint64 _last = 0;
-    qint64 _longest = 0;
-};
 
 void generate_log(const std::string& path, std::size_t total, std::size_t long_line) {
     std::string text;
@@ -93,7 +67,7 @@ void measure_now(const std::string& path) {
     warm_up.setFont(sorvane::monospace_font());
     warm_up.grab();
 
-    GapMeter gaps;
+    sorvane::test::EventLoopGaps gaps;
     QElapsedTimer clock;
     clock.start();
     sorvane::LogViewerDialog viewer(path);

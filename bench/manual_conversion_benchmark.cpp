@@ -9,6 +9,7 @@
 #include "bench/tree_generator.h"
 #include "converter/conversion_log.h"
 #include "converter/folder_converter.h"
+#include "tests/support/event_loop_gaps.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,33 +23,6 @@
 #include <string>
 
 namespace {
-
-// Ticks every 5 ms and keeps the longest pause between two ticks since `reset`.
-class GapMeter {
-public:
-    GapMeter() {
-        clock_.start();
-        ticker_.setInterval(5);
-        QObject::connect(&ticker_, &QTimer::timeout, [this] { tick(); });
-        ticker_.start();
-    }
-    void reset() {
-        last_ = clock_.elapsed();
-        longest_ = 0;
-    }
-    void tick() {
-        const qint64 now = clock_.elapsed();
-        longest_ = std::max(longest_, now - last_);
-        last_ = now;
-    }
-    qint64 longest() const { return longest_; }
-
-private:
-    QElapsedTimer clock_;
-    QTimer ticker_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
 
 // Answers every question with yes and keeps the last box's text.
 class YesPrompts : public sorvane::UserPrompts {
@@ -110,7 +84,7 @@ int main(int argc, char** argv) {
 
     YesPrompts prompts;
     sorvane::ManualToolsController controller(home, prompts);
-    GapMeter gaps;
+    sorvane::test::EventLoopGaps gaps;
 
     std::string root = fresh_tree(home, entries);
     QElapsedTimer clock;

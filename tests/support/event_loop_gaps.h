@@ -21,6 +21,11 @@ public:
     }
     // Counts pauses from now on only, so the time a caller spends before does not count.
     void measure_from_now() { last_ = clock_.elapsed(); }
+    // Starts a new measurement: pauses from now on, the longest so far forgotten.
+    void reset() {
+        measure_from_now();
+        longest_ = 0;
+    }
     // Closes the current gap (a caller's check after its wait).
     void tick() {
         const qint64 now = clock_.elapsed();
