@@ -35,9 +35,10 @@ public:
     std::optional<QString> choose_file_or_folder(const QString&, const QString&) override { return {}; }
     QString choose_folder(const QString&, const QString&) override { return {}; }
     std::optional<bool> folder_add_guide() override { return {}; }
-    void wait_with_note(const QString&, const QString&,
+    bool wait_with_note(const QString&, const QString&,
                         const std::function<void(std::function<void()> done)>& start) override {
         start([] {});
+        return true;
     }
     ScanAnswer scan_result(const ScanReport&) override { return ScanAnswer::Close; }
     UpdateAnswer update_available(const sorvane::UpdateNotice&) override { return UpdateAnswer::Later; }

@@ -1,14 +1,12 @@
 #include "app/auto_conversion/auto_conversion_controller.h"
 
 #include "agent/launch_agent_manager.h"
-#include "app/auto_conversion/launch_agent_worker.h"
 #include "app/main_window/user_prompts.h"
 #include "shared/bundle_layout.h"
 #include "shared/config_manager.h"
 #include "shared/paths.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 namespace sorvane {
 
@@ -18,33 +16,108 @@ AutoConversionController::AutoConversionController(ConfigManager& config, Launch
                                                    std::function<LaunchAgentStatus()> agent_status,
                                                    std::string executable_path, UserPrompts& prompts,
                                                    QObject* parent)
-    : QObject(parent), config_(config), manager_(manager), agent_status_(std::move(agent_status)),
-      executable_path_(std::move(executable_path)), prompts_(prompts) {}
+    : QObject(parent), config_(config), manager_(manager), executable_path_(std::move(executable_path)),
+      prompts_(prompts), worker_(new LaunchAgentWorker(manager, std::move(agent_status))) {
+    const bool flagged = config_.is_launch_agent_enabled();
+    status_.installed = status_.running = status_.enabled_in_config = flagged;
+    thread_.setObjectName(QStringLiteral("login agent"));
+    worker_->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    thread_.start();
+}
 
 AutoConversionController::~AutoConversionController() {
-    wait_for_job();
+    // Every job asked for still runs (a removal the user asked for must not be lost);
+    // status reads nobody will see are skipped.
+    closing_ = true;
+    QMetaObject::invokeMethod(worker_, [this] { thread_.quit(); });
+    thread_.wait();
 }
 
 bool AutoConversionController::enabled() const {
     return config_.is_launch_agent_enabled();
 }
 
-LaunchAgentStatus AutoConversionController::agent_status() const {
-    return agent_status_();
+void AutoConversionController::post_job(LaunchAgentWorker::Job job, JobDone done) {
+    QMetaObject::invokeMethod(worker_, [this, job, done = std::move(done)] {
+        const OperationResult result = worker_->run(job);
+        if (closing_) {
+            return;
+        }
+        // The status after the job comes with its result, so the window never shows the
+        // job's outcome beside the status from before it.
+        const LaunchAgentStatus status = worker_->read_status();
+        QMetaObject::invokeMethod(this, [this, done, result, status] {
+            status_ = status;
+            emit statusChanged();
+            done(result);
+        });
+    });
+}
+
+void AutoConversionController::post_status_read() {
+    QMetaObject::invokeMethod(worker_, [this] {
+        if (closing_) {
+            return;
+        }
+        const LaunchAgentStatus status = worker_->read_status();
+        QMetaObject::invokeMethod(this, [this, status] { on_status_read(status); });
+    });
 }
 
 void AutoConversionController::sync_with_agent() {
-    const bool enabled_now = config_.is_launch_agent_enabled();
-    const LaunchAgentStatus status = agent_status();
-    if (enabled_now && !status.installed) {
-        config_.set_launch_agent_enabled(false);
-    } else if (!enabled_now && status.installed) {
-        manager_.uninstall_launch_agent();
-    }
+    reconcile_on_answer_ = true;
+    refresh_status();
     emit switchStateChanged(config_.is_launch_agent_enabled());
 }
 
 void AutoConversionController::refresh_status() {
+    // Requests that come while a read is on its way share one more read after it, so the
+    // answer always postdates the last request.
+    if (reading_ == Reading::Idle) {
+        reading_ = Reading::Once;
+        post_status_read();
+    } else {
+        reading_ = Reading::Again;
+    }
+}
+
+void AutoConversionController::on_status_read(const LaunchAgentStatus& status) {
+    const bool again = reading_ == Reading::Again;
+    reading_ = Reading::Idle;
+    if (reconcile_on_answer_) {
+        reconcile_on_answer_ = false;
+        reconcile(status);
+    } else {
+        status_ = status;
+        emit statusChanged();
+    }
+    if (again) {
+        refresh_status();
+    }
+}
+
+void AutoConversionController::reconcile(const LaunchAgentStatus& status) {
+    if (busy_) {
+        // The user moved the switch before the answer came: the job decides.
+        return;
+    }
+    const bool enabled_now = config_.is_launch_agent_enabled();
+    if (!enabled_now && status.installed) {
+        // An agent the configuration does not know of goes; the status is shown after.
+        reconciling_ = true;
+        post_job(LaunchAgentWorker::Job::Uninstall, [this](const OperationResult&) {
+            reconciling_ = false;
+            emit switchStateChanged(config_.is_launch_agent_enabled());
+        });
+        return;
+    }
+    if (enabled_now && !status.installed) {
+        config_.set_launch_agent_enabled(false);
+    }
+    status_ = status;
+    status_.enabled_in_config = config_.is_launch_agent_enabled();
+    emit switchStateChanged(status_.enabled_in_config);
     emit statusChanged();
 }
 
@@ -79,7 +152,7 @@ void AutoConversionController::request(bool install, bool has_folders) {
             return;
         }
     }
-    run_job(install);
+    run_switch_job(install);
 }
 
 std::optional<EnableError> AutoConversionController::validate_enable(bool has_folders) const {
@@ -104,23 +177,14 @@ std::optional<EnableError> AutoConversionController::validate_enable(bool has_fo
         QStringLiteral("Helper 파일을 찾을 수 없습니다.\n\n%1\n\n앱을 다시 설치해주세요.").arg(shown)};
 }
 
-void AutoConversionController::run_job(bool install) {
-    auto* thread = new QThread(this);
-    auto* worker = new LaunchAgentWorker(&manager_, install);
-    worker->moveToThread(thread);
-    connect(thread, &QThread::started, worker, &LaunchAgentWorker::run);
-    connect(worker, &LaunchAgentWorker::finished, this,
-            [this](bool job_install, bool success, const QString& message) {
-                on_job_finished(job_install, success, message);
-            });
-    connect(worker, &LaunchAgentWorker::finished, thread, &QThread::quit);
-    connect(worker, &LaunchAgentWorker::finished, worker, &QObject::deleteLater);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread_ = thread;
-    thread->start();
+void AutoConversionController::run_switch_job(bool install) {
+    post_job(install ? LaunchAgentWorker::Job::Install : LaunchAgentWorker::Job::Uninstall,
+             [this, install](const OperationResult& result) { on_switch_job_finished(install, result); });
 }
 
-void AutoConversionController::on_job_finished(bool install, bool success, const QString& message) {
+void AutoConversionController::on_switch_job_finished(bool install, const OperationResult& result) {
+    const bool success = result.success;
+    const QString message = QString::fromStdString(result.message);
     busy_ = false;
     emit busyChanged(false, install);
     if (install && success) {
@@ -145,7 +209,6 @@ void AutoConversionController::on_job_finished(bool install, bool success, const
         prompts_.show_message(Icon::Critical, QStringLiteral("오류"),
                               QStringLiteral("자동 변환을 끄지 못했습니다.\n\n%1").arg(message));
     }
-    emit statusChanged();
 }
 
 bool AutoConversionController::refuse_while_busy() {
@@ -160,40 +223,45 @@ bool AutoConversionController::refuse_while_busy() {
     return true;
 }
 
-void AutoConversionController::follow_folder_change(bool has_folders) {
+void AutoConversionController::follow_folder_change(bool has_folders, std::function<void()> then) {
     if (!config_.is_launch_agent_enabled()) {
+        if (then) {
+            then();
+        }
         return;
     }
     if (has_folders) {
         // The helper reads the folder list when it starts.
-        const OperationResult restarted = manager_.restart_launch_agent();
-        if (!restarted.success) {
-            handle_restart_failure(QString::fromStdString(restarted.message));
-        }
+        post_job(LaunchAgentWorker::Job::Restart,
+                 [this, then = std::move(then)](const OperationResult& result) {
+                     if (!result.success) {
+                         handle_restart_failure(QString::fromStdString(result.message));
+                     }
+                     if (then) {
+                         then();
+                     }
+                 });
     } else {
         // Nothing left to watch: the agent goes, which also records conversion as off.
         emit switchStateChanged(false);
-        manager_.uninstall_launch_agent();
+        post_job(LaunchAgentWorker::Job::Uninstall, [then = std::move(then)](const OperationResult&) {
+            if (then) {
+                then();
+            }
+        });
     }
-    emit statusChanged();
 }
 
 void AutoConversionController::handle_restart_failure(const QString& message) {
     config_.set_launch_agent_enabled(false);
     emit switchStateChanged(false);
-    manager_.uninstall_launch_agent();
+    post_job(LaunchAgentWorker::Job::Uninstall, [](const OperationResult&) {});
     prompts_.show_message(
         Icon::Warning, QStringLiteral("자동 변환 중단"),
         QStringLiteral("자동 변환을 다시 시작하지 못했습니다.\n안전을 위해 자동 변환을 꺼두었습니다.\n\n"
                        "원인: %1\n\n토글을 다시 켜주세요. 반복되면 시스템 설정 > 일반 > 로그인 항목에서\n"
                        "기존 등록을 제거한 뒤 재시도해주세요.")
             .arg(message));
-}
-
-void AutoConversionController::wait_for_job() {
-    if (thread_ && thread_->isRunning()) {
-        thread_->wait();
-    }
 }
 
 } // namespace sorvane

@@ -1,26 +1,27 @@
 // The automatic-conversion switch without its widgets: the start-up reconciliation of
 // the configuration with the login agent, the checks before turning it on, the busy
-// state while the install or uninstall job runs on a worker thread, and the agent
-// restarts that keep a running helper in step with the folder list.
+// state while the install or uninstall job runs, the agent restarts that keep a running
+// helper in step with the folder list, and the agent's last known status. Everything
+// that runs launchctl runs on the controller's agent thread, in the order asked.
 #pragma once
 
 #include "agent/launch_agent_status.h"
 
-#include <QObject>
-#include <QPointer>
-#include <QString>
+#include "app/auto_conversion/launch_agent_worker.h"
 
+#include <QObject>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
-
-class QThread;
 
 namespace sorvane {
 
 class ConfigManager;
 class LaunchAgentManager;
-class LaunchAgentWorker;
 class UserPrompts;
 
 // Why the switch cannot be turned on.
@@ -45,23 +46,27 @@ public:
 
     // Whether the configuration records conversion as on.
     bool enabled() const;
-    LaunchAgentStatus agent_status() const;
+    // The last status read. Until the first read answers: what the configuration's flag
+    // implies, so that a window opening on a running agent does not flash "off".
+    LaunchAgentStatus agent_status() const { return status_; }
+    // True while a status read, or the start-up reconciliation, is on its way.
+    bool status_pending() const { return reading_ != Reading::Idle || reconcile_on_answer_ || reconciling_; }
     bool busy() const { return busy_; }
 
-    // Makes the configuration and the agent agree (the agent wins when it is missing).
+    // Reads the agent's status and then makes the configuration and the agent agree
+    // (the agent wins when it is missing).
     void sync_with_agent();
-    // Asks for the agent's status again and tells the window (statusChanged).
+    // Reads the agent's status again; statusChanged when the answer is in.
     void refresh_status();
-    // The user moved the switch: checks, then the job on a worker thread.
+    // The user moved the switch: checks, then the job on the agent thread.
     void request(bool install, bool has_folders);
     std::optional<EnableError> validate_enable(bool has_folders) const;
     // Tells the user to wait while the switch's job runs; true when it did.
     bool refuse_while_busy();
     // After a folder change: restart the agent so it reads the new list, or remove it
-    // when the list is empty. Does nothing while conversion is off.
-    void follow_folder_change(bool has_folders);
-    // Blocks until a running job has ended (for the window's end).
-    void wait_for_job();
+    // when the list is empty; then calls `then` (after any failure box). While
+    // conversion is off it only calls `then`.
+    void follow_folder_change(bool has_folders, std::function<void()> then = {});
 
 signals:
     void switchStateChanged(bool checked);
@@ -69,18 +74,32 @@ signals:
     void statusChanged();
 
 private:
-    void run_job(bool install);
-    void on_job_finished(bool install, bool success, const QString& message);
+    enum class Reading { Idle, Once, Again };
+    using JobDone = std::function<void(const OperationResult&)>;
+
+    // Queues `job` on the agent thread; `done` runs on this thread with its result.
+    void post_job(LaunchAgentWorker::Job job, JobDone done);
+    void post_status_read();
+    void on_status_read(const LaunchAgentStatus& status);
+    void reconcile(const LaunchAgentStatus& status);
+    void run_switch_job(bool install);
+    void on_switch_job_finished(bool install, const OperationResult& result);
     void handle_restart_failure(const QString& message);
 
     ConfigManager& config_;
     LaunchAgentManager& manager_;
-    std::function<LaunchAgentStatus()> agent_status_;
     std::string executable_path_;
     UserPrompts& prompts_;
+    LaunchAgentStatus status_;
+    Reading reading_ = Reading::Idle;
+    bool reconcile_on_answer_ = false;
+    bool reconciling_ = false; // removing an agent the configuration does not know of
     bool busy_ = false;
     bool busy_installing_ = false; // the direction of the running job
-    QPointer<QThread> thread_;
+    // Set at the end: reads still queued are skipped, jobs still run.
+    std::atomic<bool> closing_{false};
+    QThread thread_;
+    LaunchAgentWorker* worker_; // lives on thread_
 };
 
 } // namespace sorvane

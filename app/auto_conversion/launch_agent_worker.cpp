@@ -2,18 +2,35 @@
 
 #include "agent/launch_agent_manager.h"
 
+#include <exception>
+
 namespace sorvane {
 
-LaunchAgentWorker::LaunchAgentWorker(LaunchAgentManager* manager, bool install_agent)
-    : launch_agent_manager(manager), install(install_agent) {}
+LaunchAgentWorker::LaunchAgentWorker(LaunchAgentManager& manager,
+                                     std::function<LaunchAgentStatus()> read_status)
+    : manager_(manager), read_status_(std::move(read_status)) {}
 
-void LaunchAgentWorker::run() {
+OperationResult LaunchAgentWorker::run(Job job) {
     try {
-        const OperationResult result = install ? launch_agent_manager->install_launch_agent()
-                                               : launch_agent_manager->uninstall_launch_agent();
-        emit finished(install, result.success, QString::fromStdString(result.message));
+        switch (job) {
+        case Job::Install:
+            return manager_.install_launch_agent();
+        case Job::Uninstall:
+            return manager_.uninstall_launch_agent();
+        case Job::Restart:
+            return manager_.restart_launch_agent();
+        }
     } catch (const std::exception& error) {
-        emit finished(install, false, QString::fromLocal8Bit(error.what()));
+        return OperationResult{false, error.what()};
+    }
+    return {};
+}
+
+LaunchAgentStatus LaunchAgentWorker::read_status() {
+    try {
+        return read_status_();
+    } catch (const std::exception&) {
+        return {};
     }
 }
 

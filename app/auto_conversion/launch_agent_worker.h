@@ -1,9 +1,15 @@
-// Carries one install or uninstall of the login agent to a worker thread, so that the
-// launchctl runs (each up to its time-out) never hold up the window.
+// Lives on the automatic-conversion controller's agent thread and does the work that
+// runs launchctl there: installing, removing and restarting the login agent, and
+// reading its status. Each launchctl run may take up to its time-out; on this thread
+// it never holds up the window, and because the thread runs one call after another,
+// two jobs never drive the agent at once.
 #pragma once
 
+#include "agent/launch_agent_status.h"
+
 #include <QObject>
-#include <QString>
+
+#include <functional>
 
 namespace sorvane {
 
@@ -12,16 +18,18 @@ class LaunchAgentManager;
 class LaunchAgentWorker : public QObject {
     Q_OBJECT
 public:
-    LaunchAgentWorker(LaunchAgentManager* manager, bool install_agent);
+    enum class Job { Install, Uninstall, Restart };
 
-    // Performs the job and emits `finished` once.
-    void run();
+    LaunchAgentWorker(LaunchAgentManager& manager, std::function<LaunchAgentStatus()> read_status);
 
-    LaunchAgentManager* launch_agent_manager;
-    const bool install;
+    // A failure to run launchctl at all becomes a failed result with its message.
+    OperationResult run(Job job);
+    // When the query fails, a status with nothing installed or running.
+    LaunchAgentStatus read_status();
 
-signals:
-    void finished(bool install, bool success, const QString& message);
+private:
+    LaunchAgentManager& manager_;
+    const std::function<LaunchAgentStatus()> read_status_;
 };
 
 } // namespace sorvane

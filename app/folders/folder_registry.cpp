@@ -2,9 +2,8 @@
 #include "app/widgets/qt_bridges.h"
 
 #include "app/auto_conversion/auto_conversion_controller.h"
-#include "app/folders/permission_prewarm_worker.h"
+#include "app/folders/folder_check_worker.h"
 #include "app/logic/dangerous_path.h"
-#include "app/logic/folder_walk.h"
 #include "app/main_window/user_prompts.h"
 #include "app/startup/branding.h"
 #include "platform/folder_opener.h"
@@ -12,10 +11,11 @@
 #include "shared/config_record.h"
 #include "shared/paths.h"
 
-#include <QFile>
+#include <QPointer>
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace sorvane {
@@ -67,7 +67,11 @@ void FolderRegistry::add() {
                 QString::fromStdString(verdict.reason));
         return;
     }
-    if (!warm_up_access(folder)) {
+    const std::optional<FolderCheck> check = check_new_folder(folder);
+    if (!check) {
+        return;
+    }
+    if (!check->access_ok) {
         prompts_.show_message(
             Icon::Warning, QStringLiteral("권한 필요"),
             QStringLiteral("선택한 폴더에 접근하려면 권한이 필요합니다.\n\n"
@@ -82,42 +86,58 @@ void FolderRegistry::add() {
         return;
     }
     reload();
-    conversion_.follow_folder_change(true);
+    // The result box comes after the agent has taken the new list, so that a failed
+    // restart is told first and the box says whether conversion is still on.
+    conversion_.follow_folder_change(
+        true, [registry = QPointer<FolderRegistry>(this), chosen, non_nfc = check->non_nfc] {
+            if (registry) {
+                registry->report_added(chosen, non_nfc);
+            }
+        });
+}
 
-    const std::size_t existing = find_non_nfc_entries(folder).size();
-    QString message = QStringLiteral("자동 변환 폴더가 추가되었습니다.\n\n") + chosen;
-    if (existing != 0 && conversion_.enabled()) {
+void FolderRegistry::report_added(const QString& shown, std::size_t non_nfc) {
+    QString message = QStringLiteral("자동 변환 폴더가 추가되었습니다.\n\n") + shown;
+    if (non_nfc != 0 && conversion_.enabled()) {
         message += QStringLiteral("\n\n기존 NFD 파일 %1개가 감지되었습니다. 백그라운드에서 순차적으로 NFC로 "
                                   "변환됩니다.")
-                       .arg(existing);
-    } else if (existing != 0) {
+                       .arg(non_nfc);
+    } else if (non_nfc != 0) {
         message += QStringLiteral("\n\n기존 NFD 파일 %1개 감지. 자동 변환 토글을 켜면 백그라운드에서 NFC로 "
                                   "바뀝니다.")
-                       .arg(existing);
+                       .arg(non_nfc);
     }
     prompts_.show_message(Icon::Information, QStringLiteral("성공"), message);
 }
 
-bool FolderRegistry::warm_up_access(const std::string& folder) {
+std::optional<FolderRegistry::FolderCheck> FolderRegistry::check_new_folder(const std::string& folder) {
+    auto stop = std::make_shared<std::atomic<bool>>(false);
     auto* thread = new QThread(this);
-    auto* worker = new PermissionPrewarmWorker(folder);
+    auto* worker = new FolderCheckWorker(folder, stop);
     worker->moveToThread(thread);
-    auto ok = std::make_shared<bool>(true);
-    connect(thread, &QThread::started, worker, &PermissionPrewarmWorker::run);
-    connect(worker, &PermissionPrewarmWorker::finished, thread, &QThread::quit);
-    connect(worker, &PermissionPrewarmWorker::finished, worker, &QObject::deleteLater);
+    // Both run on the new thread, in this order: the thread ends when `run` returns,
+    // whether or not the worker was stopped and stayed silent.
+    connect(thread, &QThread::started, worker, &FolderCheckWorker::run);
+    connect(thread, &QThread::started, thread, &QThread::quit, Qt::DirectConnection);
+    connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    prompts_.wait_with_note(QStringLiteral("폴더 등록"), QStringLiteral("폴더 권한을 확인하는 중입니다..."),
-                            [&](std::function<void()> done) {
-                                // The result is stored before the note closes.
-                                connect(worker, &PermissionPrewarmWorker::finished, this,
-                                        [ok, done = std::move(done)](bool walked) {
-                                            *ok = walked;
-                                            done();
-                                        });
-                                thread->start();
-                            });
-    return *ok;
+    auto check = std::make_shared<FolderCheck>();
+    const bool ended = prompts_.wait_with_note(
+        QStringLiteral("폴더 등록"), QStringLiteral("폴더 권한을 확인하는 중입니다..."),
+        [&](std::function<void()> done) {
+            // The result is stored before the note closes.
+            connect(worker, &FolderCheckWorker::finished, this,
+                    [check, done = std::move(done)](bool access_ok, qulonglong non_nfc) {
+                        *check = FolderCheck{access_ok, static_cast<std::size_t>(non_nfc)};
+                        done();
+                    });
+            thread->start();
+        });
+    if (!ended) {
+        *stop = true;
+        return std::nullopt;
+    }
+    return *check;
 }
 
 void FolderRegistry::remove(const std::optional<std::string>& selected) {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,10 +41,17 @@ signals:
     void foldersChanged();
 
 private:
+    // What the look at a new folder found.
+    struct FolderCheck {
+        bool access_ok = true;
+        std::size_t non_nfc = 0; // names that are not NFC
+    };
+
     bool guide_accepted();
-    // Walks the new folder once on a worker thread behind a busy note; false when the
-    // system refused access.
-    bool warm_up_access(const std::string& folder);
+    // Looks at the new folder on a worker thread behind a busy note; nothing when the user
+    // cancelled it.
+    std::optional<FolderCheck> check_new_folder(const std::string& folder);
+    void report_added(const QString& shown, std::size_t non_nfc);
 
     const std::string home_;
     ConfigManager& config_;

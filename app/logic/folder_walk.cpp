@@ -99,35 +99,64 @@ WarmUpEnd warm_up_folder_access(const std::string& folder, std::chrono::steady_c
     return end;
 }
 
+namespace {
+
+// Calls `found` with the full path of every entry whose name is not NFC (the rule of
+// find_non_nfc_entries). Returns false when `stop` ended the walk early.
+bool visit_non_nfc_entries(const std::string& folder, const std::atomic<bool>* stop,
+                           const std::function<void(std::string)>& found) {
+    bool stopped = false;
+    walk_top_down(
+        folder,
+        [&](FolderListing& listing) {
+            if (stop != nullptr && stop->load()) {
+                stopped = true;
+                return false;
+            }
+            std::erase_if(listing.dirs,
+                          [](const FolderListing::Entry& dir) { return is_bundle_name(dir.name); });
+            for (const FolderListing::Entry& file : listing.files) {
+                if (file.name == ".DS_Store" || file.name == "nfc_conversion_log.txt" ||
+                    is_hidden_or_lock(file.name)) {
+                    continue;
+                }
+                if (differs_from_nfc(file.name)) {
+                    found(join_path(listing.path, file.name));
+                }
+            }
+            for (const FolderListing::Entry& dir : listing.dirs) {
+                if (!is_hidden_or_lock(dir.name) && differs_from_nfc(dir.name)) {
+                    found(join_path(listing.path, dir.name));
+                }
+            }
+            return true;
+        },
+        [](const std::string&, int) { return true; });
+    return !stopped;
+}
+
+} // namespace
+
 std::vector<std::string> find_non_nfc_entries(const std::string& folder) {
     std::vector<std::string> found;
     try {
-        walk_top_down(
-            folder,
-            [&](FolderListing& listing) {
-                std::erase_if(listing.dirs,
-                              [](const FolderListing::Entry& dir) { return is_bundle_name(dir.name); });
-                for (const FolderListing::Entry& file : listing.files) {
-                    if (file.name == ".DS_Store" || file.name == "nfc_conversion_log.txt" ||
-                        is_hidden_or_lock(file.name)) {
-                        continue;
-                    }
-                    if (differs_from_nfc(file.name)) {
-                        found.push_back(join_path(listing.path, file.name));
-                    }
-                }
-                for (const FolderListing::Entry& dir : listing.dirs) {
-                    if (!is_hidden_or_lock(dir.name) && differs_from_nfc(dir.name)) {
-                        found.push_back(join_path(listing.path, dir.name));
-                    }
-                }
-                return true;
-            },
-            [](const std::string&, int) { return true; });
+        visit_non_nfc_entries(folder, nullptr, [&](std::string path) { found.push_back(std::move(path)); });
     } catch (const std::exception&) {
         // Out of memory in a huge tree: what was found so far is the answer.
     }
     return found;
+}
+
+std::optional<std::size_t> count_non_nfc_entries(const std::string& folder, const std::atomic<bool>& stop) {
+    std::size_t count = 0;
+    try {
+        if (!visit_non_nfc_entries(folder, &stop, [&](const std::string&) { ++count; })) {
+            return std::nullopt;
+        }
+    } catch (const std::exception&) {
+        // Out of memory listing a huge folder: what was counted so far is the answer.
+    }
+    return count;
 }
 
 } // namespace sorvane

@@ -6,8 +6,11 @@
 
 #include "app/logic/folder_listing.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,5 +39,8 @@ WarmUpEnd warm_up_folder_access(const std::string& folder, std::chrono::steady_c
 // lock files ("~$...") and the names ".DS_Store" and "nfc_conversion_log.txt". Hidden
 // folders are still entered. Folders that cannot be listed are skipped.
 std::vector<std::string> find_non_nfc_entries(const std::string& folder);
+// How many entries find_non_nfc_entries would return, without keeping their paths;
+// nothing when `stop` was set before the walk ended (tested between folders).
+std::optional<std::size_t> count_non_nfc_entries(const std::string& folder, const std::atomic<bool>& stop);
 
 } // namespace sorvane

@@ -10,8 +10,11 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+
+#include <memory>
 
 namespace sorvane {
 
@@ -65,15 +68,25 @@ std::optional<bool> DialogPrompts::folder_add_guide() {
     return guide.dont_show_again();
 }
 
-void DialogPrompts::wait_with_note(const QString& title, const QString& text,
+bool DialogPrompts::wait_with_note(const QString& title, const QString& text,
                                    const std::function<void(std::function<void()> done)>& start) {
-    QProgressDialog dialog(text, QString(), 0, 0, parent_);
+    QProgressDialog dialog(text, QStringLiteral("취소"), 0, 0, parent_);
     dialog.setWindowTitle(title);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(800);
-    dialog.setCancelButton(nullptr);
-    start([&dialog] { dialog.cancel(); });
-    dialog.exec();
+    // `done` may come after the note was cancelled and is gone.
+    auto ended = std::make_shared<bool>(false);
+    QPointer<QProgressDialog> note(&dialog);
+    start([ended, note] {
+        *ended = true;
+        if (note) {
+            note->cancel();
+        }
+    });
+    if (!*ended) {
+        dialog.exec();
+    }
+    return *ended;
 }
 
 UserPrompts::ScanAnswer DialogPrompts::scan_result(const ScanReport& report) {

@@ -18,7 +18,7 @@ public:
     std::optional<QString> choose_file_or_folder(const QString& title, const QString& start) override;
     QString choose_folder(const QString& title, const QString& start) override;
     std::optional<bool> folder_add_guide() override;
-    void wait_with_note(const QString& title, const QString& text,
+    bool wait_with_note(const QString& title, const QString& text,
                         const std::function<void(std::function<void()> done)>& start) override;
     ScanAnswer scan_result(const ScanReport& report) override;
     UpdateAnswer update_available(const UpdateNotice& notice) override;

@@ -41,9 +41,9 @@ public:
     // The one-time guide before the first folder: nothing when cancelled, otherwise
     // whether it should not be shown again.
     virtual std::optional<bool> folder_add_guide() = 0;
-    // A busy note shown while `start`'s work runs; the work calls `done` (on the window's
-    // thread) when it ends.
-    virtual void wait_with_note(const QString& title, const QString& text,
+    // A busy note with a "취소" button shown while `start`'s work runs; the work calls
+    // `done` (on the window's thread) when it ends. False when the user cancelled first.
+    virtual bool wait_with_note(const QString& title, const QString& text,
                                 const std::function<void(std::function<void()> done)>& start) = 0;
     virtual ScanAnswer scan_result(const ScanReport& report) = 0;
     virtual UpdateAnswer update_available(const UpdateNotice& notice) = 0;

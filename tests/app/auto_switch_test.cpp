@@ -12,6 +12,7 @@
 #include "tests/app/support/modal_script.h"
 #include "tests/app/window_parts.h"
 #include "tests/launchd/standin_fixture.h"
+#include "tests/support/event_loop_gaps.h"
 #include "tests/support/qt_text.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -127,7 +127,6 @@ TEST_F(AutoSwitchTest, TurningOnWithoutFoldersOnlyExplains) {
     EXPECT_FALSE(ui.auto_switch->isChecked());
     EXPECT_TRUE(ui.auto_switch->isEnabled());
     EXPECT_FALSE(ui.conversion->busy());
-    EXPECT_TRUE(ui.conversion->findChild<QThread*>() == nullptr);
     EXPECT_FALSE(plist_exists());
     EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("OFF"));
 }
@@ -168,7 +167,6 @@ TEST_F(AutoSwitchTest, TurningOnWithoutTheHelperNamesThePathItNeeds) {
         EXPECT_EQ(script.boxes()[0].title, c.title);
         EXPECT_EQ(script.boxes()[0].text, c.text);
         EXPECT_FALSE(ui.auto_switch->isChecked());
-        EXPECT_TRUE(ui.conversion->findChild<QThread*>() == nullptr);
         EXPECT_FALSE(plist_exists());
     }
 }
@@ -288,15 +286,17 @@ TEST_F(AutoSwitchTest, StartUpBringsTheFlagAndTheAgentTogether) {
     {
         MainWindow& window = open_window();
         const test::WindowParts ui(window);
+        ASSERT_TRUE(ui.wait_for_agent_status());
         EXPECT_FALSE(config().is_launch_agent_enabled());
         EXPECT_FALSE(ui.auto_switch->isChecked());
     }
-    // The flag says off, but an agent is installed: it is removed before the window shows.
+    // The flag says off, but an agent is installed: it is removed as soon as it is seen.
     agent_installed_before();
     const int pid = helper_pid();
     config().set_launch_agent_enabled(false);
     MainWindow& window = open_window();
     const test::WindowParts ui(window);
+    ASSERT_TRUE(ui.wait_for_agent_status());
     EXPECT_FALSE(plist_exists());
     EXPECT_FALSE(ui.auto_switch->isChecked());
     EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("OFF"));
@@ -357,8 +357,39 @@ TEST_F(AutoSwitchTest, FailedRestartAfterAnAddSwitchesConversionOff) {
     }
     EXPECT_FALSE(ui.auto_switch->isChecked());
     EXPECT_FALSE(config().is_launch_agent_enabled());
-    EXPECT_FALSE(plist_exists());
+    // The removal asked for with the failure box runs on the agent thread.
+    EXPECT_TRUE(test::wait_until([&] { return !plist_exists(); }, 15s));
     EXPECT_EQ(config().get_checked_folders().size(), 2u);
+}
+
+TEST_F(AutoSwitchTest, SlowLaunchctlNeverHoldsUpTheWindow) {
+    watched("처음");
+    agent_installed_before();
+    const int first = helper_pid();
+    config().set_flag("folder_add_guide_notified", true);
+    const std::string added = home.make_dir("추가");
+    // Every launchctl run takes a second: the start-up status read, then the restart
+    // after the add (two runs) and the status read that comes with it.
+    test::ScriptOnPath slow("launchctl", "sleep 1\nexec \"" + test::standin_dir() + "/launchctl\" \"$@\"\n");
+    test::EventLoopGaps gaps;
+    MainWindow& window = open_window();
+    const test::WindowParts ui(window);
+    EXPECT_TRUE(ui.conversion->status_pending());
+    EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("ON")); // the flag's word until the answer
+
+    test::ModalScript script;
+    script.choose_folder(q(added)).press();
+    gaps.reset();
+    ui.add_button->click();
+    ASSERT_TRUE(script.wait_finished(60s));
+    ASSERT_EQ(script.titles(), QStringList{QStringLiteral("성공")});
+    EXPECT_EQ(script.boxes()[0].text, QStringLiteral("자동 변환 폴더가 추가되었습니다.\n\n") + q(added));
+    int second = 0;
+    EXPECT_TRUE(test::wait_until([&] { return (second = helper_pid()) > 0 && second != first; }, 15s));
+    ASSERT_TRUE(ui.wait_for_agent_status());
+    gaps.tick();
+    EXPECT_LT(gaps.longest(), 500) << "the window paused while launchctl ran";
+    EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("ON"));
 }
 
 TEST_F(AutoSwitchTest, RemovingFoldersWhileOnRestartsThenRemovesTheAgent) {
@@ -384,6 +415,9 @@ TEST_F(AutoSwitchTest, RemovingFoldersWhileOnRestartsThenRemovesTheAgent) {
     EXPECT_EQ(script.titles(), (QStringList{QStringLiteral("확인"), QStringLiteral("확인")}));
     EXPECT_EQ(script.unexpected(), 0);
     EXPECT_FALSE(ui.auto_switch->isChecked());
+    // The removal runs on the agent thread; the status it leaves follows.
+    ASSERT_TRUE(test::wait_until(
+        [&] { return !plist_exists() && ui.auto_switch_label->text() == QStringLiteral("OFF"); }, 15s));
     EXPECT_FALSE(config().is_launch_agent_enabled());
     EXPECT_FALSE(plist_exists());
     EXPECT_TRUE(test::wait_until([&] { return !test::process_alive(second); }, 15s));

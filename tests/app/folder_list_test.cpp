@@ -1,10 +1,14 @@
 // The watched folder list in the window, with automatic conversion off: rows, sizes and
 // wheel handling, missing folders, the buttons, the context menu, opening a folder, the
 // one-time guide, and adding (with the access warm-up) and removing folders.
+#include "agent/launch_agent_manager.h"
+#include "app/auto_conversion/auto_conversion_controller.h"
 #include "app/dialogs/folder_add_guide_dialog.h"
 #include "app/folders/folder_list_item_widget.h"
 #include "app/folders/folder_registry.h"
+#include "app/main_window/dialog_prompts.h"
 #include "app/main_window/main_window.h"
+#include "platform/folder_opener.h"
 #include "tests/app/access_rights.h"
 #include "tests/app/script_on_path.h"
 #include "tests/app/support/app_test_support.h"
@@ -14,6 +18,7 @@
 #include "tests/support/qt_text.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
+#include "tests/support/wait.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,8 +26,11 @@
 #include <QLayout>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -34,6 +42,7 @@
 namespace sorvane {
 namespace {
 
+using namespace std::chrono_literals;
 using test::nfd;
 using test::q;
 using test::write_text;
@@ -334,6 +343,80 @@ TEST_F(FolderListTest, RefusedAccessIsExplainedAndTheFolderStillAdded) {
             "폴더에서\n소르바네에 권한을 부여해주세요.\n\n폴더: ") +
             q(folder));
     EXPECT_EQ(config().get_checked_folders(), std::vector<std::string>{folder});
+}
+
+// Prompts that choose one folder and give up on the busy note at once, as a user who
+// presses its "취소" before the look at the folder ends.
+class CancellingPrompts : public UserPrompts {
+public:
+    explicit CancellingPrompts(QString folder) : folder_(std::move(folder)) {}
+    void show_message(Icon, const QString& title, const QString&, const QString&, const QString&) override {
+        titles << title;
+    }
+    bool confirm(const QString&) override { return false; }
+    std::optional<QString> choose_file_or_folder(const QString&, const QString&) override { return {}; }
+    QString choose_folder(const QString&, const QString&) override { return folder_; }
+    std::optional<bool> folder_add_guide() override { return false; }
+    bool wait_with_note(const QString&, const QString&,
+                        const std::function<void(std::function<void()> done)>& start) override {
+        start([] {});
+        return false;
+    }
+    ScanAnswer scan_result(const ScanReport&) override { return ScanAnswer::Close; }
+    UpdateAnswer update_available(const UpdateNotice&) override { return UpdateAnswer::Later; }
+
+    QStringList titles;
+
+private:
+    QString folder_;
+};
+
+TEST_F(FolderListTest, CancellingTheFolderCheckAddsNothing) {
+    const std::string folder = home.make_dir("큰 폴더");
+    write_text(folder + "/" + nfd("문서.txt"), "x");
+    ConfigManager store(home.path());
+    CancellingPrompts prompts(q(folder));
+    LaunchAgentManager manager(home.path(), home.path() + "/build/bin/Sorvane");
+    AutoConversionController conversion(store, manager, agent.query(), home.path() + "/build/bin/Sorvane",
+                                        prompts);
+    const std::unique_ptr<FolderOpener> opener = make_folder_opener();
+    FolderRegistry registry(home.path(), store, *opener, conversion, prompts);
+
+    registry.add();
+    EXPECT_TRUE(registry.folders().empty());
+    EXPECT_TRUE(store.get_checked_folders().empty());
+    // The worker, told to stop, ends without a word reaching the user.
+    EXPECT_TRUE(test::wait_until([&] { return registry.findChildren<QThread*>().isEmpty(); }, 10s));
+    EXPECT_TRUE(prompts.titles.isEmpty());
+}
+
+TEST(FolderCheckNote, EndsWithTheWorkOrWithItsCancelButton) {
+    DialogPrompts prompts(nullptr);
+    // Presses the note's button as soon as the note shows.
+    QTimer presser;
+    presser.setInterval(10);
+    QObject::connect(&presser, &QTimer::timeout, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* note = qobject_cast<QProgressDialog*>(widget);
+            if (note != nullptr && note->isVisible()) {
+                auto* button = note->findChild<QPushButton*>();
+                ASSERT_NE(button, nullptr);
+                EXPECT_EQ(button->text(), QStringLiteral("취소"));
+                button->click();
+            }
+        }
+    });
+    presser.start();
+    std::function<void()> late;
+    EXPECT_FALSE(prompts.wait_with_note(QStringLiteral("폴더 등록"),
+                                        QStringLiteral("폴더 권한을 확인하는 중입니다..."),
+                                        [&](std::function<void()> done) { late = std::move(done); }));
+    presser.stop();
+    late(); // the work ends after the note is gone: nothing happens
+
+    EXPECT_TRUE(prompts.wait_with_note(
+        QStringLiteral("폴더 등록"), QStringLiteral("폴더 권한을 확인하는 중입니다..."),
+        [](std::function<void()> done) { QTimer::singleShot(20, std::move(done)); }));
 }
 
 TEST_F(FolderListTest, RemovingAsksFirst) {

@@ -147,6 +147,11 @@ TEST_F(FolderWalkTest, CountsNamesThatAreNotNfcOutsideBundlesAndLinks) {
         return names;
     }();
     EXPECT_EQ(found_names(), expected);
+    // The count follows the same rule; a stop asked before the walk ends it without one.
+    std::atomic<bool> stop{false};
+    EXPECT_EQ(count_non_nfc_entries(root(), stop), expected.size());
+    stop = true;
+    EXPECT_EQ(count_non_nfc_entries(root(), stop), std::nullopt);
 }
 
 TEST_F(FolderWalkTest, MissingFolderAndDeepTreesNeverFail) {

@@ -162,6 +162,7 @@ TEST_F(MainWindowTest, HeroTextsFollowTheAgentNotTheSwitch) {
         agent.status.running = c.running;
         MainWindow window(test::test_context(case_home.path(), agent));
         const test::WindowParts ui(window);
+        ASSERT_TRUE(ui.wait_for_agent_status());
         EXPECT_EQ(ui.hero_title->text(), c.title);
         EXPECT_EQ(ui.hero_desc->text(), c.desc);
         EXPECT_EQ(ui.auto_switch->isChecked(), c.installed);
@@ -172,9 +173,11 @@ TEST_F(MainWindowTest, HeroRefreshPicksUpAgentChanges) {
     add_folders(2);
     auto window = make_window();
     const test::WindowParts ui(*window);
+    ASSERT_TRUE(ui.wait_for_agent_status());
     EXPECT_EQ(ui.hero_title->text(), QStringLiteral("자동 변환이 꺼져 있어요"));
     agent.status.installed = agent.status.running = true;
     ui.conversion->refresh_status();
+    ASSERT_TRUE(ui.wait_for_agent_status());
     EXPECT_EQ(ui.hero_title->text(), QStringLiteral("실시간 확인 중입니다"));
     EXPECT_TRUE(ui.hero_desc->text().contains(QStringLiteral("등록된 2개 폴더")));
 }

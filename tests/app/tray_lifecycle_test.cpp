@@ -66,8 +66,10 @@ TEST_F(TrayTest, TooltipFollowsTheConfigurationFlag) {
     EXPECT_TRUE(ui.tray->isVisible());
     EXPECT_TRUE(ui.tray->contextMenu() == nullptr);
     EXPECT_EQ(ui.tray->toolTip(), QStringLiteral("소르바네 — 비활성"));
+    ASSERT_TRUE(ui.wait_for_agent_status()); // the start-up reconciliation is over
     ConfigManager(home.path()).set_launch_agent_enabled(true);
     ui.conversion->refresh_status();
+    ASSERT_TRUE(ui.wait_for_agent_status());
     EXPECT_EQ(ui.tray->toolTip(), QStringLiteral("소르바네 — 자동 변환 중"));
 }
 

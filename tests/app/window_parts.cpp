@@ -8,6 +8,7 @@
 #include "app/notify/notifications_controller.h"
 #include "app/update/update_controller.h"
 #include "app/widgets/toggle_switch.h"
+#include "tests/support/wait.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -54,6 +55,11 @@ WindowParts::WindowParts(const QWidget& window)
             settings_button = button;
         }
     }
+}
+
+bool WindowParts::wait_for_agent_status() const {
+    using namespace std::chrono_literals;
+    return wait_until([this] { return !conversion->status_pending(); }, 20s);
 }
 
 } // namespace sorvane::test

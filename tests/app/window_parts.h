@@ -52,6 +52,10 @@ struct WindowParts {
     ManualToolsController* manual_tools;
     NotificationsController* notifications;
     UpdateController* updates;
+
+    // Waits until the window shows the login agent's status as read on the agent thread
+    // (the start-up reconciliation included); false after 20 s.
+    bool wait_for_agent_status() const;
 };
 
 } // namespace sorvane::test
