@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTimer>
 
+#include <vector>
+
 namespace sorvane {
 
 NotificationsController::NotificationsController(NotificationChain::Routes routes, ConfigManager& config,
@@ -14,18 +16,29 @@ NotificationsController::NotificationsController(NotificationChain::Routes route
     : QObject(parent), config_(config), log_path_(std::move(log_path)),
       chain_(std::make_unique<NotificationChain>(
           std::move(routes), config,
-          NotifyDiagLog(QFile::decodeName(QByteArray::fromStdString(log_path_)).toStdString()))) {}
+          NotifyDiagLog(QFile::decodeName(QByteArray::fromStdString(log_path_)).toStdString()))),
+      watch_context_(new QObject) {
+    thread_.setObjectName(QStringLiteral("log watcher"));
+    watch_context_->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, watch_context_, &QObject::deleteLater);
+    thread_.start();
+}
 
-NotificationsController::~NotificationsController() = default;
+NotificationsController::~NotificationsController() {
+    thread_.quit();
+    thread_.wait();
+}
 
 void NotificationsController::request_authorization() {
     chain_->request_authorization();
 }
 
 void NotificationsController::start_watching() {
-    // The watcher starts at the log's current end: what was written before the window
-    // existed is never announced.
-    watcher_ = std::make_unique<LogWatcher>(log_path_);
+    // The watcher starts at the log's current end, taken here: what was written before
+    // the window existed is never announced. It is handed to the watcher's thread ahead
+    // of any look.
+    auto fresh = std::make_shared<LogWatcher>(log_path_);
+    QMetaObject::invokeMethod(watch_context_, [this, fresh]() mutable { watcher_ = std::move(fresh); });
     if (!timer_) {
         timer_ = new QTimer(this);
         timer_->setInterval(static_cast<int>(kPollInterval.count()));
@@ -43,12 +56,20 @@ std::chrono::milliseconds NotificationsController::poll_interval() const {
 }
 
 void NotificationsController::poll_log() {
-    if (!watcher_) {
+    if (polling_) {
         return;
     }
-    for (const Announcement& announcement : watcher_->poll()) {
-        announce(announcement);
-    }
+    polling_ = true;
+    QMetaObject::invokeMethod(watch_context_, [this] {
+        std::vector<Announcement> found = watcher_ ? watcher_->poll() : std::vector<Announcement>{};
+        QMetaObject::invokeMethod(this, [this, found = std::move(found)] {
+            polling_ = false;
+            for (const Announcement& announcement : found) {
+                announce(announcement);
+            }
+            emit logPolled();
+        });
+    });
 }
 
 void NotificationsController::announce(const Announcement& announcement) {

@@ -1,12 +1,14 @@
 // Notifications without widgets: every two seconds the lines the helper appended to the
 // central log become announcements, and every notification of the window goes out
-// through the one chain of routes.
+// through the one chain of routes. The log is read on a thread of its own: a batch of a
+// million renames is one line of tens of megabytes.
 #pragma once
 
 #include "app/notify/notification_chain.h"
 
 #include <QObject>
 #include <QString>
+#include <QThread>
 
 #include <chrono>
 #include <memory>
@@ -34,7 +36,8 @@ public:
     void start_watching();
     bool watching() const;
     std::chrono::milliseconds poll_interval() const;
-    // One look at the log (the timer's tick).
+    // One look at the log (the timer's tick) on the watcher's thread; its announcements go
+    // out here when it ends, then logPolled. A tick while a look is on its way is skipped.
     void poll_log();
 
     void notify(const QString& title, const QString& message, NotificationKind kind = NotificationKind::Info,
@@ -45,6 +48,8 @@ public:
 signals:
     // A watched folder went missing: the list should show it (on the next turn).
     void folderListStale();
+    // A look at the log ended and its announcements went out.
+    void logPolled();
 
 private:
     void announce(const Announcement& announcement);
@@ -52,8 +57,11 @@ private:
     ConfigManager& config_;
     const std::string log_path_;
     std::unique_ptr<NotificationChain> chain_;
-    std::unique_ptr<LogWatcher> watcher_;
     QTimer* timer_ = nullptr;
+    bool polling_ = false;
+    QThread thread_;
+    QObject* watch_context_;              // lives on thread_
+    std::shared_ptr<LogWatcher> watcher_; // used on thread_ only
 };
 
 } // namespace sorvane

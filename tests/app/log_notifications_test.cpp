@@ -3,13 +3,16 @@
 // and the sound follows the settings switch.
 #include "app/main_window/main_window.h"
 #include "app/notify/notifications_controller.h"
+#include "shared/log_protocol.h"
 #include "tests/app/recording_notifications.h"
 #include "tests/app/support/app_test_support.h"
 #include "tests/app/window_parts.h"
+#include "tests/support/event_loop_gaps.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -63,7 +66,9 @@ TEST_F(LogNotificationsTest, HelperLinesBecomeNotificationsEveryTwoSeconds) {
     // The route that delivered is recorded in the log, and the watcher ignores it.
     const auto messages = test::log_messages(test::read_text(home.log_path()));
     EXPECT_EQ(messages.back(), "[notify] qt ok: 소르바네 변환 실패");
+    QSignalSpy polled(ui.notifications, &NotificationsController::logPolled);
     ui.notifications->poll_log();
+    ASSERT_TRUE(polled.wait(5000));
     EXPECT_EQ(notes.shown.size(), 2u);
 }
 
@@ -73,13 +78,37 @@ TEST_F(LogNotificationsTest, MissingFolderRefreshesTheListOnTheNextTurn) {
     int rebuilds = 0;
     QObject::connect(ui.folder_list->model(), &QAbstractItemModel::modelReset, [&] { ++rebuilds; });
     append("[2026-01-01 10:00:00] ⚠ MISSING_FOLDER: /Users/me/보낼 폴더/\n");
+    QSignalSpy polled(ui.notifications, &NotificationsController::logPolled);
     ui.notifications->poll_log();
+    ASSERT_TRUE(polled.wait(5000));
     ASSERT_EQ(notes.shown.size(), 1u);
     EXPECT_EQ(notes.shown[0].title, "자동 변환 폴더가 사라졌습니다");
     EXPECT_EQ(notes.shown[0].duration_ms, 7000);
     EXPECT_EQ(rebuilds, 0);
     QTest::qWait(50);
     EXPECT_EQ(rebuilds, 1);
+}
+
+TEST_F(LogNotificationsTest, AHugeBatchIsReadWithoutHoldingUpTheWindow) {
+    auto window = make_window();
+    const test::WindowParts ui(*window);
+    // One line for a batch of 600,000 renames, as the helper writes it: about 45 MB.
+    std::vector<std::string> items;
+    for (int i = 0; i < 600000; ++i) {
+        const std::string name = "보고서 " + std::to_string(i) + ".txt";
+        items.push_back(renamed_item(test::nfd(name), name));
+    }
+    append("[2026-01-01 10:00:00] " + renamed_message(items) + "\n");
+    items.clear();
+
+    test::EventLoopGaps gaps;
+    QSignalSpy polled(ui.notifications, &NotificationsController::logPolled);
+    ui.notifications->poll_log();
+    ASSERT_TRUE(polled.wait(30000));
+    gaps.tick();
+    EXPECT_LT(gaps.longest(), 200) << "the window paused while the log was read";
+    ASSERT_EQ(notes.shown.size(), 1u);
+    EXPECT_EQ(notes.shown[0].message, "600000개 파일 이름을 변환했습니다.");
 }
 
 TEST_F(LogNotificationsTest, SoundSwitchIsSavedAndFollowed) {
