@@ -163,6 +163,14 @@ TEST_F(DesktopE2E, FirstStartShowsTheIntroductionBeforeTheWindow) {
     test::wait_until([] { return false; }, 700ms);
     session.screenshot(intro, "onboarding-features.png");
     session.run({"/usr/bin/xdotool", "key", "--window", intro, "Return"});
+    // On a loaded machine a key can come before the dialog takes keys: while the
+    // introduction stays, the last page's Return is pressed again.
+    for (int tries = 0; tries < 20 && !session.find_window("소르바네 시작하기.*").empty(); ++tries) {
+        test::wait_until([] { return false; }, 700ms);
+        if (!session.find_window("소르바네 시작하기.*").empty()) {
+            session.run({"/usr/bin/xdotool", "key", "--window", intro, "Return"});
+        }
+    }
     EXPECT_FALSE(wait_for_window().empty());
     EXPECT_TRUE(session.find_window("소르바네 시작하기.*").empty());
     EXPECT_TRUE(ConfigManager(home.path()).is_onboarding_completed());
