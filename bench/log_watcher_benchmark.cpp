@@ -1,14 +1,18 @@
 // The window's log watcher, which runs every two seconds for as long as the application
-// is open: the idle tick (nothing new in a log of a given size) and a tick that finds a
-// few new helper lines to announce.
+// is open: the idle tick (nothing new in a log of a given size), a tick that finds a
+// few new helper lines to announce, and a tick that finds one batch of many renames (the
+// helper writes it as one line; this is why the watcher has a thread of its own).
 #include "app/logic/log_watcher.h"
 #include "bench/temp_log_file.h"
 #include "shared/log_format.h"
+#include "shared/log_protocol.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace sorvane::bench {
 namespace {
@@ -45,6 +49,26 @@ void BM_TickWithNewLines(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TickWithNewLines)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The helper renamed `range(0)` entries in one poll and wrote them as one line.
+void BM_TickWithOneBatch(benchmark::State& state) {
+    const TempLogFile log(1 << 20, kRenamed, false);
+    LogWatcher watcher(log.path());
+    std::vector<std::string> items;
+    for (int i = 0; i < state.range(0); ++i) {
+        const std::string name = "회의록 최종본_" + std::to_string(i) + ".hwp";
+        items.push_back(renamed_item(name, name));
+    }
+    const std::string line = log_line(renamed_message(items));
+    state.counters["line_MiB"] = static_cast<double>(line.size()) / (1 << 20);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::ofstream(log.path(), std::ios::app) << line;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(watcher.poll());
+    }
+}
+BENCHMARK(BM_TickWithOneBatch)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 } // namespace sorvane::bench
