@@ -87,6 +87,14 @@ protected:
         ASSERT_TRUE(test::wait_until([&] { return helper_pid() > 0; }, 10s));
     }
 
+    // Conversion on for one watched folder, the guide already passed; returns a folder to add.
+    std::string on_with_a_folder_to_add() {
+        watched("처음");
+        agent_installed_before();
+        config().set_flag("folder_add_guide_notified", true);
+        return home.make_dir("추가");
+    }
+
     int helper_pid() const { return test::listed_pid(test::launchctl(home.path(), {"list", kLabel}).out); }
     std::string plist_path() const { return home.path() + "/Library/LaunchAgents/" + kLabel + ".plist"; }
     bool plist_exists() const { return std::filesystem::exists(plist_path()); }
@@ -304,11 +312,8 @@ TEST_F(AutoSwitchTest, StartUpBringsTheFlagAndTheAgentTogether) {
 }
 
 TEST_F(AutoSwitchTest, AddingAFolderWhileOnRestartsTheHelperOnTheNewList) {
-    watched("처음");
-    agent_installed_before();
+    const std::string added = on_with_a_folder_to_add();
     const int first = helper_pid();
-    config().set_flag("folder_add_guide_notified", true);
-    const std::string added = home.make_dir("추가");
     // Not NFC, but no Hangul: counted here, and left alone by the helper, which could
     // otherwise rename it before the count.
     write_text(added + "/" + nfd("café.txt"), "x");
@@ -335,10 +340,7 @@ TEST_F(AutoSwitchTest, AddingAFolderWhileOnRestartsTheHelperOnTheNewList) {
 }
 
 TEST_F(AutoSwitchTest, FailedRestartAfterAnAddSwitchesConversionOff) {
-    watched("처음");
-    agent_installed_before();
-    config().set_flag("folder_add_guide_notified", true);
-    const std::string added = home.make_dir("추가");
+    const std::string added = on_with_a_folder_to_add();
     MainWindow& window = open_window();
     const test::WindowParts ui(window);
     {
@@ -363,11 +365,8 @@ TEST_F(AutoSwitchTest, FailedRestartAfterAnAddSwitchesConversionOff) {
 }
 
 TEST_F(AutoSwitchTest, SlowLaunchctlNeverHoldsUpTheWindow) {
-    watched("처음");
-    agent_installed_before();
+    const std::string added = on_with_a_folder_to_add();
     const int first = helper_pid();
-    config().set_flag("folder_add_guide_notified", true);
-    const std::string added = home.make_dir("추가");
     // Every launchctl run takes a second: the start-up status read, then the restart
     // after the add (two runs) and the status read that comes with it.
     test::ScriptOnPath slow("launchctl", "sleep 1\nexec \"" + test::standin_dir() + "/launchctl\" \"$@\"\n");
