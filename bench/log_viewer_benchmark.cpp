@@ -9,6 +9,7 @@
 #include "app/dialogs/log_line_dialog.h"
 #include "app/dialogs/log_viewer_dialog.h"
 #include "app/theme/bundled_fonts.h"
+#include "bench/before_run_args.h"
 #include "shared/file_io.h"
 #include "tests/support/event_loop_gaps.h"
 
@@ -146,20 +147,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    bool before = false;
-    std::size_t megabytes = 100;
-    std::size_t long_megabytes = 20;
-    int position = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--before") {
-            before = true;
-        } else if (position++ == 0) {
-            megabytes = std::stoul(arg);
-        } else {
-            long_megabytes = std::stoul(arg);
-        }
-    }
+    const sorvane::bench::BeforeRunArgs args = sorvane::bench::parse_before_run_args(argc, argv);
+    const bool before = args.before;
+    const std::size_t megabytes = std::stoul(args.at(0, "100"));
+    const std::size_t long_megabytes = std::stoul(args.at(1, "20"));
     std::string folder =
         (std::filesystem::temp_directory_path() / "sorvane-log-viewer-bench-XXXXXX").string();
     if (::mkdtemp(folder.data()) == nullptr) {

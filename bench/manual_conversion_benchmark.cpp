@@ -6,6 +6,7 @@
 //   sorvane-manual-conversion-bench [--before] [entries=1000000] [parent=/dev/shm]
 #include "app/main_window/user_prompts.h"
 #include "app/manual_tools/manual_tools_controller.h"
+#include "bench/before_run_args.h"
 #include "bench/tree_generator.h"
 #include "converter/conversion_log.h"
 #include "converter/folder_converter.h"
@@ -59,20 +60,10 @@ std::string fresh_tree(const std::string& home, int entries) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bool before = false;
-    int entries = 1000000;
-    std::string parent = "/dev/shm";
-    int position = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--before") {
-            before = true;
-        } else if (position++ == 0) {
-            entries = std::atoi(arg.c_str());
-        } else {
-            parent = arg;
-        }
-    }
+    const sorvane::bench::BeforeRunArgs args = sorvane::bench::parse_before_run_args(argc, argv);
+    const bool before = args.before;
+    const int entries = std::atoi(args.at(0, "1000000").c_str());
+    const std::string parent = args.at(1, "/dev/shm");
     // The central log and the tree live in a home of their own, never the user's.
     std::string home_template = parent + "/sorvane-bench-XXXXXX";
     if (::mkdtemp(home_template.data()) == nullptr) {

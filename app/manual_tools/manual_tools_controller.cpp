@@ -95,12 +95,15 @@ bool ManualToolsController::refuses_folder(const std::string& path) {
     return verdict.refused;
 }
 
-void ManualToolsController::convert_chosen() {
+std::optional<QString> ManualToolsController::choose_target(const QString& title) {
     if (refuses_while_busy()) {
-        return;
+        return std::nullopt;
     }
-    const std::optional<QString> chosen =
-        prompts_.choose_file_or_folder(QStringLiteral("수동 변환할 대상 선택"), desktop());
+    return prompts_.choose_file_or_folder(title, desktop());
+}
+
+void ManualToolsController::convert_chosen() {
+    const std::optional<QString> chosen = choose_target(QStringLiteral("수동 변환할 대상 선택"));
     if (!chosen) {
         return;
     }
@@ -230,11 +233,7 @@ void ManualToolsController::report_watched(const ConversionResult& result) {
 }
 
 void ManualToolsController::scan_chosen() {
-    if (refuses_while_busy()) {
-        return;
-    }
-    const std::optional<QString> chosen =
-        prompts_.choose_file_or_folder(QStringLiteral("검사할 대상 선택"), desktop());
+    const std::optional<QString> chosen = choose_target(QStringLiteral("검사할 대상 선택"));
     if (!chosen) {
         return;
     }

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <optional>
 #include <string>
 
 namespace sorvane {
@@ -51,6 +52,8 @@ private:
     enum class Flow { Idle, ConvertChosen, ConvertWatched, Scan };
 
     bool refuses_while_busy();
+    // The target of a new run from the chooser; nothing when refused as busy or cancelled.
+    std::optional<QString> choose_target(const QString& title);
     void run_conversion(const QString& target_path);
     void start(Flow flow, const QString& target_path);
     void finish();
