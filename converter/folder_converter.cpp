@@ -4,12 +4,14 @@
 #include "converter/name_rules.h"
 #include "converter/result_line_texts.h"
 #include "shared/directory_listing.h"
+#include "shared/legacy_names.h"
 #include "shared/system_error.h"
 #include "shared/unicode_names.h"
 
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,11 +168,29 @@ private:
         }
     }
 
+    // The name an entry is renamed to, or nothing when it keeps its name. A legacy
+    // (CP949) name is renamed only when the caller asked for it, and counted otherwise.
+    std::optional<std::string> new_name(std::string_view name) {
+        if (needs_nfc_conversion(name)) {
+            return to_nfc(name);
+        }
+        if (is_valid_utf8(name)) {
+            return std::nullopt;
+        }
+        std::optional<std::string> legacy = legacy_cp949_name(name);
+        if (legacy && !options_.from_cp949) {
+            ++result_.legacy_names_seen;
+            return std::nullopt;
+        }
+        return legacy;
+    }
+
     void handle_file(const char* name, std::string_view name_view) {
-        if (!needs_nfc_conversion(name_view)) {
+        const std::optional<std::string> target = new_name(name_view);
+        if (!target) {
             return;
         }
-        const std::string nfc = to_nfc(name_view);
+        const std::string& nfc = *target;
         int error = 0;
         switch (rename_entry_no_replace_at(top().fd.get(), name, nfc.c_str(), &error)) {
         case RenameOutcome::Renamed:
@@ -189,11 +209,12 @@ private:
         if (is_application_bundle_name(name_view)) {
             return;
         }
-        if (!needs_nfc_conversion(name_view)) {
+        const std::optional<std::string> target = new_name(name_view);
+        if (!target) {
             enter(name_view);
             return;
         }
-        const std::string nfc = to_nfc(name_view);
+        const std::string& nfc = *target;
         int error = 0;
         switch (rename_entry_no_replace_at(top().fd.get(), name, nfc.c_str(), &error)) {
         case RenameOutcome::Renamed:

@@ -39,6 +39,8 @@ struct ConversionResult {
     ResultLines converted_files;
     ResultLines failed_files;
     bool interrupted = false; // the run stopped on request before the end of the tree
+    // Legacy (CP949) names left as they are because the run was not asked to convert them.
+    std::size_t legacy_names_seen = 0;
 };
 
 // How far a run has come: entries looked at (the skipped ones included), renames made
@@ -61,15 +63,18 @@ struct ConversionOptions {
     // `progress_interval`, so a caller on another thread is not flooded.
     std::function<void(const ConversionProgress&)> progress{};
     std::chrono::milliseconds progress_interval{100};
+    // Also rename legacy names (not UTF-8, read as CP949 with Hangul: what Korean
+    // Windows writes) to their UTF-8 NFC form, with the same no-replace rule.
+    bool from_cp949 = false;
 };
 
 // Converts every entry below `directory` (never the directory itself), appending to
 // `result` in walk order. Left alone: hidden names, "~$" names, ".py"/".pyc" names
 // (directories among them are not entered), symbolic links (never renamed or
 // followed), ".app" directories with their contents, and names that are not valid
-// UTF-8. A rename never replaces another entry. A directory that cannot be listed
-// adds one central-log line and no result line. Throws LogWriteError when that log
-// line cannot be written; the renames made so far stay made.
+// UTF-8 (but legacy names, when `options.from_cp949` asks for them). A rename never replaces another entry. A
+// directory that cannot be listed adds one central-log line and no result line. Throws LogWriteError when
+// that log line cannot be written; the renames made so far stay made.
 void convert_to_nfc(const std::string& directory, ConversionResult& result, VisitedDirectories& visited,
                     const ConversionOptions& options = {});
 ConversionResult convert_to_nfc(const std::string& directory, const ConversionOptions& options = {});

@@ -2,6 +2,7 @@
 
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
+#include <unicode/uniset.h>
 #include <unicode/utf8.h>
 
 namespace sorvane {
@@ -16,15 +17,42 @@ bool is_ascii(std::string_view text) {
     return true;
 }
 
+// The characters macOS's file system leaves as they are when it decomposes a name
+// (the HFS Plus variant of NFD): general punctuation up to the CJK radicals, the CJK
+// compatibility ideographs and their supplement. Normalising only outside them keeps
+// KS X 1001's pronunciation variants of Hanja (U+F900-U+FA0B), which Korean input
+// methods write, and so their code page codes and their distinctness.
+const icu::UnicodeSet& normalised_characters() {
+    static const icu::UnicodeSet* set = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        auto* made = new icu::UnicodeSet(
+            icu::UnicodeString(u"[^\\u2000-\\u2FFF\\uF900-\\uFAFF\\U0002F800-\\U0002FAFF]"), status);
+        made->freeze();
+        return made;
+    }();
+    return *set;
+}
+
+const icu::Normalizer2* filtered(const icu::Normalizer2* full) {
+    if (full == nullptr) {
+        return nullptr;
+    }
+    return new icu::FilteredNormalizer2(*full, normalised_characters());
+}
+
 const icu::Normalizer2* nfc_instance() {
-    UErrorCode status = U_ZERO_ERROR;
-    static const icu::Normalizer2* instance = icu::Normalizer2::getNFCInstance(status);
+    static const icu::Normalizer2* instance = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        return filtered(icu::Normalizer2::getNFCInstance(status));
+    }();
     return instance;
 }
 
 const icu::Normalizer2* nfd_instance() {
-    UErrorCode status = U_ZERO_ERROR;
-    static const icu::Normalizer2* instance = icu::Normalizer2::getNFDInstance(status);
+    static const icu::Normalizer2* instance = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        return filtered(icu::Normalizer2::getNFDInstance(status));
+    }();
     return instance;
 }
 
@@ -58,7 +86,7 @@ bool normalized(const icu::Normalizer2* normalizer, std::string_view name) {
 
 bool is_hangul_code_point(UChar32 c) {
     return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) ||
-           (c >= 0xA960 && c <= 0xA97F) || (c >= 0xD7B0 && c <= 0xD7FF);
+           (c >= 0xA960 && c <= 0xA97F) || (c >= 0xD7B0 && c <= 0xD7FF) || (c >= 0xFFA0 && c <= 0xFFDC);
 }
 
 } // namespace

@@ -9,8 +9,10 @@ namespace sorvane {
 
 bool is_valid_utf8(std::string_view text);
 
-// NFC / NFD forms. Invalid UTF-8 is returned unchanged, so a name that cannot be
-// decoded is never rewritten.
+// NFC / NFD forms as macOS's file system makes them: U+2000-U+2FFF, U+F900-U+FAFF
+// and U+2F800-U+2FAFF are left as they are (so a Hanja pronunciation variant stays
+// itself). Every program normalises through these. Invalid UTF-8 is returned
+// unchanged, so a name that cannot be decoded is never rewritten.
 std::string to_nfc(std::string_view name);
 std::string to_nfd(std::string_view name);
 
@@ -18,7 +20,7 @@ bool is_nfc(std::string_view name);
 bool is_nfd(std::string_view name);
 
 // True when the name holds at least one character from the Hangul blocks
-// (syllables, jamo, compatibility jamo, jamo extended A and B).
+// (syllables, jamo, compatibility jamo, jamo extended A and B, halfwidth jamo).
 bool contains_hangul(std::string_view name);
 
 // The helper's test: a Hangul name that is entirely in NFD and whose NFC form

@@ -247,6 +247,41 @@ TEST_F(FolderConverterTest, DirectoryLineComesFirstAndItsSubtreeStaysTogether) {
     EXPECT_LT(at(nfd("다섯") + " → 다섯"), lines.size());
 }
 
+// "보고서.hwp" and the folder "한글" as Korean Windows writes them (CP949).
+TEST_F(FolderConverterTest, LegacyNamesAreRenamedOnlyWhenAskedAndNeverOverAnotherEntry) {
+    const std::string report = "\xba\xb8\xb0\xed\xbc\xad.hwp";
+    const std::string folder = "\xc7\xd1\xb1\xdb";
+    const std::string not_cp949 = "\xff\xfe.bin";
+    const auto build = [&](const std::string& root) {
+        test::make_dirs(root + "/" + folder);
+        write_text(root + "/" + folder + "/" + report, "r");
+        write_text(root + "/" + not_cp949, "x");
+        write_text(root + "/" + report, "legacy");
+        write_text(root + "/보고서.hwp", "utf-8"); // already there: a clash
+    };
+    const std::string plain = dir_.path() + "/plain";
+    test::make_dirs(plain);
+    build(plain);
+    const auto before = tree_snapshot(plain);
+    const ConversionResult untouched = convert_to_nfc(plain);
+    EXPECT_TRUE(untouched.converted_files.to_vector().empty());
+    EXPECT_TRUE(untouched.failed_files.to_vector().empty());
+    EXPECT_EQ(untouched.legacy_names_seen, 3u);
+    EXPECT_EQ(tree_snapshot(plain), before);
+
+    const std::string asked = dir_.path() + "/asked";
+    test::make_dirs(asked);
+    build(asked);
+    const ConversionResult result = convert_to_nfc(asked, {.from_cp949 = true});
+    EXPECT_EQ(sorted(result.converted_files.to_vector()),
+              sorted({folder + " → 한글 (폴더)", report + " → 보고서.hwp"}));
+    EXPECT_EQ(result.failed_files.to_vector(),
+              std::vector<std::string>{report + ": " + kTaken + "(보고서.hwp)"});
+    EXPECT_EQ(result.legacy_names_seen, 0u);
+    EXPECT_EQ(tree_snapshot(asked), sorted({"보고서.hwp=utf-8", report + "=legacy", not_cp949 + "=x", "한글/",
+                                            "한글/보고서.hwp=r"}));
+}
+
 TEST_F(FolderConverterTest, TargetThatIsAFileLogsOneLineAndGivesNothing) {
     const std::string file = dir_.path() + "/" + nfd("문서.txt");
     write_text(file, "x");

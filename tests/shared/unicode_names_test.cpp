@@ -26,7 +26,9 @@ TEST(UnicodeNames, HangulNfdTest) {
         {"decomposed Hangul and decomposed Latin", "e\u0301" + kHanNfd, true},
         {"decomposed Hangul and composed Latin", "\u00e9" + kHanNfd, false},
         {"decomposed Hangul after an ideograph", "\u6f22" + kHanNfd, true},
-        {"decomposed Hangul with a compatibility ideograph", "\uf900" + kHanNfd, false},
+        {"decomposed Hangul after a Hanja pronunciation variant", "\uf900" + kHanNfd, true},
+        {"decomposed Hangul after a supplement ideograph", "\U0002F800" + kHanNfd, true},
+        {"decomposed Hangul after a symbol macOS keeps", "\u2126" + kHanNfd, true},
         {"leading and vowel jamo", "\u1100\u1161", true},
         {"leading jamo alone", "\u1100", false},
         {"compatibility jamo alone", "\u3131", false},
@@ -53,6 +55,7 @@ TEST(UnicodeNames, HangulBlocksAreRecognisedAtTheirEdges) {
         {"\u318f", true},  {"\ua960", true},  {"\ua97f", true},  {"\ud7b0", true},  {"\ud7ff", true},
         {"\uabff", false}, {"\ud7a4", false}, {"\u10ff", false}, {"\u1200", false}, {"\u312f", false},
         {"\u3190", false}, {"\ua95f", false}, {"\ua980", false}, {"\uf900", false}, {"abc", false},
+        {"\uffa0", true},  {"\uffdc", true},  {"\uff9f", false}, {"\uffdd", false},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
@@ -82,6 +85,37 @@ TEST(UnicodeNames, NormalFormsRoundTrip) {
         EXPECT_EQ(to_nfd(composed), decomposed);
         EXPECT_EQ(to_nfc(composed), composed);
     }
+}
+
+// macOS's file system decomposes names except in U+2000-U+2FFF, U+F900-U+FAFF and
+// U+2F800-U+2FAFF; the normal forms leave those as they are, and only those.
+TEST(UnicodeNames, NormalFormsKeepWhatMacOsKeeps) {
+    struct Case {
+        const char* name;
+        std::string composed;
+        std::string decomposed;
+    };
+    const Case cases[] = {
+        {"Hanja pronunciation variant (李)", "\uf9e1\uc21c\uc2e0",
+         "\uf9e1\u1109\u116e\u11ab\u1109\u1175\u11ab"},
+        {"variant that full NFC would leave out of CP949", "\uf92c\ud55c", "\uf92c" + kHanNfd},
+        {"supplement ideograph", "\U0002F800\ud55c", "\U0002F800" + kHanNfd},
+        {"ohm sign", "\u2126\ud55c", "\u2126" + kHanNfd},
+        {"Latin accent", "\u00e9", "e\u0301"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(to_nfc(c.decomposed), c.composed);
+        EXPECT_EQ(to_nfd(c.composed), c.decomposed);
+        EXPECT_TRUE(is_nfc(c.composed));
+        EXPECT_TRUE(is_nfd(c.decomposed));
+    }
+    // Full NFC would map these singletons (Kelvin, Angstrom signs; a Hanja variant) away.
+    for (std::string kept : {"\u212a", "\u212b", "\uf914"}) {
+        EXPECT_EQ(to_nfc(kept), kept);
+        EXPECT_TRUE(is_nfc(kept));
+    }
+    EXPECT_EQ(to_nfc("\u0344"), "\u0308\u0301"); // outside the ranges, full NFC as before
 }
 
 TEST(UnicodeNames, TextThatIsNotUtf8PassesThroughUnchanged) {
