@@ -1,7 +1,7 @@
 // The lines of the central log that the helper writes for the application to act on:
-// a watched folder gone missing or back again, entries renamed, renames failed. The helper makes
-// them with the writer functions and the application reads them with the one parser,
-// so both sides share the markers from here.
+// a watched folder gone missing or back again, entries renamed, renames failed. The
+// helper makes them with the writer functions and the application reads them with the
+// one parser, so both sides share the markers from here.
 #pragma once
 
 #include <cstddef>

@@ -12,6 +12,7 @@
 
 namespace sorvane {
 
+// What one line asks for.
 struct LogLineReading {
     std::optional<Announcement> announcement;
     // A watched folder went missing or came back: the list should show it as it is now.

@@ -24,8 +24,8 @@ public:
     // before the watcher existed are never announced.
     explicit LogWatcher(std::string log_path);
 
-    // What the lines appended since the last call ask for. A last
-    // line without its line end is read as it stands; its rest comes as another line.
+    // What the lines appended since the last call ask for. A last line without its
+    // line end is read as it stands; its rest comes as another line.
     // When the file has shrunk, the watcher moves to its new end and reads nothing.
     // Bytes that are not UTF-8 after the last line end wait for the next poll (a
     // character still being written); inside complete lines they are read escaped.
