@@ -68,21 +68,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ::unlink(path.c_str());
             break;
         default: {
-            check_announcements(watcher.poll());
+            check_announcements(watcher.poll().announcements);
             const bool exists = ::access(path.c_str(), F_OK) == 0;
             check(!exists || watcher.position() <= size_of(path), "the position stays within the file");
             break;
         }
         }
     }
-    check_announcements(watcher.poll());
+    check_announcements(watcher.poll().announcements);
 
     // Whatever came before, once it is followed by a line end it is behind the watcher:
     // a marker line written next is announced.
     append(path, "\n");
-    check_announcements(watcher.poll());
+    check_announcements(watcher.poll().announcements);
     append(path, "[2025-03-01 09:05:07] 자동 변환 성공: a → b\n");
-    const auto last = watcher.poll();
+    const auto last = watcher.poll().announcements;
     check(last.size() == 1 && last.front().message == "1개 파일 이름을 변환했습니다.",
           "a line after complete lines is announced");
 

@@ -26,8 +26,8 @@ std::string quote_argument(const std::string& argument) {
 }
 
 // A desktop file's string value: backslash, line breaks and tabs escaped; "%" is the
-// Exec key's field-code mark and is doubled.
-std::string escape_value(const std::string& value) {
+// Exec key's field-code mark and is doubled there.
+std::string escape_value(const std::string& value, bool exec_key = true) {
     std::string escaped;
     for (const char c : value) {
         switch (c) {
@@ -44,7 +44,7 @@ std::string escape_value(const std::string& value) {
             escaped += "\\t";
             break;
         case '%':
-            escaped += "%%";
+            escaped += exec_key ? "%%" : "%";
             break;
         default:
             escaped += c;
@@ -78,9 +78,10 @@ std::string render_autostart_entry(const std::vector<std::string>& command) {
            "Name=Sorvane login step\n"
            "Name[ko]=소르바네 로그인 단계\n"
            "Comment=Starts Sorvane's background helper when you log in\n"
-           "Comment[ko]=로그인할 때 소르바네의 백그라운드 도우미를 시작합니다\n"
-           "Exec=" +
-           desktop_exec_line(command) +
+           "Comment[ko]=로그인할 때 소르바네의 백그라운드 도우미를 시작합니다\n" +
+           // Without its program (the package removed) the desktop skips the entry.
+           (command.empty() ? std::string() : "TryExec=" + escape_value(command.front(), false) + "\n") +
+           "Exec=" + desktop_exec_line(command) +
            "\n"
            "Terminal=false\n"
            "NoDisplay=true\n"

@@ -22,7 +22,7 @@ package_packages=(dpkg-dev desktop-file-utils appstream)
 test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   imagemagick fonts-noto-color-emoji xdotool
-  dbus at-spi2-core
+  dbus at-spi2-core lintian
   hyperfine convmv time procps python3 openssl unicode-data bzip2
   clang-14 libclang-rt-14-dev llvm-14 clang-format-14
 )

@@ -8,6 +8,7 @@ namespace sorvane {
 namespace {
 
 constexpr std::string_view kFolderMissing = "⚠ MISSING_FOLDER:";
+constexpr std::string_view kFolderRestored = "폴더 복구됨:";
 constexpr std::string_view kRenamed = "자동 변환 성공:";
 constexpr std::string_view kRenameFailed = "자동 변환 실패:";
 constexpr std::string_view kArrow = "→";
@@ -90,6 +91,13 @@ std::string folder_missing_message(std::string_view folder_path) {
     return out;
 }
 
+std::string folder_restored_message(std::string_view folder_path) {
+    std::string out(kFolderRestored);
+    out += ' ';
+    out += folder_path;
+    return out;
+}
+
 std::string renamed_message(const std::vector<std::string>& items) {
     return with_items(kRenamed, items);
 }
@@ -122,6 +130,10 @@ std::optional<HelperEvent> parse_helper_event(std::string_view line) {
     const std::string_view message = *found;
     if (message.starts_with(kFolderMissing)) {
         return HelperEvent{HelperEventKind::FolderMissing, trimmed(message.substr(kFolderMissing.size())), 1};
+    }
+    if (message.starts_with(kFolderRestored)) {
+        return HelperEvent{HelperEventKind::FolderRestored, trimmed(message.substr(kFolderRestored.size())),
+                           1};
     }
     if (message.starts_with(kRenamed)) {
         const size_t count = count_of(message.substr(kRenamed.size()), kArrow);

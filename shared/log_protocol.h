@@ -1,7 +1,7 @@
 // The lines of the central log that the helper writes for the application to act on:
-// a watched folder gone missing, entries renamed, renames failed. The helper makes
-// them with the writer functions and the application reads them with the one parser,
-// so both sides share the markers from here.
+// a watched folder gone missing or back again, entries renamed, renames failed. The
+// helper makes them with the writer functions and the application reads them with the
+// one parser, so both sides share the markers from here.
 #pragma once
 
 #include <cstddef>
@@ -12,12 +12,12 @@
 
 namespace sorvane {
 
-enum class HelperEventKind { FolderMissing, Renamed, RenameFailed };
+enum class HelperEventKind { FolderMissing, FolderRestored, Renamed, RenameFailed };
 
 // One such line as the application reads it.
 struct HelperEvent {
     HelperEventKind kind = HelperEventKind::Renamed;
-    // FolderMissing: the folder's path, white space trimmed at both ends.
+    // FolderMissing, FolderRestored: the folder's path, white space trimmed at both ends.
     std::string_view folder;
     // Renamed: the renamed entries (one "→" each); RenameFailed: the failed entries.
     size_t count = 0;
@@ -28,6 +28,7 @@ struct HelperEvent {
 // The messages (the log writer adds the time stamp). The item lists are joined with
 // ", ".
 std::string folder_missing_message(std::string_view folder_path);
+std::string folder_restored_message(std::string_view folder_path);
 std::string renamed_message(const std::vector<std::string>& items);
 std::string rename_failed_message(const std::vector<std::string>& items);
 // One item of each list: "<from> → <to>" and "<name>: <reason>".

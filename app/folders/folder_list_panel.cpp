@@ -87,7 +87,7 @@ FolderListPanel::FolderListPanel(QWidget* parent) : QWidget(parent) {
     open_button_ = action_button(QStringLiteral("Finder에서 열기"), "secondaryButton");
     connect(add_button, &QPushButton::clicked, this, &FolderListPanel::addRequested);
     connect(remove_button_, &QPushButton::clicked, this, &FolderListPanel::removeRequested);
-    connect(open_button_, &QPushButton::clicked, this, &FolderListPanel::openRequested);
+    connect(open_button_, &QPushButton::clicked, this, [this] { request_open(); });
     button_row_->addWidget(add_button);
     button_row_->addWidget(remove_button_);
     button_row_->addWidget(open_button_);
@@ -114,14 +114,9 @@ void FolderListPanel::set_folders(const std::vector<std::string>& folders) {
         auto* item = new QListWidgetItem(list_);
         item->setSizeHint(QSize(0, FolderListItemWidget::FIXED_HEIGHT + 8));
         item->setData(Qt::UserRole, path);
-        // The row's text for screen readers; the row widget paints what is seen.
-        item->setData(Qt::AccessibleTextRole, FolderListItemWidget::display_name(path));
         item->setData(Qt::AccessibleDescriptionRole, path);
         list_->setItemWidget(item, row);
-        if (!directory_exists(folder)) {
-            row->set_missing(true);
-            item->setData(Qt::AccessibleTextRole, row->accessibleName());
-        }
+        show_folder_state(item, folder);
     }
 
     empty_state_->setVisible(!has_folders_);
@@ -134,6 +129,23 @@ void FolderListPanel::set_folders(const std::vector<std::string>& folders) {
     const bool scrolls = count > visible_rows;
     list_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     wheel_filter_->set_active(!scrolls);
+}
+
+void FolderListPanel::show_folder_state(QListWidgetItem* item, const std::string& folder) {
+    auto* row = qobject_cast<FolderListItemWidget*>(list_->itemWidget(item));
+    if (row == nullptr) {
+        return;
+    }
+    row->set_missing(!directory_exists(folder));
+    // The row's text for screen readers; the row widget paints what is seen.
+    item->setData(Qt::AccessibleTextRole, row->accessibleName());
+}
+
+void FolderListPanel::request_open() {
+    emit openRequested();
+    if (const std::optional<std::string> folder = selected_folder()) {
+        show_folder_state(list_->currentItem(), *folder);
+    }
 }
 
 std::optional<std::string> FolderListPanel::selected_folder() const {
@@ -158,7 +170,7 @@ void FolderListPanel::show_context_menu(const QPoint& pos) {
     QAction* remove = menu.addAction(QStringLiteral("자동 변환 목록에서 제거"));
     QAction* chosen = menu.exec(list_->viewport()->mapToGlobal(pos));
     if (chosen == open) {
-        emit openRequested();
+        request_open();
     } else if (chosen == convert) {
         emit convertRequested(path);
     } else if (chosen == remove) {

@@ -13,6 +13,7 @@
 class QFrame;
 class QHBoxLayout;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 namespace sorvane {
@@ -41,6 +42,11 @@ signals:
 private:
     void update_buttons();
     void show_context_menu(const QPoint& pos);
+    // Shows the row as missing or present, as its folder is now.
+    void show_folder_state(QListWidgetItem* item, const std::string& folder);
+    // "Finder에서 열기" looks at the folder: a row shown as missing whose folder is there
+    // again is shown as present (the registry rebuilds the list when it is gone).
+    void request_open();
 
     QListWidget* list_ = nullptr;
     QFrame* empty_state_ = nullptr;

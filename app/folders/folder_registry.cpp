@@ -10,6 +10,7 @@
 #include "shared/config_manager.h"
 #include "shared/config_record.h"
 #include "shared/paths.h"
+#include "shared/repository_rules.h"
 
 #include <QPointer>
 #include <QThread>
@@ -65,6 +66,18 @@ void FolderRegistry::add() {
             Icon::Warning, QStringLiteral("차단된 경로"),
             QStringLiteral("이 경로는 안전을 위해 자동 변환 폴더로 추가할 수 없습니다.\n\n") +
                 QString::fromStdString(verdict.reason));
+        return;
+    }
+    // The helper would leave such a folder alone as a whole: watching it would only
+    // look as if its names were kept in NFC.
+    if (is_work_tree(folder)) {
+        prompts_.show_message(
+            Icon::Warning, QStringLiteral("저장소 폴더"),
+            QStringLiteral("이 폴더는 버전 관리 저장소(Git 등)의 작업 폴더라서 자동 변환 폴더로 추가할 수 "
+                           "없습니다.\n\n"
+                           "저장소 안의 파일·폴더 이름은 저장소에 기록된 데이터입니다. 이름을 바꾸려면 "
+                           "버전 관리 도구로 바꿔주세요(예: git mv).\n\n폴더: ") +
+                QString::fromStdString(folder));
         return;
     }
     const std::optional<FolderCheck> check = check_new_folder(folder);

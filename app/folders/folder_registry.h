@@ -1,7 +1,8 @@
 // The watched folder list without its widgets: the list as stored, adding a folder
-// (guide, chooser, refusal of dangerous places, access warm-up, count of names still in
-// NFD) and removing one, each with the agent restart that keeps a running helper in step,
-// and opening a listed folder in the file manager.
+// (guide, chooser, refusal of dangerous places and of version-control work trees,
+// access warm-up, count of names still in NFD) and removing one, each with the agent
+// restart that keeps a running helper in step, and opening a listed folder in the file
+// manager.
 #pragma once
 
 #include <QObject>

@@ -17,8 +17,6 @@ struct Announcement {
     std::string message;
     NotificationKind kind = NotificationKind::Info;
     int duration_ms = 4000;
-    // A watched folder has gone missing: the folder list should show it as missing.
-    bool refresh_folder_list = false;
 
     bool operator==(const Announcement&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "shared/directory_listing.h"
 #include "shared/paths.h"
+#include "shared/repository_rules.h"
 #include "shared/unicode_names.h"
 
 #include <algorithm>
@@ -18,7 +19,19 @@ struct ClosedOnExit {
     ~ClosedOnExit() { ::close(fd); }
 };
 
-// Lists one folder; 0 on success, else the errno of opening or reading it.
+// Whether the subfolder `name` of the folder open at `fd` is a version-control work tree.
+bool is_work_tree_at(int fd, const char* name) {
+    const int sub = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub < 0) {
+        return false;
+    }
+    const ClosedOnExit closer{sub};
+    return is_work_tree(sub);
+}
+
+// Lists one folder; 0 on success, else the errno of opening or reading it. Work trees
+// are left out as a whole, their own names included: every name in one is the
+// repository's data, renamed only with its tool.
 int list_folder(const std::string& path, FolderListing& listing) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
@@ -31,6 +44,9 @@ int list_folder(const std::string& path, FolderListing& listing) {
     while (entries.next(&entry)) {
         // A link is listed as what it leads to, as a folder walk does; never entered.
         const DirectoryListing::Kind kind = DirectoryListing::kind_of(fd, entry);
+        if (kind.is_directory && !kind.is_link && is_work_tree_at(fd, entry.name)) {
+            continue;
+        }
         (kind.is_directory ? listing.dirs : listing.files).push_back({entry.name, kind.is_link});
     }
     return error;
@@ -51,6 +67,9 @@ bool is_bundle_name(const std::string& name) {
 }
 
 void walk_top_down(const std::string& root, const FolderVisitor& visit, const ListingErrorHandler& on_error) {
+    if (is_work_tree(root)) {
+        return;
+    }
     std::vector<std::string> pending{root};
     while (!pending.empty()) {
         FolderListing listing;

@@ -1,7 +1,7 @@
 // Top-down walks of a watched folder along the route the helper's snapshot takes:
 // folders whose names end in ".app" are not entered, nor are symbolic links to
-// folders. Used when a folder is added: the access warm-up and the count of names
-// that are not NFC.
+// folders, and version-control work trees are left out altogether. Used when a folder
+// is added: the access warm-up and the count of names that are not NFC.
 #pragma once
 
 #include "app/logic/folder_listing.h"
@@ -23,7 +23,9 @@ using FolderVisitor = std::function<bool(FolderListing&)>;
 using ListingErrorHandler = std::function<bool(const std::string& path, int error)>;
 
 // Depth-first and top-down, without recursion, so that deep trees cannot exhaust the
-// stack; entries in listing order.
+// stack; entries in listing order. A work tree (shared/repository_rules.h) is never
+// listed nor entered: as the root, nothing is visited; below it, it is missing from
+// its parent's listing.
 void walk_top_down(const std::string& root, const FolderVisitor& visit, const ListingErrorHandler& on_error);
 
 // True when the name ends in ".app" (an application bundle).

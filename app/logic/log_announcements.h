@@ -1,6 +1,7 @@
-// What one line of the central log asks the application to announce: a watched folder
-// gone missing, entries renamed, renames failed. The helper's events are read with the
-// core's log protocol parser; every other line announces nothing.
+// What one line of the central log asks of the application: to announce a watched folder
+// gone missing, entries renamed, renames failed, and to look at the folder list again
+// when a watched folder went missing or came back. The helper's events are read with the
+// core's log protocol parser; every other line asks nothing.
 #pragma once
 
 #include "app/logic/announcement.h"
@@ -11,6 +12,15 @@
 
 namespace sorvane {
 
+// What one line asks for.
+struct LogLineReading {
+    std::optional<Announcement> announcement;
+    // A watched folder went missing or came back: the list should show it as it is now.
+    bool folder_list_stale = false;
+};
+
+LogLineReading read_log_line(std::string_view line);
+// The announcement of read_log_line.
 std::optional<Announcement> announcement_for_log_line(std::string_view line);
 
 // The folder's own name for a path; the path itself when it is only slashes.

@@ -90,7 +90,7 @@ LogWatcher::LogWatcher(std::string log_path) : log_path_(std::move(log_path)) {
     position_ = file_size(log_path_).value_or(0);
 }
 
-std::vector<Announcement> LogWatcher::poll() {
+LogPoll LogWatcher::poll() {
     const auto size = file_size(log_path_);
     if (!size) {
         return {};
@@ -129,15 +129,15 @@ std::vector<Announcement> LogWatcher::poll() {
     }
     position_ += bytes->size();
 
-    std::vector<Announcement> announcements;
+    LogPoll found;
     for (std::string_view line : split_lines(text)) {
-        auto announcement =
-            valid ? announcement_for_log_line(line) : announcement_for_log_line(printable_utf8(line));
-        if (announcement) {
-            announcements.push_back(std::move(*announcement));
+        LogLineReading reading = valid ? read_log_line(line) : read_log_line(printable_utf8(line));
+        if (reading.announcement) {
+            found.announcements.push_back(std::move(*reading.announcement));
         }
+        found.folder_list_stale = found.folder_list_stale || reading.folder_list_stale;
     }
-    return announcements;
+    return found;
 }
 
 } // namespace sorvane

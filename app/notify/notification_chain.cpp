@@ -47,7 +47,7 @@ void NotificationChain::request_authorization() noexcept {
 void NotificationChain::notify(const std::string& title, const std::string& message, NotificationKind kind,
                                int duration_ms) noexcept {
     try {
-        notify(Announcement{title, message, kind, duration_ms, false});
+        notify(Announcement{title, message, kind, duration_ms});
     } catch (...) {
         // Copying the texts failed (no memory): the notification is lost, the caller goes on.
     }

@@ -61,11 +61,16 @@ void NotificationsController::poll_log() {
     }
     polling_ = true;
     QMetaObject::invokeMethod(watch_context_, [this] {
-        std::vector<Announcement> found = watcher_ ? watcher_->poll() : std::vector<Announcement>{};
+        LogPoll found = watcher_ ? watcher_->poll() : LogPoll{};
         QMetaObject::invokeMethod(this, [this, found = std::move(found)] {
             polling_ = false;
-            for (const Announcement& announcement : found) {
+            for (const Announcement& announcement : found.announcements) {
                 announce(announcement);
+            }
+            if (found.folder_list_stale) {
+                // On the next turn of the event loop, so the list shows the folder as missing
+                // or back.
+                QTimer::singleShot(0, this, [this] { emit folderListStale(); });
             }
             emit logPolled();
         });
@@ -74,10 +79,6 @@ void NotificationsController::poll_log() {
 
 void NotificationsController::announce(const Announcement& announcement) {
     chain_->notify(announcement);
-    if (announcement.refresh_folder_list) {
-        // On the next turn of the event loop, so the list shows the folder as missing.
-        QTimer::singleShot(0, this, [this] { emit folderListStale(); });
-    }
 }
 
 void NotificationsController::notify(const QString& title, const QString& message, NotificationKind kind,

@@ -46,7 +46,8 @@ public:
     void set_sound_enabled(bool enabled);
 
 signals:
-    // A watched folder went missing: the list should show it (on the next turn).
+    // A watched folder went missing or came back: the list should show it as it is now
+    // (on the next turn).
     void folderListStale();
     // A look at the log ended and its announcements went out.
     void logPolled();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/startup/branding.h"
+#include "shared/build_settings.h"
 
 #include <chrono>
 #include <functional>
@@ -18,6 +19,8 @@ struct UpdateCheckerOptions {
     // A PEM file of certificates trusted in addition to the system's (a test server's
     // own certificate); empty in the application.
     std::string extra_ca_file;
+    // Off in a build made without the update check: the window never schedules one.
+    bool automatic_check = build::kUpdateCheck;
     std::chrono::milliseconds timeout = std::chrono::seconds(kUpdateCheckTimeoutSec);
     std::function<std::chrono::system_clock::time_point()> now = [] {
         return std::chrono::system_clock::now();

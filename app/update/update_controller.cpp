@@ -23,8 +23,8 @@ bool is_web_page(const QUrl& url) {
 
 UpdateController::UpdateController(const ConfigManager& config, UpdateCheckerOptions options,
                                    UserPrompts& prompts, QObject* parent)
-    : QObject(parent), checker_(std::make_unique<UpdateChecker>(config, std::move(options))),
-      prompts_(prompts) {}
+    : QObject(parent), automatic_check_(options.automatic_check),
+      checker_(std::make_unique<UpdateChecker>(config, std::move(options))), prompts_(prompts) {}
 
 // The mailbox goes first: a check still running drops its notice.
 UpdateController::~UpdateController() {
@@ -32,6 +32,9 @@ UpdateController::~UpdateController() {
 }
 
 void UpdateController::start() {
+    if (!automatic_check_) {
+        return;
+    }
     // A coarse timer may fire up to 5% early; the check waits two full seconds.
     QTimer::singleShot(2000, Qt::PreciseTimer, this, [this] { check_now(); });
 }

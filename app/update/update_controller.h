@@ -21,7 +21,7 @@ public:
                      QObject* parent = nullptr);
     ~UpdateController() override;
 
-    // Schedules the check two full seconds from now.
+    // Schedules the check two full seconds from now, unless the options turn it off.
     void start();
     // Asks the feed now; a notice follows on this object's thread when one is due.
     void check_now();
@@ -29,6 +29,7 @@ public:
     void present(const Json& feed_record);
 
 private:
+    const bool automatic_check_;
     std::unique_ptr<UpdateChecker> checker_;
     UserPrompts& prompts_;
     std::unique_ptr<UiThreadMailbox> mailbox_; // the check posts its notice here

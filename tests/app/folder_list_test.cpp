@@ -319,6 +319,54 @@ TEST_F(FolderListTest, AddingRefusesDangerousPathsAndIgnoresListedOnes) {
     EXPECT_EQ(ui.folder_list->count(), 1);
 }
 
+TEST_F(FolderListTest, AddingRefusesAWorkTreeAndSaysWhy) {
+    skip_guide();
+    const std::string cloned = home.make_dir("프로젝트");
+    write_text(cloned + "/" + nfd("보고서.txt"), "x");
+    const auto git = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"/usr/bin/env", "git", "-C", cloned, "-c", "user.name=t", "-c",
+                                   "user.email=t@example.org"});
+        const test::ProcessResult result = test::run_process(args);
+        ASSERT_EQ(result.exit_code, 0) << result.err;
+    };
+    git({"init", "-q"});
+    git({"add", "."});
+    git({"commit", "-q", "-m", "first"});
+    home.make_dir("hg/.hg");
+    const std::string linked = home.make_dir("linked");
+    write_text(linked + "/.git", "gitdir: " + cloned + "/.git/worktrees/linked\n");
+    auto window = make_window();
+    const test::WindowParts ui(*window);
+
+    const std::string work_trees[] = {cloned, home.path() + "/hg", linked};
+    for (const std::string& folder : work_trees) {
+        SCOPED_TRACE(folder);
+        test::ModalScript script;
+        script.choose_folder(q(folder)).press();
+        ui.add_button->click();
+        ASSERT_TRUE(script.wait_finished());
+        ASSERT_EQ(script.titles(), QStringList{QStringLiteral("저장소 폴더")});
+        EXPECT_EQ(script.boxes()[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(
+            script.boxes()[0].text,
+            QStringLiteral("이 폴더는 버전 관리 저장소(Git 등)의 작업 폴더라서 자동 변환 폴더로 추가할 수 "
+                           "없습니다.\n\n저장소 안의 파일·폴더 이름은 저장소에 기록된 데이터입니다. "
+                           "이름을 바꾸려면 버전 관리 도구로 바꿔주세요(예: git mv).\n\n폴더: ") +
+                q(folder));
+    }
+    EXPECT_TRUE(config().get_checked_folders().empty());
+    EXPECT_EQ(ui.folder_list->count(), 0);
+    // The folder that holds the repository is an ordinary folder, and its count leaves
+    // the repository out.
+    test::ModalScript script;
+    script.choose_folder(q(home.path())).press();
+    ui.add_button->click();
+    ASSERT_TRUE(script.wait_finished());
+    ASSERT_EQ(script.titles(), QStringList{QStringLiteral("성공")});
+    EXPECT_EQ(script.boxes()[0].text,
+              QStringLiteral("자동 변환 폴더가 추가되었습니다.\n\n") + q(home.path()));
+}
+
 TEST_F(FolderListTest, RefusedAccessIsExplainedAndTheFolderStillAdded) {
     skip_guide();
     const std::string folder = home.make_dir("보관함");
@@ -502,6 +550,16 @@ TEST_F(FolderListTest, OpeningShowsTheFolderOrSaysWhyNot) {
     ASSERT_EQ(script.titles(), QStringList{QStringLiteral("오류")});
     EXPECT_EQ(script.boxes()[0].text, QStringLiteral("폴더를 찾을 수 없습니다.\n\n") + q(gone));
     EXPECT_TRUE(row_widget(*window, 1)->is_missing());
+    // Back again: opening it finds it, and its row is shown as present at once.
+    std::filesystem::create_directory(gone);
+    {
+        RecordingOpener opener;
+        ui.folder_list->setCurrentRow(1);
+        ui.open_button->click();
+        EXPECT_FALSE(row_widget(*window, 1)->is_missing());
+        EXPECT_EQ(ui.folder_list->currentRow(), 1);
+        EXPECT_TRUE(test::wait_until([&] { return !opener.opened().empty(); }, std::chrono::seconds(5)));
+    }
 
     // No opener on the search path: that failure is told.
     const std::string previous = std::getenv("PATH");

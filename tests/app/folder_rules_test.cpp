@@ -1,5 +1,6 @@
 // The rules behind adding a folder, without a window: which paths are refused and why,
-// the access warm-up walk and the count of names that are not NFC yet.
+// the access warm-up walk and the count of names that are not NFC yet (both leave
+// bundles, links and version-control work trees alone).
 #include "app/logic/dangerous_path.h"
 #include "app/logic/folder_walk.h"
 #include "tests/app/access_rights.h"
@@ -154,6 +155,28 @@ TEST_F(FolderWalkTest, CountsNamesThatAreNotNfcOutsideBundlesAndLinks) {
     EXPECT_EQ(count_non_nfc_entries(root(), stop), std::nullopt);
 }
 
+TEST_F(FolderWalkTest, WorkTreesAreNeitherCountedNorEntered) {
+    make(nfd("저장소") + "/.git/refs/heads"); // the work tree's own name is left alone too
+    file(nfd("밖.txt"));
+    file(nfd("저장소") + "/" + nfd("추적됨.txt"));
+    file(nfd("저장소") + "/.git/refs/heads/" + nfd("가지"));
+    make("hg/.hg");
+    file("hg/" + nfd("기록.txt"));
+    make("linked");
+    write_text(root() + "/linked/.git", "gitdir: /elsewhere/.git/worktrees/linked\n");
+    file("linked/" + nfd("작업.txt"));
+    make("notes");
+    write_text(root() + "/notes/.git", "not a repository\n"); // an ordinary file named .git
+    file("notes/" + nfd("메모.txt"));
+
+    const std::vector<std::string> expected = {"notes/" + nfd("메모.txt"), nfd("밖.txt")}; // sorted
+    EXPECT_EQ(found_names(), expected);
+    std::atomic<bool> stop{false};
+    EXPECT_EQ(count_non_nfc_entries(root(), stop), expected.size());
+    // A work tree given as the root is not walked either.
+    EXPECT_TRUE(find_non_nfc_entries(root() + "/" + nfd("저장소")).empty());
+}
+
 TEST_F(FolderWalkTest, MissingFolderAndDeepTreesNeverFail) {
     EXPECT_TRUE(find_non_nfc_entries(home.path() + "/nowhere").empty());
     EXPECT_EQ(warm_up_folder_access(home.path() + "/nowhere", 5s), WarmUpEnd::completed);
@@ -177,9 +200,11 @@ TEST_F(FolderWalkTest, WarmUpStopsAtTheTimeLimitAfterTheTopFolder) {
 TEST_F(FolderWalkTest, WarmUpReportsARefusedFolderButNotOneItNeverEnters) {
     const std::string locked = make("sub/locked");
     const std::string in_bundle = make("Tool.app/locked");
+    const std::string in_repository = make("repo/locked");
+    make("repo/.git");
     const std::string elsewhere = home.make_dir("elsewhere/locked");
     std::filesystem::create_directory_symlink(home.path() + "/elsewhere", root() + "/link");
-    for (const std::string& folder : {in_bundle, elsewhere}) {
+    for (const std::string& folder : {in_bundle, in_repository, elsewhere}) {
         ::chmod(folder.c_str(), 0);
     }
     test::PermissionBitsEnforced enforced;

@@ -1,6 +1,7 @@
 // The window's log watcher and notification entry point: lines the helper appends to
 // the central log become notifications, a missing folder refreshes the folder list,
 // and the sound follows the settings switch.
+#include "app/folders/folder_list_item_widget.h"
 #include "app/main_window/main_window.h"
 #include "app/notify/notifications_controller.h"
 #include "shared/log_protocol.h"
@@ -11,6 +12,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -87,6 +89,29 @@ TEST_F(LogNotificationsTest, MissingFolderRefreshesTheListOnTheNextTurn) {
     EXPECT_EQ(rebuilds, 0);
     QTest::qWait(50);
     EXPECT_EQ(rebuilds, 1);
+}
+
+TEST_F(LogNotificationsTest, AFolderThatIsBackIsShownAsBackWithoutABanner) {
+    const std::string folder = home.make_dir("받은 파일");
+    ASSERT_TRUE(ConfigManager(home.path()).add_checked_folder(folder));
+    std::filesystem::rename(folder, folder + "-away");
+    auto window = make_window();
+    const test::WindowParts ui(*window);
+    const auto row = [&] {
+        return qobject_cast<FolderListItemWidget*>(ui.folder_list->itemWidget(ui.folder_list->item(0)));
+    };
+    ASSERT_TRUE(row()->is_missing());
+
+    std::filesystem::rename(folder + "-away", folder);
+    append("[2026-01-01 10:00:00] 폴더 복구됨: " + folder + "\n");
+    QSignalSpy polled(ui.notifications, &NotificationsController::logPolled);
+    ui.notifications->poll_log();
+    ASSERT_TRUE(polled.wait(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row()->is_missing(); }, 1000));
+    EXPECT_EQ(row()->path_label()->text().left(1), QStringLiteral("/"));
+    EXPECT_TRUE(row()->name_label()->styleSheet().isEmpty());
+    EXPECT_EQ(ui.folder_list->item(0)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("받은 파일"));
+    EXPECT_TRUE(notes.shown.empty());
 }
 
 TEST_F(LogNotificationsTest, AHugeBatchIsReadWithoutHoldingUpTheWindow) {

@@ -201,6 +201,17 @@ TEST_F(UpdateCheckTest, TwoSecondsAfterTheWindowIsBuiltANewerVersionIsAnnounced)
     EXPECT_TRUE(parse_iso_datetime(config().get_last_update_check_at().value_or("")).has_value());
 }
 
+TEST_F(UpdateCheckTest, WithoutTheAutomaticCheckTheFeedIsNeverAsked) {
+    AppContext context = context_for("/v/1.0.1/latest.json");
+    context.update_options.automatic_check = false;
+    const size_t asked_before = server_->requests().size();
+    auto window = make_window(context);
+    QTest::qWait(3000); // past the moment the check would have run
+    EXPECT_EQ(server_->requests().size(), asked_before);
+    EXPECT_FALSE(config().get_last_update_check_at().has_value());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(UpdateCheckTest, NoNoticeForTheRunningVersionButTheCheckIsRecorded) {
     auto window = make_window(context_for("/v/1.0.0/latest.json"));
     const test::WindowParts ui(*window);

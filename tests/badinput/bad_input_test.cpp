@@ -405,12 +405,12 @@ std::vector<Row> build_table() {
            })}}});
 
     auto build_loops = [](Stage& s) {
-        ::symlink("loop-b", s.at("loop-a").c_str());
-        ::symlink("loop-a", s.at("loop-b").c_str());
-        ::symlink(nfd("자기").c_str(), s.at(nfd("자기")).c_str());
-        ::symlink(".", s.at(nfd("고리")).c_str());
+        std::filesystem::create_symlink("loop-b", s.at("loop-a"));
+        std::filesystem::create_symlink("loop-a", s.at("loop-b"));
+        std::filesystem::create_symlink(nfd("자기"), s.at(nfd("자기")));
+        std::filesystem::create_symlink(".", s.at(nfd("고리")));
         s.folder("sub");
-        ::symlink("..", s.at("sub/up").c_str());
+        std::filesystem::create_symlink("..", s.at("sub/up"));
         s.file("sub/" + nfd("안.txt"));
     };
     rows.push_back(

@@ -141,8 +141,12 @@ void make_deep_chain(const std::string& parent, const std::string& name, int dep
     }
     const int out = ::openat(fd, file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (out >= 0) {
-        ::write(out, "deep", 4);
+        const bool written = ::write(out, "deep", 4) == 4;
         ::close(out);
+        if (!written) {
+            ::close(fd);
+            throw std::runtime_error("cannot write at the end of a deep chain");
+        }
     }
     ::close(fd);
 }

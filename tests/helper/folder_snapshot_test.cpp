@@ -35,8 +35,8 @@ TEST(FolderSnapshot, RecordsFilesBeforeFoldersAndSkipsWhatTheHelperNeverTouches)
     write_text(root + "/Tool.app/Contents/" + nfd("번들.txt"), "");
     write_text(root + "/~$lock.docx", "");
     write_text(root + "/note.log", "");
-    ::symlink((root + "/sub").c_str(), (root + "/link-to-dir").c_str());
-    ::symlink((root + "/missing").c_str(), (root + "/dangling").c_str());
+    std::filesystem::create_symlink(root + "/sub", root + "/link-to-dir");
+    std::filesystem::create_symlink(root + "/missing", root + "/dangling");
 
     std::string error;
     FolderSnapshot snapshot = take_folder_snapshot(root, &error);

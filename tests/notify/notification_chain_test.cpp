@@ -303,7 +303,7 @@ TEST_F(NotificationChainTest, TrayRouteOutcomes) {
         ASSERT_TRUE(test::wait_until([&] { return !tray_seen_.empty(); }, 10s));
 
         ASSERT_EQ(tray_seen_.size(), 1u);
-        EXPECT_EQ(tray_seen_[0], (Announcement{kTitle, kMessage, NotificationKind::Error, 1234, false}));
+        EXPECT_EQ(tray_seen_[0], (Announcement{kTitle, kMessage, NotificationKind::Error, 1234}));
         std::vector<std::string> expected;
         if (!c.tray_line.empty()) {
             expected.push_back(c.tray_line);

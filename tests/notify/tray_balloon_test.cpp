@@ -44,7 +44,7 @@ TEST(TrayBalloon, StandardIconByKind) {
 }
 
 TEST(TrayBalloon, RouteNeedsATrayIcon) {
-    const Announcement announcement{"제목", "내용", NotificationKind::Error, 4000, false};
+    const Announcement announcement{"제목", "내용", NotificationKind::Error, 4000};
     QSystemTrayIcon* current = nullptr;
     const auto route =
         make_tray_balloon_route([&] { return current; }, QStringLiteral("/missing/app_icon.png"));

@@ -247,6 +247,8 @@ TEST_F(InstalledPackage, TheAgentConvertsAndComesBackAfterANewLogin) {
     EXPECT_EQ(checked.exit_code, 0) << checked.out << checked.err;
     const std::string login_step = exec_program(desktop_value(autostart_path(), "Exec"));
     EXPECT_EQ(login_step, fs::canonical(prefix() + "/lib/sorvane/launchd/launchd-login").string());
+    // Once the package is gone, desktops skip the entry instead of running a missing program.
+    EXPECT_EQ(desktop_value(autostart_path(), "TryExec"), login_step);
 
     auto renamed = [&](const std::string& name) {
         test::write_text(folder + "/" + nfd(name), name);

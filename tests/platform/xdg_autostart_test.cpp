@@ -54,6 +54,16 @@ TEST(XdgAutostart, AddsAndRemovesItsEntryUnderTheConfigurationHome) {
     EXPECT_THROW(items.add("l", {"/bin/true"}), std::runtime_error);
 }
 
+TEST(XdgAutostart, TheEntryNamesItsProgramForTryExec) {
+    // Once the program is gone (the package removed), desktops skip the entry.
+    for (const auto& [program, value] :
+         {std::pair<std::string, std::string>{"/opt/x y/launchd-login", "/opt/x y/launchd-login"},
+          {"/x/100%/a\\b", "/x/100%/a\\\\b"}}) {
+        const std::string entry = render_autostart_entry({program, "--flag"});
+        EXPECT_NE(entry.find("\nTryExec=" + value + "\nExec="), std::string::npos) << entry;
+    }
+}
+
 TEST(XdgAutostart, TheEntryPassesTheDesktopFileValidator) {
     test::TempDir dir;
     const std::string entry = dir.path() + "/app.example.helper.desktop";

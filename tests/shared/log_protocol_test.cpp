@@ -16,6 +16,7 @@ namespace {
 
 TEST(LogProtocol, MessagesAsTheLogShowsThem) {
     EXPECT_EQ(folder_missing_message("/Users/me/받은 파일"), "⚠ MISSING_FOLDER: /Users/me/받은 파일");
+    EXPECT_EQ(folder_restored_message("/Users/me/받은 파일"), "폴더 복구됨: /Users/me/받은 파일");
     EXPECT_EQ(renamed_message({renamed_item("가.txt", "가.txt")}), "자동 변환 성공: 가.txt → 가.txt");
     EXPECT_EQ(renamed_message({renamed_item("a", "b"), renamed_item("c", "d")}),
               "자동 변환 성공: a → b, c → d");
@@ -34,6 +35,8 @@ TEST(LogProtocol, WhatTheHelperWritesTheApplicationReads) {
          HelperEvent{Kind::FolderMissing, "/Users/me/받은 파일", 1}},
         {folder_missing_message("/Users/me/자동 변환 성공: a → b"),
          HelperEvent{Kind::FolderMissing, "/Users/me/자동 변환 성공: a → b", 1}},
+        {folder_restored_message("/Users/me/받은 파일 "),
+         HelperEvent{Kind::FolderRestored, "/Users/me/받은 파일", 1}},
         {renamed_message({renamed_item("가", "가")}), HelperEvent{Kind::Renamed, {}, 1}},
         {renamed_message({renamed_item("자동 변환 실패: x", "y"), renamed_item("a", "b")}),
          HelperEvent{Kind::Renamed, {}, 2}},

@@ -8,7 +8,7 @@ namespace sorvane {
 
 void PrintTo(const Announcement& a, std::ostream* os) {
     *os << "{" << a.title << " | " << a.message << " | kind " << static_cast<int>(a.kind) << " | "
-        << a.duration_ms << " ms | refresh " << a.refresh_folder_list << "}";
+        << a.duration_ms << " ms}";
 }
 
 namespace {
@@ -18,17 +18,17 @@ const std::string kMissingTail =
 
 Announcement renamed(int count) {
     return {"소르바네 변환 완료", std::to_string(count) + "개 파일 이름을 변환했습니다.",
-            NotificationKind::Info, 4000, false};
+            NotificationKind::Info, 4000};
 }
 
 Announcement failed(int count) {
     return {"소르바네 변환 실패", std::to_string(count) + "개 파일 변환 실패 — 로그에서 확인하세요.",
-            NotificationKind::Warning, 4000, false};
+            NotificationKind::Warning, 4000};
 }
 
 Announcement missing(const std::string& name) {
     return {"자동 변환 폴더가 사라졌습니다", "\"" + name + "\"" + kMissingTail, NotificationKind::Warning,
-            7000, true};
+            7000};
 }
 
 TEST(LogMarkers, AnnouncementForEachLine) {

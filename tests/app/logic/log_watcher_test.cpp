@@ -34,9 +34,9 @@ protected:
         std::filesystem::rename(temporary, home_.log_path());
     }
 
-    static std::vector<std::string> messages(const std::vector<Announcement>& announcements) {
+    static std::vector<std::string> messages(const LogPoll& found) {
         std::vector<std::string> texts;
-        for (const auto& a : announcements) {
+        for (const auto& a : found.announcements) {
             texts.push_back(a.message);
         }
         return texts;
@@ -67,7 +67,7 @@ TEST_F(LogWatcherTest, NamesCanForgeNeitherLinesNorMarkers) {
             std::string error;
             ASSERT_TRUE(append_log_line(home_.log_path(), message, now, &error)) << error;
         }
-        EXPECT_TRUE(watcher.poll().empty());
+        EXPECT_TRUE(watcher.poll().announcements.empty());
     }
     const std::string text = test::read_text(home_.log_path());
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 15) << "one line per message";
@@ -81,29 +81,41 @@ TEST_F(LogWatcherTest, NamesCanForgeNeitherLinesNorMarkers) {
 TEST_F(LogWatcherTest, AnnouncesOnlyLinesAppendedAfterItStarted) {
     append(kRenamedOne + kFailedThree);
     LogWatcher watcher(home_.log_path());
-    EXPECT_TRUE(watcher.poll().empty());
+    EXPECT_TRUE(watcher.poll().announcements.empty());
 
     append(kRenamedTwo + kPlain + kFailedThree + kMissing + kRenamedOne);
-    const auto announced = watcher.poll();
-    EXPECT_EQ(messages(announced),
+    const LogPoll found = watcher.poll();
+    EXPECT_EQ(messages(found),
               (std::vector<std::string>{
                   "2개 파일 이름을 변환했습니다.", "3개 파일 변환 실패 — 로그에서 확인하세요.",
                   "\"Inbox\"를 찾을 수 없습니다.\n이름이 바뀌었거나 이동됐을 수 있어요. 앱에서 "
                   "재등록해주세요.",
                   "1개 파일 이름을 변환했습니다."}));
-    ASSERT_EQ(announced.size(), 4u);
-    EXPECT_TRUE(announced[2].refresh_folder_list);
-    EXPECT_FALSE(announced[0].refresh_folder_list);
+    EXPECT_TRUE(found.folder_list_stale);
     EXPECT_EQ(watcher.position(), std::filesystem::file_size(home_.log_path()));
-    EXPECT_TRUE(watcher.poll().empty());
+    EXPECT_TRUE(watcher.poll().announcements.empty());
+}
+
+TEST_F(LogWatcherTest, AFolderGoneOrBackMakesTheListStale) {
+    LogWatcher watcher(home_.log_path());
+    append(kRenamedOne + kPlain);
+    EXPECT_FALSE(watcher.poll().folder_list_stale);
+    // A folder that is back changes its row and announces nothing.
+    append("[2025-03-01 09:05:12] 폴더 복구됨: /Users/me/Inbox\n");
+    const LogPoll back = watcher.poll();
+    EXPECT_TRUE(back.folder_list_stale);
+    EXPECT_TRUE(back.announcements.empty());
+    append(kMissing);
+    EXPECT_TRUE(watcher.poll().folder_list_stale);
+    EXPECT_FALSE(watcher.poll().folder_list_stale);
 }
 
 TEST_F(LogWatcherTest, LogCreatedAfterStartIsReadWhole) {
     LogWatcher watcher(home_.log_path());
-    EXPECT_TRUE(watcher.poll().empty());
+    EXPECT_TRUE(watcher.poll().announcements.empty());
     EXPECT_EQ(watcher.position(), 0u);
     append(kRenamedOne);
-    EXPECT_EQ(watcher.poll().size(), 1u);
+    EXPECT_EQ(watcher.poll().announcements.size(), 1u);
 }
 
 TEST_F(LogWatcherTest, EveryLineEndEndsALine) {
@@ -111,7 +123,7 @@ TEST_F(LogWatcherTest, EveryLineEndEndsALine) {
     std::string renamed = kRenamedOne;
     renamed.pop_back();
     append(renamed + "\r" + renamed + "\r\n" + renamed + "\n\n" + renamed + "\r");
-    EXPECT_EQ(watcher.poll().size(), 4u);
+    EXPECT_EQ(watcher.poll().announcements.size(), 4u);
     // The "\n" of a "\r\n" split across two looks adds an empty line, nothing else.
     append("\n" + kFailedThree);
     EXPECT_EQ(messages(watcher.poll()),
@@ -121,14 +133,14 @@ TEST_F(LogWatcherTest, EveryLineEndEndsALine) {
 TEST_F(LogWatcherTest, ShrunkLogIsNotReadAndLaterLinesAre) {
     LogWatcher watcher(home_.log_path());
     append(kPlain + kPlain + kPlain);
-    EXPECT_TRUE(watcher.poll().empty());
+    EXPECT_TRUE(watcher.poll().announcements.empty());
 
     replace(kRenamedOne); // cleared and written again: shorter than before
-    EXPECT_TRUE(watcher.poll().empty());
+    EXPECT_TRUE(watcher.poll().announcements.empty());
     EXPECT_EQ(watcher.position(), kRenamedOne.size());
 
     append(kFailedThree);
-    EXPECT_EQ(watcher.poll().size(), 1u);
+    EXPECT_EQ(watcher.poll().announcements.size(), 1u);
 }
 
 TEST_F(LogWatcherTest, HalfWrittenLastLineIsReadAsItStands) {
@@ -137,9 +149,9 @@ TEST_F(LogWatcherTest, HalfWrittenLastLineIsReadAsItStands) {
     EXPECT_EQ(messages(watcher.poll()), std::vector<std::string>{"1개 파일 이름을 변환했습니다."});
     // The rest of the line is a line of its own, without a marker.
     append(", 나 → 나\n");
-    EXPECT_TRUE(watcher.poll().empty());
+    EXPECT_TRUE(watcher.poll().announcements.empty());
     append(kRenamedOne);
-    EXPECT_EQ(watcher.poll().size(), 1u);
+    EXPECT_EQ(watcher.poll().announcements.size(), 1u);
 }
 
 TEST_F(LogWatcherTest, HalfWrittenCharacterIsReadAgainWhenComplete) {
@@ -147,7 +159,7 @@ TEST_F(LogWatcherTest, HalfWrittenCharacterIsReadAgainWhenComplete) {
     const std::string line = kRenamedTwo;
     const size_t arrow = line.rfind("→");
     append(line.substr(0, arrow + 1)); // the first byte of the last arrow only
-    EXPECT_TRUE(watcher.poll().empty());
+    EXPECT_TRUE(watcher.poll().announcements.empty());
     EXPECT_EQ(watcher.position(), 0u);
 
     append(line.substr(arrow + 1));
@@ -185,7 +197,7 @@ TEST_F(LogWatcherTest, RewriteThatLandsInsideACharacterRecovers) {
     // The same with no line end yet: the fragment is passed over, the next line is read.
     const std::uint64_t end = watcher.position();
     replace(std::string(end - 2, 'x') + "가나다 still being written");
-    EXPECT_TRUE(watcher.poll().empty());
+    EXPECT_TRUE(watcher.poll().announcements.empty());
     append("\n" + kRenamedTwo);
     EXPECT_EQ(messages(watcher.poll()), std::vector<std::string>{"2개 파일 이름을 변환했습니다."});
 }
