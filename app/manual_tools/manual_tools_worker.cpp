@@ -11,12 +11,13 @@ namespace sorvane {
 
 ManualToolsWorker::ManualToolsWorker(const std::atomic<bool>& stop) : stop_(stop) {}
 
-void ManualToolsWorker::convert(const QString& target_path, bool folder) {
+void ManualToolsWorker::convert(const QString& target_path, bool folder, bool from_cp949) {
     const std::string path = qstring_to_path(target_path);
     ConversionRun run;
     try {
         converter::ConversionOptions options;
         options.stop = &stop_;
+        options.from_cp949 = from_cp949;
         options.progress = [this](const converter::ConversionProgress& progress) {
             emit progressed(RunProgress{progress.examined, progress.renamed, progress.failed,
                                         path_to_qstring(progress.folder)});
