@@ -20,7 +20,8 @@ void TerminalScanReport::found(const ScanItem& item) {
 bool TerminalScanReport::write(const ScanCounts& counts, std::ostream& out) {
     out << scan_main_text(counts) << "\n\n";
     bool copied = true;
-    for (auto [spool, heading] : {std::pair{&at_risk_, kAtRiskHeading}, std::pair{&not_utf8_, kNotUtf8Heading}}) {
+    for (auto [spool, heading] :
+         {std::pair{&at_risk_, kAtRiskHeading}, std::pair{&not_utf8_, kNotUtf8Heading}}) {
         if (!spool->empty()) {
             out << heading << '\n';
             copied = spool->copy_to(out) && copied;
