@@ -23,7 +23,7 @@ void ManualToolsWorker::convert(const QString& target_path, bool folder, bool fr
                                         path_to_qstring(progress.folder)});
         };
         auto result = std::make_shared<converter::ConversionResult>(
-            folder ? converter::convert_to_nfc(path, options) : convert_single_file_to_nfc(path));
+            folder ? converter::convert_to_nfc(path, options) : convert_single_file_to_nfc(path, from_cp949));
         if (!result->converted_files.empty() || !result->failed_files.empty()) {
             converter::write_event_log(result->converted_files, result->failed_files, path,
                                        std::chrono::system_clock::now(), result->interrupted);

@@ -41,7 +41,7 @@ public:
     explicit ManualToolsWorker(const std::atomic<bool>& stop);
 
 public slots:
-    // `from_cp949`: a folder's legacy (CP949) names are renamed too.
+    // `from_cp949`: legacy (CP949) names are renamed too.
     void convert(const QString& path, bool folder, bool from_cp949 = false);
     void scan(const QString& path);
 

@@ -31,7 +31,7 @@ static UConverter* cp949;
 static int json;
 static size_t total, hidden, office, hangul, safe_count, at_risk_count, not_utf8_count, cp949_count, repositories;
 static FILE *at_risk_spool, *safe_spool, *not_utf8_spool;
-static char path[1 << 16];
+static char path[1 << 22]; // deeper paths are left out (untouched pages cost nothing)
 static size_t path_length;
 
 // ---- names
@@ -433,7 +433,8 @@ static void walk(int fd) {
         if (child < 0) {
             continue;
         }
-        if (fstat(child, &st) == 0 && st.st_dev == children[i].device && st.st_ino == children[i].inode) {
+        if (fstat(child, &st) == 0 && st.st_dev == children[i].device && st.st_ino == children[i].inode &&
+            path_length + strlen(name) + 256 + 2 < sizeof path) {
             const size_t length = path_length;
             if (path[path_length - 1] != '/') {
                 path[path_length++] = '/';
