@@ -52,7 +52,11 @@ void put_key(std::string& out, std::string_view indent, std::string_view key) {
 void put_text(std::string& out, std::string_view indent, std::string_view key, std::string_view text) {
     const bool valid = is_valid_utf8(text);
     put_key(out, indent, key);
-    put_string(out, valid ? std::string(text) : printable_utf8(text));
+    if (valid) {
+        put_string(out, text);
+    } else {
+        put_string(out, printable_utf8(text));
+    }
     out += ",\n";
     if (!valid) {
         put_key(out, indent, std::string(key) + "_bytes");
@@ -96,7 +100,8 @@ bool put_list(std::ostream& out, std::string_view key, ReportSpool& spool, bool 
 
 void JsonScanReport::found(const ScanItem& item) {
     constexpr std::string_view kIndent = "      ";
-    std::string entry = "    {\n";
+    std::string& entry = entry_; // reused, so its buffer is allocated once
+    entry.assign("    {\n");
     put_text(entry, kIndent, "path", item.path);
     const bool not_utf8 = item.verdict == ScanVerdict::NotUtf8;
     put_key(entry, kIndent, "name");

@@ -8,6 +8,7 @@
 #include "app/logic/scan_sink.h"
 
 #include <iosfwd>
+#include <string>
 
 namespace sorvane {
 
@@ -30,6 +31,7 @@ private:
     ReportSpool at_risk_;
     ReportSpool safe_;
     ReportSpool not_utf8_;
+    std::string entry_;
 };
 
 } // namespace sorvane

@@ -145,15 +145,24 @@ std::string scan_informative_text(const ScanCounts& counts) {
     return {};
 }
 
+void append_scan_item_line(std::string& out, bool is_directory, ScanCategory category, std::string_view shown,
+                           std::string_view cp949_shown, bool not_utf8) {
+    out += is_directory ? "  [폴더] " : "  [파일] ";
+    out += shown;
+    if (not_utf8 && cp949_shown.empty()) {
+        out += " (알 수 없는 인코딩)";
+    } else if (not_utf8) {
+        out += " (CP949로 읽으면: ";
+        out += cp949_shown;
+        out += ")";
+    }
+    out += category_tag(category);
+}
+
 std::string scan_item_line(bool is_directory, ScanCategory category, std::string_view shown,
                            std::string_view cp949_shown, bool not_utf8) {
-    std::string line = std::string("  ") + (is_directory ? "[폴더]" : "[파일]") + " ";
-    line += shown;
-    if (not_utf8) {
-        line += cp949_shown.empty() ? " (알 수 없는 인코딩)"
-                                    : " (CP949로 읽으면: " + std::string(cp949_shown) + ")";
-    }
-    line += category_tag(category);
+    std::string line;
+    append_scan_item_line(line, is_directory, category, shown, cp949_shown, not_utf8);
     return line;
 }
 

@@ -40,5 +40,8 @@ inline constexpr std::string_view kNotUtf8Heading = "=== UTF-8이 아닌 이름 
 // that is not UTF-8 reads as, and the category's tag.
 std::string scan_item_line(bool is_directory, ScanCategory category, std::string_view shown,
                            std::string_view cp949_shown, bool not_utf8);
+// The same line appended to `out`.
+void append_scan_item_line(std::string& out, bool is_directory, ScanCategory category, std::string_view shown,
+                           std::string_view cp949_shown, bool not_utf8);
 
 } // namespace sorvane

@@ -11,10 +11,11 @@ void TerminalScanReport::found(const ScanItem& item) {
         return;
     }
     const bool not_utf8 = item.verdict == ScanVerdict::NotUtf8;
-    std::string line = scan_item_line(item.is_directory, item.category, printable_line(item.path),
-                                      not_utf8 ? printable_line(item.cp949_name) : std::string(), not_utf8);
-    line += '\n';
-    (not_utf8 ? not_utf8_ : at_risk_).append(line);
+    line_.clear(); // reused, so its buffer is allocated once
+    append_scan_item_line(line_, item.is_directory, item.category, printable_line(item.path),
+                          not_utf8 ? printable_line(item.cp949_name) : std::string(), not_utf8);
+    line_ += '\n';
+    (not_utf8 ? not_utf8_ : at_risk_).append(line_);
 }
 
 bool TerminalScanReport::write(const ScanCounts& counts, std::ostream& out) {

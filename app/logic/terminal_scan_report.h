@@ -9,6 +9,7 @@
 #include "app/logic/scan_sink.h"
 
 #include <iosfwd>
+#include <string>
 
 namespace sorvane {
 
@@ -22,6 +23,7 @@ public:
 private:
     ReportSpool at_risk_;
     ReportSpool not_utf8_;
+    std::string line_;
 };
 
 } // namespace sorvane
