@@ -24,6 +24,8 @@ public:
     bool next(Entry* entry);
     bool finished() const { return position_ >= records_.size(); }
     void skip_rest() { position_ = records_.size(); }
+    // Back to the first entry, to go through the same listing once more.
+    void rewind() { position_ = 0; }
 
     // What an entry is, a link told apart from what it leads to. Where the listing does
     // not say (DT_UNKNOWN) the file system is asked, relative to the open directory; an

@@ -46,13 +46,23 @@ bool is_hidden_break(UChar32 c) {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
 }
 
+// The explicit bidirectional embeddings, overrides and isolates: on a terminal they
+// reorder what follows them on the line, so a name could show another path.
+bool is_bidi_control(UChar32 c) {
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// Which characters a form escapes: the log's, or the terminal's (the log's and the
+// bidirectional controls).
+enum class Escaped { Breaks, BreaksAndBidi };
+
 // Length of the character at `i` when it is written as is; 0 when its bytes are
 // escaped.
-int32_t kept_length(const uint8_t* s, int32_t i, int32_t length) {
+int32_t kept_length(const uint8_t* s, int32_t i, int32_t length, Escaped escaped) {
     const int32_t start = i;
     UChar32 c;
     U8_NEXT(s, i, length, c);
-    if (c < 0 || is_hidden_break(c)) {
+    if (c < 0 || is_hidden_break(c) || (escaped == Escaped::BreaksAndBidi && is_bidi_control(c))) {
         return 0;
     }
     return i - start;
@@ -60,30 +70,31 @@ int32_t kept_length(const uint8_t* s, int32_t i, int32_t length) {
 
 // A backslash at `i` reads as the start of an escape unless it is doubled: the next
 // character is a backslash, is escaped itself, or is "x" with two upper-case hex digits.
-bool backslash_needs_doubling(std::string_view text, const uint8_t* s, int32_t i, int32_t length) {
+bool backslash_needs_doubling(std::string_view text, const uint8_t* s, int32_t i, int32_t length,
+                              Escaped escaped) {
     const int32_t next = i + 1;
     if (next >= length) {
         return false;
     }
-    if (text[next] == '\\' || kept_length(s, next, length) == 0) {
+    if (text[next] == '\\' || kept_length(s, next, length, escaped) == 0) {
         return true;
     }
     return text[next] == 'x' && next + 2 < length && is_upper_hex(text[next + 1]) &&
            is_upper_hex(text[next + 2]);
 }
 
-bool is_log_safe(std::string_view text) {
+bool is_safe(std::string_view text, Escaped escaped) {
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(text.size());
     for (int32_t i = 0; i < length;) {
         if (s[i] >= 0x20 && s[i] < 0x7F) { // plain ASCII, the common case
-            if (s[i] == '\\' && backslash_needs_doubling(text, s, i, length)) {
+            if (s[i] == '\\' && backslash_needs_doubling(text, s, i, length, escaped)) {
                 return false;
             }
             ++i;
             continue;
         }
-        const int32_t kept = kept_length(s, i, length);
+        const int32_t kept = kept_length(s, i, length, escaped);
         if (kept == 0) {
             return false;
         }
@@ -95,20 +106,18 @@ bool is_log_safe(std::string_view text) {
 // The text itself when nothing in it needs escaping, else an escaped copy kept in
 // `storage`.
 std::string_view log_safe_view(std::string_view text, std::string& storage) {
-    if (is_log_safe(text)) {
+    if (is_safe(text, Escaped::Breaks)) {
         return text;
     }
     storage = log_safe_text(text);
     return storage;
 }
 
-} // namespace
-
-std::string log_safe_text(std::string_view text) {
+std::string escaped_text(std::string_view text, Escaped escaped) {
     if (text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
         return std::string(text); // beyond what the decoder indexes; no name is that long
     }
-    if (is_log_safe(text)) {
+    if (is_safe(text, escaped)) {
         return std::string(text);
     }
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
@@ -117,11 +126,11 @@ std::string log_safe_text(std::string_view text) {
     out.reserve(text.size() + 16);
     for (int32_t i = 0; i < length;) {
         if (s[i] == '\\') {
-            out += backslash_needs_doubling(text, s, i, length) ? "\\\\" : "\\";
+            out += backslash_needs_doubling(text, s, i, length, escaped) ? "\\\\" : "\\";
             ++i;
             continue;
         }
-        if (const int32_t kept = kept_length(s, i, length); kept > 0) {
+        if (const int32_t kept = kept_length(s, i, length, escaped); kept > 0) {
             out.append(text.data() + i, static_cast<size_t>(kept));
             i += kept;
             continue;
@@ -140,6 +149,16 @@ std::string log_safe_text(std::string_view text) {
         }
     }
     return out;
+}
+
+} // namespace
+
+std::string log_safe_text(std::string_view text) {
+    return escaped_text(text, Escaped::Breaks);
+}
+
+std::string terminal_safe_text(std::string_view text) {
+    return escaped_text(text, Escaped::BreaksAndBidi);
 }
 
 std::string log_text_unescaped(std::string_view text) {

@@ -23,6 +23,10 @@ std::string format_log_date(Clock::time_point when);
 // backslash or before "x" and two upper-case hex digits), so text without such
 // characters comes out unchanged.
 std::string log_safe_text(std::string_view text);
+// The same form for a terminal's line: it also escapes the bidirectional controls
+// (U+202A-U+202E, U+2066-U+2069), which would reorder the rest of the line.
+// log_text_unescaped gives the original back.
+std::string terminal_safe_text(std::string_view text);
 // The original bytes of a text written by log_safe_text.
 std::string log_text_unescaped(std::string_view text);
 

@@ -1,12 +1,11 @@
 #include "app/logic/nfd_scan.h"
 
-#include "shared/directory_listing.h"
+#include "app/logic/scan_walk.h"
+#include "converter/name_rules.h"
+#include "shared/legacy_names.h"
 #include "shared/paths.h"
 #include "shared/unicode_names.h"
 
-#include <array>
-#include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,153 +13,94 @@
 namespace sorvane {
 namespace {
 
-constexpr std::array<std::string_view, 3> kSkipNames = {".localized", ".DS_Store", "nfc_conversion_log.txt"};
-
-bool is_skip_name(std::string_view name) {
-    for (std::string_view skip : kSkipNames) {
-        if (name == skip) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Opens a directory by a path of any length: a path beyond the platform's limit is
-// opened piece by piece, each piece relative to the directory opened before it.
-int open_directory(const std::string& path) {
-    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-    if (path.size() < PATH_MAX) {
-        return ::open(path.c_str(), kFlags);
-    }
-    int fd = AT_FDCWD;
-    size_t start = 0;
-    while (start < path.size()) {
-        size_t end = path.size();
-        if (end - start >= PATH_MAX) {
-            end = path.rfind('/', start + PATH_MAX - 1);
-            if (end == std::string::npos || end <= start) {
-                if (fd != AT_FDCWD) {
-                    ::close(fd);
-                }
-                errno = ENAMETOOLONG;
-                return -1;
-            }
-        }
-        const std::string piece = path.substr(start, end - start);
-        const int next = ::openat(fd, piece.c_str(), kFlags);
-        if (fd != AT_FDCWD) {
-            ::close(fd);
-        }
-        if (next < 0) {
-            return -1;
-        }
-        fd = next;
-        start = end + 1;
-    }
-    return fd;
-}
-
-// Closes the descriptor however the listing ends (a huge folder may run out of memory).
-struct ClosedOnExit {
-    int fd;
-    ~ClosedOnExit() { ::close(fd); }
-};
-
-struct ScanEntry {
-    std::string name;
-    bool is_directory = false; // following a link
-    bool is_link = false;
-};
-
-// Every entry of the directory, in the order the file system lists them; nothing when
-// it cannot be listed.
-std::vector<ScanEntry> list_directory(const std::string& path) {
-    std::vector<ScanEntry> entries;
-    const int fd = open_directory(path);
-    if (fd < 0) {
-        return entries;
-    }
-    const ClosedOnExit closer{fd};
-    DirectoryListing listing;
-    if (listing.read(fd) == 0) {
-        DirectoryListing::Entry entry{};
-        while (listing.next(&entry)) {
-            const DirectoryListing::Kind kind = DirectoryListing::kind_of(fd, entry);
-            entries.push_back({entry.name, kind.is_directory, kind.is_link});
-        }
-    }
-    return entries;
-}
-
-class Tally {
+// Counts every candidate and hands the reported ones to the sink with their path.
+class Tally : public ScanWalkVisitor {
 public:
-    explicit Tally(NfdScanResult& result) : result_(result) {}
+    Tally(ScanCounts& counts, ScanSink& sink) : counts_(counts), sink_(sink) {}
 
-    void add(std::string path, std::string name, bool is_directory) {
-        ScanCandidate candidate{std::move(path), std::move(name), is_directory, ScanCategory::Normal};
-        candidate.category = categorize_name(candidate.name);
-        ++result_.total;
-        if (candidate.category == ScanCategory::Hidden) {
-            ++result_.hidden;
-        } else if (candidate.category == ScanCategory::OfficeTemp) {
-            ++result_.office_temp;
+    void entry(std::string_view folder, std::string_view name, bool is_directory) override {
+        record(folder, name, is_directory, {});
+    }
+
+    // The target itself when it is a single file.
+    void file(const std::string& path) { record({}, base_name(path), false, path); }
+
+    void repository() override { ++counts_.repositories_skipped; }
+    std::size_t examined() const override { return counts_.total; }
+
+private:
+    // The path is made only for a name that is reported: `whole_path` when given, else
+    // the name in `folder`.
+    void record(std::string_view folder, std::string_view name, bool is_directory,
+                std::string_view whole_path) {
+        ++counts_.total;
+        const ScanCategory category = categorize_name(name);
+        if (category == ScanCategory::Hidden) {
+            ++counts_.hidden;
+        } else if (category == ScanCategory::OfficeTemp) {
+            ++counts_.office_temp;
         }
-        if (!has_combining(candidate.name)) {
+        const std::optional<ScanVerdict> verdict = scan_verdict(name);
+        if (!verdict) {
             return;
         }
-        ++result_.hangul;
-        auto& list = to_nfc(candidate.name) == candidate.name ? result_.safe : result_.at_risk;
-        list.push_back(std::move(candidate));
+        std::optional<std::string> cp949;
+        switch (*verdict) {
+        case ScanVerdict::NotUtf8:
+            ++counts_.not_utf8_count;
+            cp949 = legacy_cp949_name(name);
+            counts_.cp949_count += cp949 ? 1 : 0;
+            break;
+        case ScanVerdict::AtRisk:
+            ++counts_.at_risk_count;
+            counts_.hangul += contains_hangul(name) ? 1 : 0;
+            break;
+        case ScanVerdict::Safe:
+            ++counts_.safe_count;
+            ++counts_.hangul;
+            break;
+        }
+        if (whole_path.empty()) {
+            path_.assign(folder);
+            if (path_.empty() || path_.back() != '/') {
+                path_ += '/';
+            }
+            path_ += name;
+            whole_path = path_;
+        }
+        sink_.found(
+            {*verdict, whole_path, name, is_directory, category, cp949 ? std::string_view(*cp949) : ""});
+    }
+
+    ScanCounts& counts_;
+    ScanSink& sink_;
+    std::string path_;
+};
+
+// Keeps every reported name, for the window.
+class ResultLists : public ScanSink {
+public:
+    explicit ResultLists(NfdScanResult& result) : result_(result) {}
+
+    void found(const ScanItem& item) override {
+        ScanCandidate candidate{std::string(item.path), std::string(item.name), item.is_directory,
+                                item.category, std::string(item.cp949_name)};
+        switch (item.verdict) {
+        case ScanVerdict::Safe:
+            result_.safe.push_back(std::move(candidate));
+            break;
+        case ScanVerdict::AtRisk:
+            result_.at_risk.push_back(std::move(candidate));
+            break;
+        case ScanVerdict::NotUtf8:
+            result_.not_utf8.push_back(std::move(candidate));
+            break;
+        }
     }
 
 private:
     NfdScanResult& result_;
 };
-
-void scan_tree(const std::string& root, Tally& tally, NfdScanResult& result, const ScanOptions& options) {
-    std::vector<std::string> pending{root};
-    std::chrono::steady_clock::time_point last_report{};
-    bool first = true;
-    while (!pending.empty()) {
-        if (options.stop != nullptr && options.stop->load(std::memory_order_relaxed)) {
-            result.interrupted = true;
-            return;
-        }
-        const std::string directory = std::move(pending.back());
-        pending.pop_back();
-        if (options.progress) {
-            const auto now = std::chrono::steady_clock::now();
-            if (first || now - last_report >= options.progress_interval) {
-                options.progress(result.total, directory);
-                last_report = now;
-                first = false;
-            }
-        }
-        std::vector<ScanEntry> entries = list_directory(directory);
-        std::vector<std::string> to_enter;
-        for (auto& entry : entries) {
-            if (!entry.is_directory || entry.name.ends_with(".app")) {
-                continue;
-            }
-            std::string path = join_path(directory, entry.name);
-            if (!is_skip_name(entry.name)) {
-                tally.add(path, entry.name, true);
-            }
-            if (!entry.is_link) {
-                to_enter.push_back(std::move(path));
-            }
-        }
-        for (auto& entry : entries) {
-            if (!entry.is_directory && !is_skip_name(entry.name)) {
-                tally.add(join_path(directory, entry.name), entry.name, false);
-            }
-        }
-        // Last pushed is walked first, so the first subfolder comes next.
-        for (auto it = to_enter.rbegin(); it != to_enter.rend(); ++it) {
-            pending.push_back(std::move(*it));
-        }
-    }
-}
 
 } // namespace
 
@@ -174,23 +114,47 @@ ScanCategory categorize_name(std::string_view name) {
     return ScanCategory::Normal;
 }
 
-bool has_combining(std::string_view name) {
-    return to_nfc(name) != to_nfd(name);
+std::optional<ScanVerdict> scan_verdict(std::string_view name) {
+    if (!is_valid_utf8(name)) {
+        return ScanVerdict::NotUtf8;
+    }
+    if (converter::needs_nfc_conversion(name)) {
+        return ScanVerdict::AtRisk;
+    }
+    if (contains_hangul(name)) {
+        return ScanVerdict::Safe;
+    }
+    return std::nullopt;
 }
 
-std::optional<NfdScanResult> scan_nfd_names(const std::string& target_path, const ScanOptions& options) {
+std::optional<ScanCounts> scan_nfd_names(const std::string& target_path, ScanSink& sink,
+                                         const ScanOptions& options) {
     struct stat status {};
     if (::stat(target_path.c_str(), &status) != 0 || (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode))) {
         return std::nullopt;
     }
-    NfdScanResult result;
-    result.target_path = target_path;
-    Tally tally(result);
-    if (S_ISDIR(status.st_mode)) {
-        scan_tree(target_path, tally, result, options);
-    } else {
-        tally.add(target_path, std::string(base_name(target_path)), false);
+    ScanCounts counts;
+    counts.target_path = target_path;
+    Tally tally(counts, sink);
+    if (S_ISREG(status.st_mode)) {
+        tally.file(target_path);
+        return counts;
     }
+    const int fd = ::open(target_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        counts.interrupted = !walk_scan_tree(fd, target_path, tally, options);
+    }
+    return counts;
+}
+
+std::optional<NfdScanResult> scan_nfd_names(const std::string& target_path, const ScanOptions& options) {
+    NfdScanResult result;
+    ResultLists lists(result);
+    const std::optional<ScanCounts> counts = scan_nfd_names(target_path, lists, options);
+    if (!counts) {
+        return std::nullopt;
+    }
+    static_cast<ScanCounts&>(result) = *counts;
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "app/logic/nfd_scan.h"
 #include "app/logic/nfd_scan_json.h"
 #include "app/logic/nfd_scan_report.h"
+#include "app/logic/terminal_scan_report.h"
 
 #include <dirent.h>
 #include <memory>
@@ -56,6 +57,28 @@ bool listable(const std::string& folder) {
     return dir != nullptr;
 }
 
+// Scans and prints the report as the walk goes.
+template <typename Report> int print_report(const std::string& target, std::ostream& out, std::ostream& err) {
+    Report report;
+    const std::optional<ScanCounts> counts = scan_nfd_names(target, report);
+    if (!counts) {
+        err << "sorvane-scan: 폴더나 일반 파일이 아닙니다: " << printable_line(target) << '\n';
+        return kScanError;
+    }
+    const bool complete = report.write(*counts, out);
+    out.flush();
+    if (!complete || !out) {
+        err << "sorvane-scan: 출력을 쓸 수 없습니다\n";
+        return kScanError;
+    }
+    return counts->all_at_risk() == 0 ? kScanNothingAtRisk : kScanSomethingAtRisk;
+}
+
+int report(const std::string& target, bool json, std::ostream& out, std::ostream& err) {
+    return json ? print_report<JsonScanReport>(target, out, err)
+                : print_report<TerminalScanReport>(target, out, err);
+}
+
 } // namespace
 
 int run_scan_command(const std::vector<std::string>& arguments, const std::string& default_target,
@@ -79,22 +102,7 @@ int run_scan_command(const std::vector<std::string>& arguments, const std::strin
         err << "sorvane-scan: 읽을 수 없습니다: " << printable_line(target) << '\n';
         return kScanError;
     }
-    const std::optional<NfdScanResult> result = scan_nfd_names(target);
-    if (!result) {
-        err << "sorvane-scan: 폴더나 일반 파일이 아닙니다: " << printable_line(target) << '\n';
-        return kScanError;
-    }
-    if (options->json) {
-        out << scan_report_json(*result).dump(2) << '\n';
-    } else {
-        out << scan_terminal_report(*result);
-    }
-    out.flush();
-    if (!out) {
-        err << "sorvane-scan: 출력을 쓸 수 없습니다\n";
-        return kScanError;
-    }
-    return result->at_risk.empty() ? kScanNothingAtRisk : kScanSomethingAtRisk;
+    return report(target, options->json, out, err);
 }
 
 } // namespace sorvane

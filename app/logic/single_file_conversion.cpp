@@ -2,6 +2,7 @@
 
 #include "converter/result_lines.h"
 #include "shared/entry_rename.h"
+#include "shared/legacy_names.h"
 #include "shared/paths.h"
 #include "shared/unicode_names.h"
 
@@ -13,7 +14,7 @@ using converter::file_collision_line;
 using converter::file_converted_line;
 using converter::file_error_line;
 
-ConversionResult convert_single_file_to_nfc(const std::string& path) {
+ConversionResult convert_single_file_to_nfc(const std::string& path, bool from_cp949) {
     ConversionResult result;
     const std::string name(base_name(path));
     struct stat status {};
@@ -21,7 +22,12 @@ ConversionResult convert_single_file_to_nfc(const std::string& path) {
         result.failed_files.push_back(name + ": 파일을 찾을 수 없음");
         return result;
     }
-    const std::string nfc_name = to_nfc(name);
+    std::string nfc_name = to_nfc(name);
+    if (from_cp949) {
+        if (std::optional<std::string> legacy = legacy_cp949_name(name)) {
+            nfc_name = std::move(*legacy);
+        }
+    }
     if (nfc_name == name) {
         return result;
     }

@@ -100,7 +100,7 @@ UserPrompts::ScanAnswer DialogPrompts::scan_result(const ScanReport& report) {
     }
     box.setDetailedText(report.details);
     QPushButton* convert_button = nullptr;
-    if (report.at_risk) {
+    if (report.offers_conversion) {
         convert_button = box.addButton(QStringLiteral("변환하기"), QMessageBox::AcceptRole);
         convert_button->setObjectName(QStringLiteral("primaryButton"));
         box.setDefaultButton(convert_button);

@@ -19,9 +19,11 @@ public:
     enum class ScanAnswer { Close, Convert };
     enum class UpdateAnswer { Download, Later, Skip };
 
-    // A box of the scan: at_risk adds the "변환하기" button.
+    // A box of the scan: at_risk gives the warning icon, offers_conversion adds the
+    // "변환하기" button.
     struct ScanReport {
         bool at_risk = false;
+        bool offers_conversion = false;
         QString text;
         QString informative;
         QString details;

@@ -73,9 +73,10 @@ void ManualToolsController::start(Flow flow, const QString& target_path) {
     if (flow == Flow::Scan) {
         QMetaObject::invokeMethod(worker_, [worker = worker_, target_path] { worker->scan(target_path); });
     } else {
-        QMetaObject::invokeMethod(worker_, [worker = worker_, target_path, folder = target_is_folder_] {
-            worker->convert(target_path, folder);
-        });
+        QMetaObject::invokeMethod(
+            worker_, [worker = worker_, target_path, folder = target_is_folder_, from_cp949 = from_cp949_] {
+                worker->convert(target_path, folder, from_cp949);
+            });
     }
 }
 
@@ -120,7 +121,7 @@ void ManualToolsController::convert_chosen() {
     run_conversion(*chosen);
 }
 
-void ManualToolsController::run_conversion(const QString& target_path) {
+void ManualToolsController::run_conversion(const QString& target_path, bool from_cp949) {
     const std::string path = qstring_to_path(target_path);
     if (!path_exists(path)) {
         prompts_.show_message(Icon::Warning, QStringLiteral("오류"),
@@ -133,6 +134,7 @@ void ManualToolsController::run_conversion(const QString& target_path) {
         return;
     }
     target_is_folder_ = folder;
+    from_cp949_ = from_cp949;
     start(Flow::ConvertChosen, target_path);
 }
 
@@ -207,6 +209,7 @@ void ManualToolsController::convert_watched_folder(const QString& folder_path) {
         return;
     }
     target_is_folder_ = true;
+    from_cp949_ = false;
     start(Flow::ConvertWatched, folder_path);
 }
 
@@ -260,12 +263,14 @@ void ManualToolsController::on_scanned(const ScanRun& run) {
         return;
     }
     UserPrompts::ScanReport report;
-    report.at_risk = !result->at_risk.empty();
+    report.at_risk = result->all_at_risk() != 0;
+    report.offers_conversion = scan_offers_conversion(*result);
     report.text = utf8_to_qstring(scan_main_text(*result));
     report.informative = utf8_to_qstring(scan_informative_text(*result));
     report.details = utf8_to_qstring(scan_details(*result));
     if (prompts_.scan_result(report) == UserPrompts::ScanAnswer::Convert) {
-        run_conversion(target_);
+        // The names that read as CP949 were offered too: the same run renames them.
+        run_conversion(target_, result->cp949_count != 0);
     }
 }
 

@@ -54,7 +54,8 @@ private:
     bool refuses_while_busy();
     // The target of a new run from the chooser; nothing when refused as busy or cancelled.
     std::optional<QString> choose_target(const QString& title);
-    void run_conversion(const QString& target_path);
+    // `from_cp949` also renames the names that read as CP949 (the scan offered them).
+    void run_conversion(const QString& target_path, bool from_cp949 = false);
     void start(Flow flow, const QString& target_path);
     void finish();
     void on_converted(const ConversionRun& run);
@@ -72,6 +73,7 @@ private:
     Flow flow_ = Flow::Idle;
     QString target_;
     bool target_is_folder_ = false;
+    bool from_cp949_ = false;
 };
 
 } // namespace sorvane

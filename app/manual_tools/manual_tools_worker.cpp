@@ -11,18 +11,19 @@ namespace sorvane {
 
 ManualToolsWorker::ManualToolsWorker(const std::atomic<bool>& stop) : stop_(stop) {}
 
-void ManualToolsWorker::convert(const QString& target_path, bool folder) {
+void ManualToolsWorker::convert(const QString& target_path, bool folder, bool from_cp949) {
     const std::string path = qstring_to_path(target_path);
     ConversionRun run;
     try {
         converter::ConversionOptions options;
         options.stop = &stop_;
+        options.from_cp949 = from_cp949;
         options.progress = [this](const converter::ConversionProgress& progress) {
             emit progressed(RunProgress{progress.examined, progress.renamed, progress.failed,
                                         path_to_qstring(progress.folder)});
         };
         auto result = std::make_shared<converter::ConversionResult>(
-            folder ? converter::convert_to_nfc(path, options) : convert_single_file_to_nfc(path));
+            folder ? converter::convert_to_nfc(path, options) : convert_single_file_to_nfc(path, from_cp949));
         if (!result->converted_files.empty() || !result->failed_files.empty()) {
             converter::write_event_log(result->converted_files, result->failed_files, path,
                                        std::chrono::system_clock::now(), result->interrupted);

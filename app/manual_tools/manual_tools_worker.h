@@ -41,7 +41,8 @@ public:
     explicit ManualToolsWorker(const std::atomic<bool>& stop);
 
 public slots:
-    void convert(const QString& path, bool folder);
+    // `from_cp949`: legacy (CP949) names are renamed too.
+    void convert(const QString& path, bool folder, bool from_cp949 = false);
     void scan(const QString& path);
 
 signals:

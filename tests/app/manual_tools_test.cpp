@@ -340,6 +340,33 @@ TEST_F(ManualToolsTest, ScanOfAFolderAtRiskThenConvert) {
     EXPECT_TRUE(test::exists(folder + "/~$" + nfd("문서") + ".xlsx"));
 }
 
+// Names from Windows (CP949 bytes) are shown as their own category, and "변환하기"
+// renames them with the decomposed names in the same run.
+TEST_F(ManualToolsTest, ScanOffersNamesFromWindowsToo) {
+    file(nfd("위험.txt"));
+    file("\xB0\xA1\xB3\xAA.txt"); // "가나.txt" as Korean Windows writes it
+    file("bad\xFF.txt");          // neither UTF-8 nor CP949: left alone
+    script.open_path(q(folder)).press(QStringLiteral("변환하기")).press(QMessageBox::Ok);
+    scan_tile();
+    expect_script_used();
+    ASSERT_EQ(script.boxes().size(), 2u);
+    const test::SeenBox& scan = script.boxes()[0];
+    EXPECT_EQ(scan.icon, QMessageBox::Warning);
+    EXPECT_TRUE(scan.text.startsWith(QStringLiteral("Windows로 보내면 깨질 수 있는 항목 3개\n")))
+        << qPrintable(scan.text);
+    EXPECT_TRUE(scan.text.contains(QStringLiteral("UTF-8이 아닌 이름: 2개")));
+    EXPECT_EQ(scan.informative,
+              QStringLiteral("아래 '변환하기'를 누르면 즉시 NFC로 바꿉니다.\nWindows 한글(CP949) "
+                             "이름 1개도 UTF-8 이름으로 바꿉니다."));
+    EXPECT_TRUE(scan.details.contains(QStringLiteral("\\xB0\\xA1\\xB3\\xAA.txt (CP949로 읽으면: ") +
+                                      q(nfc("가나.txt")) + QStringLiteral(")")));
+    EXPECT_EQ(script.boxes()[1].text,
+              QStringLiteral("선택한 폴더 변환이 완료되었습니다.\n\n변환: 2개\n실패: 0개\n\n") + q(folder));
+    EXPECT_TRUE(test::exists(folder + "/" + nfc("위험.txt")));
+    EXPECT_TRUE(test::exists(folder + "/" + nfc("가나.txt")));
+    EXPECT_TRUE(test::exists(folder + "/bad\xFF.txt"));
+}
+
 TEST_F(ManualToolsTest, ScanOfASingleFileThenConvert) {
     const std::string path = file(nfd("단독.txt"));
     script.open_path(q(path)).press(QStringLiteral("변환하기")).press(QMessageBox::Ok);

@@ -222,6 +222,10 @@ std::vector<Row> build_table() {
                const NfdScanResult result = s.run_scan();
                EXPECT_EQ(result.total, 4u);
                EXPECT_EQ(names_of(result.at_risk), (std::set<std::string>{nfd("안.txt"), Stage::sentinel()}));
+               // Listed as names of their own, neither of them a Windows (CP949) name.
+               EXPECT_EQ(names_of(result.not_utf8),
+                         (std::set<std::string>{"\xff" + nfd("가.txt"), "\xfe\xfd"}));
+               EXPECT_EQ(result.cp949_count, 0u);
            })},
           {Program::folder_list, Check([](Stage& s) {
                // The toolkit spells such a name with replacement characters, so the path

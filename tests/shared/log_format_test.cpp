@@ -67,6 +67,18 @@ TEST(LogFormat, ControlCharactersAndSeparatorsAreEscapedReversibly) {
     }
 }
 
+// The terminal's form escapes what the log's does and the bidirectional controls too,
+// which the log keeps as they are; both read back to the original.
+TEST(LogFormat, TerminalFormAlsoEscapesBidirectionalControls) {
+    const std::string bidi = "rlo\u202Egpj.exe lri\u2066x\u2069 lre\u202Aend\u202C";
+    EXPECT_EQ(log_safe_text(bidi), bidi);
+    const std::string shown = terminal_safe_text(bidi + "\n\\x41");
+    EXPECT_EQ(shown, "rlo\\xE2\\x80\\xAEgpj.exe lri\\xE2\\x81\\xA6x\\xE2\\x81\\xA9 "
+                     "lre\\xE2\\x80\\xAAend\\xE2\\x80\\xAC\\x0A\\\\x41");
+    EXPECT_EQ(log_text_unescaped(shown), bidi + "\n\\x41");
+    EXPECT_EQ(terminal_safe_text("가 → 나.txt"), "가 → 나.txt");
+}
+
 TEST(LogFormat, EventBlockHoldsTheOptionalListsOnlyWhenNotEmpty) {
     struct Case {
         const char* name;

@@ -2,6 +2,8 @@
 // texts of its result box.
 #include "app/logic/nfd_scan.h"
 #include "app/logic/nfd_scan_report.h"
+#include "converter/name_rules.h"
+#include "shared/unicode_names.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
@@ -47,25 +49,72 @@ protected:
     test::TempDir root;
 };
 
-TEST(NfdScanNames, HangulTestAndCategories) {
-    const struct {
-        std::string name;
-        bool passes;
-    } cases[] = {
-        {"report.txt", false},
-        {nfc("보고서.txt"), true},
-        {nfd("보고서.txt"), true},
-        {nfc("café"), true},
-        {"\xE3\x84\xB1.txt", false},         // compatibility jamo alone
-        {"\xE6\x97\xA5\xE6\x9C\xAC", false}, // ideographs
-        {std::string("bad\xFF") + "name", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(has_combining(c.name), c.passes) << c.name;
-    }
+TEST(NfdScanNames, Categories) {
     EXPECT_EQ(categorize_name("~$문서.xlsx"), ScanCategory::OfficeTemp);
     EXPECT_EQ(categorize_name(".hidden"), ScanCategory::Hidden);
     EXPECT_EQ(categorize_name("plain"), ScanCategory::Normal);
+}
+
+// Every kind of name the scan tells apart, as files of one tree: where each lands in
+// the report agrees with what the converter does to it.
+TEST_F(NfdScanTest, EachKindOfNameInItsList) {
+    enum Where { None, Safe, AtRisk, NotUtf8 };
+    const struct {
+        const char* label;
+        std::string name;
+        Where where;
+        std::string cp949 = {}; // the reading shown for a name that is not UTF-8
+    } cases[] = {
+        {"ASCII", "report.txt", None},
+        {"composed Hangul", nfc("보고서.txt"), Safe},
+        {"decomposed Hangul", nfd("보고서2.txt"), AtRisk},
+        {"composed accented Latin", nfc("café"), None},
+        {"decomposed accented Latin", nfd("résumé"), AtRisk},
+        {"compatibility jamo alone", "\xE3\x84\xB1\xE3\x84\xB4.txt", Safe},           // ㄱㄴ
+        {"halfwidth jamo", "\xEF\xBE\xA1.txt", Safe},                                 // U+FFA1
+        {"Old Hangul: initial and araea", "\xE1\x84\x80\xE1\x86\x9E.txt", Safe},      // U+1100 U+119E
+        {"Old Hangul: syllable and old final", "\xEA\xB0\x80\xE1\x87\xAB.hwp", Safe}, // U+AC00 U+11EB
+        {"Old Hangul: jamo extended A", "\xEA\xA5\xA0\xE1\x85\xA1", Safe},            // U+A960 U+1161
+        {"singleton decomposition (Greek question mark)", "why\xCD\xBE", AtRisk},     // U+037E
+        {"singleton decomposition (oxia)", "\xE1\xBD\xB1.txt", AtRisk},               // U+1F71
+        {"singleton kept by the file system's rule", "\xE2\x84\xAB.txt", None},       // U+212B
+        {"marks out of order", "x\xCC\x81\xCC\xA3.txt", AtRisk},                      // U+0301 U+0323
+        {"compatibility ideograph alone", "\xEF\xA4\x94.txt", None},                  // U+F914
+        {"KS X 1001 Hanja with composed Hangul", "\xEF\xA7\xA1" + nfc("순신.hwp"), Safe},
+        {"KS X 1001 Hanja with decomposed Hangul", "\xEF\xA7\xA1" + nfd("순신2.hwp"), AtRisk},
+        {"CP949 bytes", "\xB0\xA1\xB3\xAA.txt", NotUtf8, nfc("가나.txt")},
+        {"bytes that are neither UTF-8 nor CP949", "bad\xFF\xFEname", NotUtf8},
+    };
+    for (const auto& c : cases) {
+        touch(c.name);
+    }
+    const NfdScanResult result = scan();
+    const auto where = [&](const std::string& name) {
+        for (const auto& [list, kind] : {std::pair{&result.safe, Safe}, std::pair{&result.at_risk, AtRisk},
+                                         std::pair{&result.not_utf8, NotUtf8}}) {
+            for (const ScanCandidate& item : *list) {
+                if (item.name == name) {
+                    return std::pair{kind, item.cp949_name};
+                }
+            }
+        }
+        return std::pair{None, std::string()};
+    };
+    std::size_t hangul = 0;
+    for (const auto& c : cases) {
+        EXPECT_EQ(where(c.name), std::pair(c.where, c.cp949)) << c.label;
+        EXPECT_EQ(scan_verdict(c.name).has_value(), c.where != None) << c.label;
+        hangul += c.where != NotUtf8 && contains_hangul(c.name) ? 1 : 0;
+        if (is_valid_utf8(c.name)) {
+            EXPECT_EQ(c.where == AtRisk, converter::needs_nfc_conversion(c.name)) << c.label;
+        }
+    }
+    EXPECT_EQ(result.total, std::size(cases));
+    EXPECT_EQ(result.hangul, hangul);
+    EXPECT_EQ(result.safe_count, result.safe.size());
+    EXPECT_EQ(result.at_risk_count, result.at_risk.size());
+    EXPECT_EQ(result.not_utf8_count, 2u);
+    EXPECT_EQ(result.cp949_count, 1u);
 }
 
 TEST_F(NfdScanTest, CountsListsAndSkips) {
@@ -165,6 +214,77 @@ TEST_F(NfdScanTest, DeepTreeBeyondThePathLimit) {
     EXPECT_EQ(test::run_process({"/bin/rm", "-rf", root.path() + "/" + std::string(20, 'd')}).exit_code, 0);
 }
 
+// A version-control work tree is left alone as a whole: neither the folder nor anything
+// in it is counted, and the report says how many were skipped. A ".git" file that is
+// not a link to a repository makes no work tree.
+TEST_F(NfdScanTest, WorkTreesAreSkippedAndCounted) {
+    make_dir(nfd("저장소") + "/.git/refs/heads");
+    touch(nfd("저장소") + "/" + nfd("추적.txt"));
+    touch(nfd("저장소") + "/.git/refs/heads/" + nfd("가지"));
+    make_dir("hg/.hg");
+    touch("hg/" + nfd("파일"));
+    make_dir("deep/svn/.svn");
+    make_dir("linked");
+    test::write_text(root.path() + "/linked/.git", "gitdir: /elsewhere/.git/worktrees/linked\n");
+    touch("linked/" + nfd("연결"));
+    make_dir("plain");
+    test::write_text(root.path() + "/plain/.git", "not a link");
+    touch(nfd("밖.txt"));
+
+    const NfdScanResult result = scan();
+    EXPECT_EQ(result.repositories_skipped, 4u);
+    EXPECT_EQ(result.total, 4u); // deep, plain, plain/.git and 밖.txt
+    EXPECT_EQ(names_of(result.at_risk), std::vector<std::string>{nfd("밖.txt")});
+    EXPECT_EQ(result.hidden, 1u); // plain/.git
+    EXPECT_NE(scan_main_text(result).find("\n\n저장소 폴더 4개는 건너뜀"), std::string::npos);
+
+    const auto itself = scan_nfd_names(root.path() + "/" + nfd("저장소"));
+    ASSERT_TRUE(itself);
+    EXPECT_EQ(itself->total, 0u);
+    EXPECT_EQ(scan_main_text(*itself),
+              "검사 대상 안에 한글이 포함된 파일/폴더가 없습니다.\n(전체 0개 검사)\n\n"
+              "저장소 폴더 1개는 건너뜀 (.git 등 버전 관리 폴더가 있는 폴더: 이름은 "
+              "버전 관리 도구로 바꾸세요)");
+}
+
+// A folder that is swapped after the walk looked at it, for a link to "/" or for
+// another folder, is not entered: the walk opens folders relative to their parent
+// without following links and checks that each is the one it looked at.
+TEST_F(NfdScanTest, AFolderSwappedDuringTheWalkIsNotEntered) {
+    for (const bool to_link : {true, false}) {
+        SCOPED_TRACE(to_link ? "link to /" : "another folder");
+        test::TempDir tree;
+        for (const std::string folder : {"a", "b"}) {
+            std::filesystem::create_directories(tree.path() + "/" + folder);
+            test::write_text(tree.path() + "/" + folder + "/" + nfd("안쪽") + folder, "x");
+        }
+        std::string swapped;
+        ScanOptions options;
+        options.progress_interval = std::chrono::milliseconds(0);
+        options.progress = [&](std::size_t, const std::string& folder) {
+            if (folder == tree.path() || !swapped.empty()) {
+                return;
+            }
+            // The first subfolder is being listed; its sibling was looked at already.
+            swapped = folder.ends_with("/a") ? "b" : "a";
+            const std::string path = tree.path() + "/" + swapped;
+            ASSERT_EQ(::rename(path.c_str(), (path + ".old").c_str()), 0);
+            if (to_link) {
+                ASSERT_EQ(::symlink("/", path.c_str()), 0);
+            } else {
+                std::filesystem::create_directories(path);
+                test::write_text(path + "/" + nfd("바꿔치기"), "x");
+            }
+        };
+        const auto result = scan_nfd_names(tree.path(), options);
+        ASSERT_TRUE(result);
+        ASSERT_FALSE(swapped.empty());
+        const std::string entered = swapped == "a" ? "b" : "a";
+        EXPECT_EQ(result->total, 3u); // a, b and the file of the folder entered first
+        EXPECT_EQ(names_of(result->at_risk), (std::vector<std::string>{nfd("안쪽") + entered}));
+    }
+}
+
 NfdScanResult counts(std::size_t total, std::size_t hidden, std::size_t office, std::size_t safe,
                      std::size_t at_risk) {
     NfdScanResult result;
@@ -179,6 +299,8 @@ NfdScanResult counts(std::size_t total, std::size_t hidden, std::size_t office, 
         result.at_risk.push_back({"", "위험" + std::to_string(i), i == 0, ScanCategory::Normal});
     }
     result.hangul = safe + at_risk;
+    result.safe_count = safe;
+    result.at_risk_count = at_risk;
     return result;
 }
 
@@ -204,6 +326,46 @@ TEST(NfdScanReport, MainAndInformativeTexts) {
                                             "임시파일·숨김파일은 자동 변환에서 제외됩니다)");
     EXPECT_EQ(scan_informative_text(counts(4, 0, 0, 0, 4)), "아래 '변환하기'를 누르면 즉시 NFC로 바꿉니다.");
     EXPECT_EQ(scan_summary_suffix(counts(4, 0, 2, 0, 0)), "  (Office 임시파일(~$) 2개 포함)");
+}
+
+// Names at risk without Hangul, names that are not UTF-8 and skipped work trees get
+// lines of their own; "변환하기" offers the names that read as CP949 too.
+TEST(NfdScanReport, OtherNamesHaveLinesOfTheirOwn) {
+    auto result = counts(12, 0, 0, 1, 2);
+    result.at_risk.push_back({"", nfd("résumé"), false, ScanCategory::Normal});
+    result.at_risk_count = 3;
+    result.not_utf8.push_back({"", "\xB0\xA1", false, ScanCategory::Normal, nfc("가")});
+    result.not_utf8.push_back({"", ".bad\xFF", true, ScanCategory::Hidden});
+    result.not_utf8_count = 2;
+    result.cp949_count = 1;
+    result.repositories_skipped = 2;
+    EXPECT_EQ(
+        scan_main_text(result),
+        "Windows로 보내면 깨질 수 있는 항목 5개\n\n한글 포함 항목: 3개\n  · 호환 OK (NFC): 1개\n  · 깨질 "
+        "위험 (NFD/혼합): 2개\n\n한글이 없는 이름 중 깨질 위험 (NFD/혼합): 1개\n\nUTF-8이 아닌 이름: 2개\n  "
+        "· "
+        "Windows 한글(CP949)로 읽히는 이름: 1개\n  · 어떤 인코딩인지 알 수 없는 이름: 1개\n\n전체 검사: "
+        "12개\n\n저장소 폴더 2개는 건너뜀 (.git 등 버전 관리 폴더가 있는 폴더: 이름은 버전 관리 도구로 "
+        "바꾸세요)");
+    EXPECT_TRUE(scan_offers_conversion(result));
+    EXPECT_EQ(scan_informative_text(result),
+              "아래 '변환하기'를 누르면 즉시 NFC로 바꿉니다.\nWindows 한글(CP949) "
+              "이름 1개도 UTF-8 이름으로 바꿉니다.");
+    const auto lines = test::split_lines(scan_details(result));
+    const std::vector<std::string> block{"=== UTF-8이 아닌 이름 (Windows에서 깨짐) ===",
+                                         "  [파일] \\xB0\\xA1 (CP949로 읽으면: " + nfc("가") + ")",
+                                         "  [폴더] .bad\\xFF (알 수 없는 인코딩) (숨김파일)", ""};
+    const auto at = std::find(lines.begin(), lines.end(), block[0]);
+    ASSERT_NE(at, lines.end());
+    EXPECT_EQ(std::vector<std::string>(at, at + 4), block);
+
+    // Only names that cannot be read: at risk, but nothing to convert.
+    auto unreadable = counts(1, 0, 0, 0, 0);
+    unreadable.not_utf8_count = 1;
+    EXPECT_FALSE(scan_offers_conversion(unreadable));
+    EXPECT_TRUE(scan_main_text(unreadable).starts_with("Windows로 보내면 깨질 수 있는 항목 1개\n"));
+    EXPECT_EQ(scan_informative_text(unreadable),
+              "UTF-8이 아닌 이름은 어떤 인코딩인지 알 수 없어 바꿀 수 없습니다.");
 }
 
 // Progress names each folder as it is listed; a stop between two folders ends the scan

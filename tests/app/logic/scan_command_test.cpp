@@ -52,6 +52,26 @@ TEST(ScanCommandTest, ExitStatusAndReportFollowWhatIsAtRisk) {
           "=== Windows에서 깨질 가능성이 있는 항목 ===", "\n  [파일] {tree}/sub/" + at_risk + "\n"},
          false},
         {"the current folder by default", {at_risk}, {}, 1, {"  [파일] ./" + at_risk + "\n"}, false},
+        {"names from Windows (CP949)",
+         {"\xB0\xA1.txt"},
+         {"{tree}"},
+         1,
+         {"UTF-8이 아닌 이름: 1개",
+          "=== UTF-8이 아닌 이름 (Windows에서 깨짐) ===\n  [파일] {tree}/\\xB0\\xA1.txt (CP949로 읽으면: " +
+              nfc("가") + ".txt)\n"},
+         false},
+        {"bytes that are neither UTF-8 nor CP949",
+         {"bad\xFF.txt"},
+         {"{tree}"},
+         1,
+         {"  [파일] {tree}/bad\\xFF.txt (알 수 없는 인코딩)\n"},
+         false},
+        {"a work tree alone",
+         {"repo/.git/HEAD", "repo/" + at_risk},
+         {"{tree}"},
+         0,
+         {"저장소 폴더 1개는 건너뜀"},
+         false},
         {"missing folder", {}, {"{tree}/missing"}, 2, {}, true},
         {"bad option", {}, {"--frobnicate", "{tree}"}, 2, {}, true},
         {"two folders", {}, {"{tree}", "{tree}"}, 2, {}, true},
@@ -113,10 +133,39 @@ TEST_F(AwkwardNamesTest, TextKeepsOneEntryPerLine) {
     EXPECT_EQ(result.out.find("bad\xFF"), std::string::npos);
 }
 
+// Characters that drive a terminal or reorder its line: C1 controls (CSI, OSC), the
+// line separator and the bidirectional controls are escaped like the C0 ones.
+TEST(ScanCommandTextTest, ControlsAndBidiInNamesAreEscaped) {
+    test::TempDir tree;
+    const std::vector<std::pair<std::string, std::string>> names{
+        {nfd("가") + "\xC2\x9B" + "2J", nfd("가") + "\\xC2\\x9B2J"},
+        {nfd("나") + "\xC2\x9D" + "0;title\x07", nfd("나") + "\\xC2\\x9D0;title\\x07"},
+        {nfd("다") + "\xE2\x80\xA8", nfd("다") + "\\xE2\\x80\\xA8"},
+        {nfd("라") + "\xE2\x80\xAE" + "fdp.exe", nfd("라") + "\\xE2\\x80\\xAEfdp.exe"},
+        {nfd("마") + "\xE2\x81\xA6" + "x\xE2\x81\xA9", nfd("마") + "\\xE2\\x81\\xA6x\\xE2\\x81\\xA9"},
+    };
+    for (const auto& [name, shown] : names) {
+        test::write_text(tree.path() + "/" + name, "x");
+    }
+    const test::ProcessResult result = scan({tree.path()});
+    ASSERT_EQ(result.exit_code, 1) << result.err;
+    const std::vector<std::string> lines = test::split_lines(result.out);
+    for (const auto& [name, shown] : names) {
+        const std::string line = "  [파일] " + tree.path() + "/" + shown;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << " in:\n" << result.out;
+    }
+    for (const std::string raw :
+         {"\xC2\x9B", "\xC2\x9D", "\xE2\x80\xA8", "\xE2\x80\xAE", "\xE2\x81\xA6", "\x07"}) {
+        EXPECT_EQ(result.out.find(raw), std::string::npos);
+    }
+}
+
 TEST_F(AwkwardNamesTest, JsonParsesWithCountsAndExactBytes) {
     const test::ProcessResult result = scan({"--json", tree.path()});
     ASSERT_EQ(result.exit_code, 1) << result.err;
     const nlohmann::json report = nlohmann::json::parse(result.out);
+    // Written as it goes, in the layout the JSON library gives the same object.
+    EXPECT_EQ(nlohmann::ordered_json::parse(result.out).dump(2) + "\n", result.out);
     EXPECT_EQ(report["target"], tree.path());
     EXPECT_EQ(report["total"], 3);
     EXPECT_EQ(report["hangul"], 2);
@@ -153,6 +202,38 @@ TEST(ScanCommandJsonTest, CleanTreeHasNoBytesFields) {
     EXPECT_TRUE(report["at_risk"].empty());
     ASSERT_EQ(report["safe"].size(), 1U);
     EXPECT_FALSE(report["safe"][0].contains("path_bytes"));
+    EXPECT_EQ(report["not_utf8_count"], 0);
+    EXPECT_EQ(report["repositories_skipped"], 0);
+    EXPECT_TRUE(report["not_utf8"].empty());
+}
+
+// Names that are not UTF-8 in their own list: the exact bytes, and the CP949 reading
+// as the name where there is one.
+TEST(ScanCommandJsonTest, NamesThatAreNotUtf8) {
+    test::TempDir tree;
+    test::write_text(tree.path() + "/\xB0\xA1.txt", "x");
+    std::filesystem::create_directories(tree.path() + "/bad\xFF");
+    const test::ProcessResult result = scan({"--json", tree.path()});
+    ASSERT_EQ(result.exit_code, 1) << result.err;
+    EXPECT_EQ(nlohmann::ordered_json::parse(result.out).dump(2) + "\n", result.out);
+    const nlohmann::json report = nlohmann::json::parse(result.out);
+    EXPECT_EQ(report["at_risk_count"], 0);
+    EXPECT_EQ(report["not_utf8_count"], 2);
+    EXPECT_EQ(report["cp949_count"], 1);
+    ASSERT_EQ(report["not_utf8"].size(), 2U);
+    for (const nlohmann::json& entry : report["not_utf8"]) {
+        if (entry["folder"] == true) {
+            EXPECT_EQ(entry["name"], "bad\\xFF");
+            EXPECT_EQ(entry["cp949"], false);
+            EXPECT_EQ(entry["path_bytes"].get<std::string>().substr(
+                          entry["path_bytes"].get<std::string>().size() - 8),
+                      "626164ff");
+        } else {
+            EXPECT_EQ(entry["name"], nfc("가") + ".txt");
+            EXPECT_EQ(entry["cp949"], true);
+            EXPECT_EQ(entry["path"], tree.path() + "/\\xB0\\xA1.txt");
+        }
+    }
 }
 
 } // namespace

@@ -58,6 +58,24 @@ TEST_F(SingleFileConversionTest, NeverReplacesTheNfcName) {
     EXPECT_EQ(test::read_text(path(nfc("자료.txt"))), "NFC");
 }
 
+// A name from Windows (CP949 bytes) is renamed to its reading only when asked; its
+// reading is never put over another file.
+TEST_F(SingleFileConversionTest, Cp949NameOnRequest) {
+    const std::string legacy = "\xB0\xA1\xB3\xAA.txt"; // "가나.txt"
+    test::write_text(path(legacy), "CP949");
+    EXPECT_TRUE(convert_single_file_to_nfc(path(legacy)).converted_files.empty());
+    const ConversionResult renamed = convert_single_file_to_nfc(path(legacy), true);
+    EXPECT_EQ(renamed.converted_files.size(), 1u);
+    EXPECT_EQ(test::read_text(path(nfc("가나.txt"))), "CP949");
+
+    test::write_text(path(legacy), "second");
+    const ConversionResult clash = convert_single_file_to_nfc(path(legacy), true);
+    EXPECT_TRUE(clash.converted_files.empty());
+    EXPECT_EQ(clash.failed_files.size(), 1u);
+    EXPECT_EQ(test::read_text(path(nfc("가나.txt"))), "CP949");
+    EXPECT_EQ(test::read_text(path(legacy)), "second");
+}
+
 TEST_F(SingleFileConversionTest, PickedLinkIsRenamedItselfAndItsTargetStays) {
     test::write_text(path("target.txt"), "x");
     ASSERT_EQ(::symlink("target.txt", path(nfd("링크")).c_str()), 0);
