@@ -46,7 +46,8 @@ CommandResult SystemdUserAgent::systemctl(const std::vector<std::string>& args) 
         throw std::runtime_error(error);
     }
     if (run->timed_out) {
-        return CommandResult{1, "", "systemctl 실행 시간 초과 (" + std::to_string(timeout_seconds_) + "s)", true};
+        return CommandResult{1, "", "systemctl 실행 시간 초과 (" + std::to_string(timeout_seconds_) + "s)",
+                             true};
     }
     return *run;
 }
@@ -139,7 +140,8 @@ OperationResult SystemdUserAgent::restart() {
 
 bool SystemdUserAgent::is_running() {
     try {
-        const CommandResult shown = systemctl({"show", "--property=ActiveState", "--property=MainPID", unit_});
+        const CommandResult shown =
+            systemctl({"show", "--property=ActiveState", "--property=MainPID", unit_});
         if (shown.returncode != 0) {
             return false;
         }

@@ -28,9 +28,9 @@ TEST(UnitFilePathWord, QuotesAndEscapesWhatSystemdWouldReadOtherwise) {
 }
 
 TEST(UnitFilePathWord, RefusesPathsAUnitFileCannotHold) {
-    for (const std::string& path : {std::string("-/home/u/x"), std::string("relative/x"), std::string("/a/b\nc"),
-                                    std::string("/a/\tb"), std::string("/a/\xff"), std::string("/a/../b"),
-                                    std::string("/a/./b"), std::string("/a/..")}) {
+    for (const std::string& path :
+         {std::string("-/home/u/x"), std::string("relative/x"), std::string("/a/b\nc"), std::string("/a/\tb"),
+          std::string("/a/\xff"), std::string("/a/../b"), std::string("/a/./b"), std::string("/a/..")}) {
         std::string error;
         EXPECT_FALSE(unit_file_path_word(path, &error).has_value()) << path;
         EXPECT_TRUE(error.starts_with("systemd 유닛에 쓸 수 없는 경로입니다 (")) << error;
@@ -41,12 +41,13 @@ TEST(HelperUnit, RunsTheHelperSandboxedWithItsFoldersWritable) {
     std::string error;
     const auto text = render_helper_unit({"/opt/S 1/Sorvane-Helper", {"/home/u/W 1", "/home/u/50%"}}, &error);
     ASSERT_TRUE(text) << error;
-    for (const char* line : {"\nExecStart=\"/opt/S 1/Sorvane-Helper\"\n", "\nRestart=on-failure\n",
-                             "\nRestartSec=5\n", "\nNice=10\n", "\nIOSchedulingClass=idle\n",
-                             "\nNoNewPrivileges=yes\n", "\nProtectSystem=strict\n", "\nProtectHome=read-only\n",
-                             // "-": a folder that is gone does not keep the helper from starting.
-                             "\nReadWritePaths=\"-/home/u/W 1\" \"-/home/u/50%%\"\n",
-                             "\n[Install]\nWantedBy=default.target\n"}) {
+    for (const char* line :
+         {"\nExecStart=\"/opt/S 1/Sorvane-Helper\"\n", "\nRestart=on-failure\n", "\nRestartSec=5\n",
+          "\nNice=10\n", "\nIOSchedulingClass=idle\n", "\nNoNewPrivileges=yes\n", "\nProtectSystem=strict\n",
+          "\nProtectHome=read-only\n",
+          // "-": a folder that is gone does not keep the helper from starting.
+          "\nReadWritePaths=\"-/home/u/W 1\" \"-/home/u/50%%\"\n",
+          "\n[Install]\nWantedBy=default.target\n"}) {
         EXPECT_NE(text->find(line), std::string::npos) << line << "\n" << *text;
     }
     // One folder that cannot be written refuses the whole unit: never a silent drop.
