@@ -63,9 +63,6 @@ public:
     OperationResult restart_launch_agent();
     bool is_launch_agent_running();
     LaunchAgentStatus get_launch_agent_status();
-    // The systemd user manager supervises the helper (it runs for this session), or
-    // else the launchd stand-in.
-    bool uses_systemd() const { return systemd_ != nullptr; }
     LaunchAgentLogs get_launch_agent_logs(int lines = 50);
 
     ConfigManager config_manager;
