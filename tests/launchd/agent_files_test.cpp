@@ -34,8 +34,8 @@ TEST_F(SelfRemoval, HelperWhoseLaunchctlWentStopsItsSupervisor) {
                                     ProcessOptions{{"HOME=" + home_.path()}, "", "", 30s});
     ASSERT_EQ(loaded.exit_code, 0) << loaded.err;
     std::filesystem::remove_all(package);
-    EXPECT_TRUE(wait_until([&] { return logged("앱 번들이 삭제(또는 휴지통 이동)됨 — LaunchAgent 자가 제거 시작"); },
-                           15s));
+    EXPECT_TRUE(wait_until(
+        [&] { return logged("앱 번들이 삭제(또는 휴지통 이동)됨 — LaunchAgent 자가 제거 시작"); }, 15s));
     EXPECT_TRUE(wait_until([&] { return unloaded(home_.path()); }, 20s));
     EXPECT_FALSE(entry_exists(plist_path()));
     EXPECT_FALSE(entry_exists(autostart_path()));
@@ -90,9 +90,10 @@ TEST_F(AgentEndToEnd, InstallationPathWithAPercentSignIsRefused) {
     const auto run = run_process({sorvane_agent, "install"},
                                  ProcessOptions{{"HOME=" + home_.path(), "PATH=/usr/bin:/bin"}, "", "", 90s});
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_TRUE(run.out.starts_with("Launch Agent 설치 실패: 자동 시작 항목을 만들 수 없습니다: 프로그램 경로에 "
-                                    "'%'가 있으면 데스크톱이 실행하지 않습니다: " +
-                                    home_.path() + "/opt/50%/lib/sorvane/launchd/launchd-login"))
+    EXPECT_TRUE(
+        run.out.starts_with("Launch Agent 설치 실패: 자동 시작 항목을 만들 수 없습니다: 프로그램 경로에 "
+                            "'%'가 있으면 데스크톱이 실행하지 않습니다: " +
+                            home_.path() + "/opt/50%/lib/sorvane/launchd/launchd-login"))
         << run.out;
     EXPECT_FALSE(entry_exists(plist_path()));
     EXPECT_FALSE(entry_exists(autostart_path()));

@@ -39,7 +39,9 @@ protected:
     }
 
     std::string unit_path() const { return home_.path() + "/.config/systemd/user/" + kUnit; }
-    std::string wants_link() const { return home_.path() + "/.config/systemd/user/default.target.wants/" + kUnit; }
+    std::string wants_link() const {
+        return home_.path() + "/.config/systemd/user/default.target.wants/" + kUnit;
+    }
 
     int wait_for_helper(int other_than = 0, std::chrono::milliseconds limit = 10s) {
         int pid = 0;
@@ -49,8 +51,9 @@ protected:
 
     std::string status_text(const std::string& installed, const std::string& running,
                             const std::string& enabled) const {
-        return "Launch Agent 상태:\n  설치됨: " + installed + "\n  실행중: " + running + "\n  설정에서 활성화: " +
-               enabled + "\n  plist 경로: " + unit_path() + "\n  스크립트 경로: " + bundle_ +
+        return "Launch Agent 상태:\n  설치됨: " + installed + "\n  실행중: " + running +
+               "\n  설정에서 활성화: " + enabled + "\n  plist 경로: " + unit_path() +
+               "\n  스크립트 경로: " + bundle_ +
                "/Contents/MacOS/Sorvane-Helper\n  감독 프로그램: systemd 사용자 관리자\n";
     }
 
@@ -122,8 +125,8 @@ TEST_F(SystemdAgent, SandboxLetsTheHelperWriteOnlyItsFolders) {
     TempDir outside;
     // A write as the helper's own file system sees it.
     auto can_write = [&](const std::string& folder) {
-        return run_process({"/usr/bin/nsenter", "--target", std::to_string(pid), "--mount", "--", "/bin/sh", "-c",
-                            "echo x >\"$1/probe\"", "sh", folder})
+        return run_process({"/usr/bin/nsenter", "--target", std::to_string(pid), "--mount", "--", "/bin/sh",
+                            "-c", "echo x >\"$1/probe\"", "sh", folder})
                    .exit_code == 0;
     };
     EXPECT_TRUE(can_write(watched_));

@@ -55,8 +55,8 @@ std::string UserManager::enter_namespace() {
         return "no /run/systemd folder to cover in a private mount namespace";
     }
     if (::unshare(CLONE_NEWNS) != 0) {
-        return std::string("a private mount namespace is not allowed here (unshare: ") + std::strerror(errno) +
-               ")";
+        return std::string("a private mount namespace is not allowed here (unshare: ") +
+               std::strerror(errno) + ")";
     }
     // Private first, so that the cover below never reaches the machine's own mounts.
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
