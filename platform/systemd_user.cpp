@@ -86,8 +86,18 @@ std::optional<std::string> unit_file_path_word(const std::string& path, std::str
     return word + "\"";
 }
 
+std::optional<std::string> unit_file_program_word(const std::string& path, std::string* error) {
+    // systemd refuses these in the name of a program it runs, however they are escaped.
+    if (path.find_first_of("\\\"'") != std::string::npos) {
+        *error = "systemd 유닛에 쓸 수 없는 경로입니다 (실행 파일 이름의 \\, \", '): " + printable_utf8(path);
+        return std::nullopt;
+    }
+    // "$" stays: systemd expands variables in the arguments, never in the program.
+    return unit_file_path_word(path, error);
+}
+
 std::optional<std::string> render_helper_unit(const HelperUnit& unit, std::string* error) {
-    const auto exec = unit_file_path_word(unit.helper_path, error);
+    const auto exec = unit_file_program_word(unit.helper_path, error);
     if (!exec) {
         return std::nullopt;
     }

@@ -25,11 +25,15 @@ std::optional<CommandResult> run_systemctl(const std::vector<std::string>& args,
 // "running" or "degraded".
 bool user_manager_running(std::chrono::milliseconds timeout);
 
-// `path` as one quoted word of a unit file (ExecStart=, ReadWritePaths=): quotes,
+// `path` as one quoted word of a unit file's path list (ReadWritePaths=): quotes,
 // backslashes and specifiers escaped. Nothing, with a Korean reason in `error`, for a
 // path a unit file cannot hold: not absolute, "." or ".." components, control
 // characters or bytes that are not UTF-8.
 std::optional<std::string> unit_file_path_word(const std::string& path, std::string* error);
+
+// The same for the program of a command line (ExecStart=); systemd runs no program
+// whose name holds \, " or '.
+std::optional<std::string> unit_file_program_word(const std::string& path, std::string* error);
 
 // What the helper's unit says.
 struct HelperUnit {

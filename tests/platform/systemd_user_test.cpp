@@ -27,6 +27,15 @@ TEST(UnitFilePathWord, QuotesAndEscapesWhatSystemdWouldReadOtherwise) {
     }
 }
 
+TEST(UnitFilePathWord, ProgramsKeepTheirDollarsAndRefuseWhatSystemdWillNotRun) {
+    std::string error;
+    EXPECT_EQ(unit_file_program_word("/opt/$HOME/a$$b/50%/S", &error), R"("/opt/$HOME/a$$b/50%%/S")");
+    for (const std::string path : {"/opt/a\nb", "/opt/a\\b", "/opt/a\"b", "/opt/a'b"}) {
+        EXPECT_FALSE(unit_file_program_word(path, &error)) << path;
+        EXPECT_TRUE(error.starts_with("systemd 유닛에 쓸 수 없는 경로입니다 (")) << error;
+    }
+}
+
 TEST(UnitFilePathWord, RefusesPathsAUnitFileCannotHold) {
     for (const std::string& path :
          {std::string("-/home/u/x"), std::string("relative/x"), std::string("/a/b\nc"), std::string("/a/\tb"),

@@ -4,6 +4,7 @@
 #include "tests/systemd/user_manager.h"
 
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <sys/resource.h>
 #include <thread>
@@ -161,6 +162,22 @@ TEST_F(SystemdAgent, HelperInTheTrashRemovesItsUnit) {
     EXPECT_FALSE(entry_exists(wants_link()));
     std::this_thread::sleep_for(6s); // past RestartSec: nothing starts it again
     EXPECT_EQ(manager_.main_pid(kUnit), 0);
+}
+
+// The helper's path needs the unit file's quoting too: "%" is a specifier there, and a
+// "$" that is doubled would not name the program any more.
+TEST_F(SystemdAgent, BundleUnderAnOddPathStartsItsOwnHelper) {
+    const std::string odd = home_.make_dir("앱 $HOME 50% -x") + "/Sorvane.app";
+    ASSERT_EQ(run_process({"/bin/cp", "-a", bundle_, odd}).exit_code, 0);
+    const auto installed = run_process({odd + "/Contents/MacOS/sorvane-agent", "install"},
+                                       ProcessOptions{{"HOME=" + home_.path()}, "", "", 90s});
+    ASSERT_EQ(installed.exit_code, 0) << installed.out;
+    const int pid = wait_for_helper();
+    ASSERT_GT(pid, 0) << read_text(unit_path());
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string(),
+              odd + "/Contents/MacOS/Sorvane-Helper");
+    EXPECT_TRUE(renamed_in(watched_, "이상한 경로.txt"));
 }
 
 class SystemdAgentAfterStandIn : public SystemdAgent {
