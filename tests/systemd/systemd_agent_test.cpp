@@ -118,7 +118,7 @@ TEST_F(SystemdAgent, KilledHelperIsStartedAgainAfterFiveSeconds) {
 }
 
 TEST_F(SystemdAgent, SandboxLetsTheHelperWriteOnlyItsFolders) {
-    const std::string odd = home_.make_dir("감시 100% -x \\y");
+    const std::string odd = home_.make_dir("감시 100% -x \\y 'q'");
     ASSERT_TRUE(config_->add_checked_folder(odd));
     ASSERT_EQ(agent("install").exit_code, 0);
     const int pid = wait_for_helper();
