@@ -1,6 +1,7 @@
 #include "platform/systemd_user.h"
 
 #include "platform/xdg_autostart.h"
+#include "shared/log_format.h"
 #include "shared/paths.h"
 #include "shared/unicode_names.h"
 
@@ -58,7 +59,7 @@ bool user_manager_running(std::chrono::milliseconds timeout) {
 
 std::optional<std::string> unit_file_path_word(const std::string& path, std::string* error) {
     auto refuse = [&](const std::string& why) -> std::optional<std::string> {
-        *error = "systemd 유닛에 쓸 수 없는 경로입니다 (" + why + "): " + printable_utf8(path);
+        *error = "systemd 유닛에 쓸 수 없는 경로입니다 (" + why + "): " + log_safe_text(path);
         return std::nullopt;
     };
     if (!path.starts_with('/')) {
@@ -89,7 +90,7 @@ std::optional<std::string> unit_file_path_word(const std::string& path, std::str
 std::optional<std::string> unit_file_program_word(const std::string& path, std::string* error) {
     // systemd refuses these in the name of a program it runs, however they are escaped.
     if (path.find_first_of("\\\"'") != std::string::npos) {
-        *error = "systemd 유닛에 쓸 수 없는 경로입니다 (실행 파일 이름의 \\, \", '): " + printable_utf8(path);
+        *error = "systemd 유닛에 쓸 수 없는 경로입니다 (실행 파일 이름의 \\, \", '): " + log_safe_text(path);
         return std::nullopt;
     }
     // "$" stays: systemd expands variables in the arguments, never in the program.

@@ -1,6 +1,7 @@
 #include "platform/xdg_autostart.h"
 
 #include "shared/file_io.h"
+#include "shared/log_format.h"
 #include "shared/paths.h"
 #include "shared/system_error.h"
 #include "shared/unicode_names.h"
@@ -61,13 +62,13 @@ void check_desktop_can_run(const std::vector<std::string>& command) {
     if (program.find('%') != std::string::npos) {
         throw std::runtime_error("자동 시작 항목을 만들 수 없습니다: 프로그램 경로에 '%'가 있으면 데스크톱이 "
                                  "실행하지 않습니다: " +
-                                 printable_utf8(program));
+                                 log_safe_text(program));
     }
     for (const std::string& argument : command) {
         if (!is_valid_utf8(argument)) {
             throw std::runtime_error("자동 시작 항목을 만들 수 없습니다: UTF-8이 아닌 경로는 데스크톱이 읽지 "
                                      "않습니다: " +
-                                     printable_utf8(argument));
+                                     log_safe_text(argument));
         }
     }
 }

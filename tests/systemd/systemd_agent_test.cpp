@@ -164,6 +164,19 @@ TEST_F(SystemdAgent, HelperInTheTrashRemovesItsUnit) {
     EXPECT_EQ(manager_.main_pid(kUnit), 0);
 }
 
+// A folder that a unit file cannot name is an error, never a folder silently left out
+// of the sandbox's writable ones.
+TEST_F(SystemdAgent, FolderAUnitCannotNameFailsTheInstallClearly) {
+    ASSERT_TRUE(config_->add_checked_folder(home_.make_dir("줄\n바꿈")));
+    const auto run = agent("install");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, "Launch Agent 설치 실패: systemd 유닛에 쓸 수 없는 경로입니다 (제어 문자): " +
+                           home_.path() + "/줄\\x0A바꿈\n");
+    EXPECT_FALSE(entry_exists(unit_path()));
+    EXPECT_EQ(manager_.show(kUnit, "LoadState"), "not-found");
+    EXPECT_FALSE(config_->is_launch_agent_enabled());
+}
+
 // The helper's path needs the unit file's quoting too: "%" is a specifier there, and a
 // "$" that is doubled would not name the program any more.
 TEST_F(SystemdAgent, BundleUnderAnOddPathStartsItsOwnHelper) {
