@@ -17,7 +17,8 @@ void print_status(const LaunchAgentStatus& status, std::ostream& out) {
         << "  실행중: " << yes_no(status.running) << "\n"
         << "  설정에서 활성화: " << yes_no(status.enabled_in_config) << "\n"
         << "  plist 경로: " << status.plist_path << "\n"
-        << "  스크립트 경로: " << status.script_path << "\n";
+        << "  스크립트 경로: " << status.script_path << "\n"
+        << "  감독 프로그램: " << status.supervisor << "\n";
 }
 
 int report(const OperationResult& result, std::ostream& out) {

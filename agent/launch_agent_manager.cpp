@@ -2,7 +2,11 @@
 
 #include "agent/agent_log_reader.h"
 #include "agent/plist_writer.h"
+#include "agent/systemd_user_agent.h"
+#include "platform/launchd/job_registry.h"
 #include "platform/login_items.h"
+#include "platform/systemd_user.h"
+#include "platform/xdg_autostart.h"
 #include "shared/build_settings.h"
 #include "shared/bundle_layout.h"
 #include "shared/command_runner.h"
@@ -62,6 +66,11 @@ LaunchAgentManager::LaunchAgentManager(const std::string& home_folder, const std
       timeout_seconds_(timeout_seconds), login_items_(make_login_items(home_folder)) {
     make_launch_agents_dir(launch_agents_dir);
     cleanup_legacy_launch_agent();
+    if (user_manager_running(std::chrono::seconds(timeout_seconds_))) {
+        systemd_ = std::make_unique<SystemdUserAgent>(config_manager, home, plist_label, get_helper_path(),
+                                                      timeout_seconds_);
+        move_standin_agent_over();
+    }
 }
 
 LaunchAgentManager::~LaunchAgentManager() = default;
@@ -120,6 +129,12 @@ Json LaunchAgentManager::create_plist_content() const {
     const std::string& config_dir = config_manager.config_dir();
     Json plist = Json::object();
     plist["EnvironmentVariables"] = Json{{"PATH", "/usr/local/bin:/usr/bin:/bin"}};
+    // The helper removes the login item itself when its bundle is gone: it must look
+    // where this session put it.
+    const std::string config_home = xdg_config_home(home);
+    if (config_home != join_path(home, ".config")) {
+        plist["EnvironmentVariables"]["XDG_CONFIG_HOME"] = config_home;
+    }
     plist["KeepAlive"] = Json{{"SuccessfulExit", false}};
     plist["Label"] = plist_label;
     plist["ProcessType"] = "Background";
@@ -168,6 +183,9 @@ LaunchctlResult LaunchAgentManager::register_agent() {
 }
 
 OperationResult LaunchAgentManager::install_launch_agent() {
+    if (systemd_) {
+        return systemd_->install();
+    }
     try {
         uninstall_launch_agent();
         const std::string helper_path = get_helper_path();
@@ -195,12 +213,27 @@ OperationResult LaunchAgentManager::install_launch_agent() {
 }
 
 OperationResult LaunchAgentManager::uninstall_launch_agent() {
+    if (systemd_) {
+        return systemd_->uninstall();
+    }
+    return uninstall_standin_agent();
+}
+
+bool LaunchAgentManager::standin_has_agent_loaded() const {
+    return launchd::is_registered(launchd::job_dir(home, plist_label));
+}
+
+OperationResult LaunchAgentManager::uninstall_standin_agent() {
     try {
         if (path_exists(plist_path)) {
             if (run_launchctl({"bootout", get_service_target()}).returncode != 0) {
                 run_launchctl({"unload", plist_path});
             }
             remove_file(plist_path);
+        } else if (standin_has_agent_loaded()) {
+            // Its property list went (the helper's self-removal, say) but the stand-in
+            // still holds the label: it would refuse the next bootstrap.
+            run_launchctl({"bootout", get_service_target()});
         }
         login_items_->remove(plist_label);
         // The agent is gone, but a switch that still reads "on" would reinstall it at
@@ -215,6 +248,9 @@ OperationResult LaunchAgentManager::uninstall_launch_agent() {
 }
 
 OperationResult LaunchAgentManager::restart_launch_agent() {
+    if (systemd_) {
+        return systemd_->restart();
+    }
     try {
         if (path_exists(plist_path)) {
             if (run_launchctl({"bootout", get_service_target()}).returncode != 0) {
@@ -234,6 +270,9 @@ OperationResult LaunchAgentManager::restart_launch_agent() {
 }
 
 bool LaunchAgentManager::is_launch_agent_running() {
+    if (systemd_) {
+        return systemd_->is_running();
+    }
     try {
         return run_launchctl({"list", plist_label}).returncode == 0;
     } catch (const std::exception&) {
@@ -244,10 +283,11 @@ bool LaunchAgentManager::is_launch_agent_running() {
 LaunchAgentStatus LaunchAgentManager::get_launch_agent_status() {
     LaunchAgentStatus status;
     status.script_path = get_helper_path();
-    status.installed = path_exists(plist_path);
+    status.installed = systemd_ ? systemd_->is_installed() : path_exists(plist_path);
     status.running = is_launch_agent_running();
     status.enabled_in_config = config_manager.is_launch_agent_enabled();
-    status.plist_path = plist_path;
+    status.plist_path = systemd_ ? systemd_->unit_path() : plist_path;
+    status.supervisor = systemd_ ? "systemd 사용자 관리자" : "launchd 대체 프로그램";
     return status;
 }
 
@@ -285,6 +325,21 @@ void LaunchAgentManager::cleanup_legacy_launch_agent() {
     }
     if (::unlink(legacy_plist.c_str()) == 0) {
         print("구버전 LaunchAgent 제거: " + legacy_plist);
+    }
+}
+
+void LaunchAgentManager::move_standin_agent_over() {
+    if (!path_exists(plist_path) && !standin_has_agent_loaded()) {
+        return;
+    }
+    const bool was_on = config_manager.is_launch_agent_enabled();
+    if (!uninstall_standin_agent().success) {
+        return; // tried again at the next start
+    }
+    if (was_on) {
+        const OperationResult moved = systemd_->install();
+        print(moved.success ? "LaunchAgent를 systemd 사용자 유닛으로 옮김: " + systemd_->unit_path()
+                            : moved.message);
     }
 }
 

@@ -1,6 +1,8 @@
 // The only means of controlling the helper's login agent: writes its property list
 // into ~/Library/LaunchAgents, registers and removes it with launchctl, restarts it,
 // reports its state and keeps the configuration flag launch_agent_enabled in step.
+// Where the session's systemd user manager runs, the agent is a user unit instead
+// (systemd_user_agent.h), with the same operations, results and texts.
 // Every public operation reports failures as values.
 #pragma once
 
@@ -15,6 +17,7 @@
 namespace sorvane {
 
 class LoginItems;
+class SystemdUserAgent;
 
 // One launchctl run: exit status and captured output.
 struct LaunchctlResult {
@@ -86,6 +89,12 @@ private:
     // launchd then knows the label.
     LaunchctlResult register_agent();
     void cleanup_legacy_launch_agent();
+    OperationResult uninstall_standin_agent();
+    // The stand-in has the label loaded, whether or not its property list is there.
+    bool standin_has_agent_loaded() const;
+    // Under the user manager: an agent that the stand-in runs is removed, and installed
+    // as a unit when it was switched on.
+    void move_standin_agent_over();
     void write_plist() const;
     // The login step beside the launchctl in use runs at every login while the agent
     // is installed (see platform/login_items.h).
@@ -96,6 +105,7 @@ private:
     std::ostream& out_;
     int timeout_seconds_;
     std::unique_ptr<LoginItems> login_items_;
+    std::unique_ptr<SystemdUserAgent> systemd_; // set while a user manager runs
 
     friend class LaunchAgentManagerTestAccess;
 };

@@ -3,7 +3,9 @@
 // ends with status 0, which the agent's keep-alive rule does not answer with a restart.
 #include "helper/folder_checker.h"
 
+#include "platform/launchd/job_registry.h"
 #include "platform/login_items.h"
+#include "platform/systemd_user.h"
 #include "shared/build_settings.h"
 #include "shared/bundle_layout.h"
 #include "shared/command_runner.h"
@@ -71,17 +73,26 @@ void FolderChecker::check_app_bundle_alive() {
 }
 
 void FolderChecker::self_remove_launch_agent() {
-    // launchctl missing or failing: the agent file goes all the same.
+    const std::string label = build::kAgentLabel;
+    remove_user_unit_from_inside(label, kBootoutTimeLimit);
+    // The stand-in that installed the agent lies beside the bundle; the search path
+    // may name a folder that went away with the package. Missing or failing, the
+    // agent file goes all the same.
+    const std::string beside = standin_launchctl_for(executable_path);
+    const bool have_beside = !beside.empty() && ::access(beside.c_str(), X_OK) == 0;
     std::string ignored;
-    run_command({"launchctl", "bootout", launchctl_service_target(build::kAgentLabel)}, kBootoutTimeLimit,
-                &ignored);
+    run_command({have_beside ? beside : "launchctl", "bootout", launchctl_service_target(label)},
+                kBootoutTimeLimit, &ignored);
     const std::string agent_file = agent_file_for(config_manager);
+    // <home>/Library/LaunchAgents/<label>.plist
+    const std::string home(parent_path(parent_path(parent_path(agent_file))));
+    // Still loaded: its supervisor would outlive the helper and refuse a new install.
+    launchd::stop_registered_job(launchd::job_dir(home, label));
     if (path_exists(agent_file)) {
         ::unlink(agent_file.c_str());
     }
-    // <home>/Library/LaunchAgents/<label>.plist: the login item goes with the agent.
-    const std::string home(parent_path(parent_path(parent_path(agent_file))));
-    make_login_items(home)->remove(build::kAgentLabel);
+    // The login item goes with the agent.
+    make_login_items(home)->remove(label);
 }
 
 } // namespace sorvane

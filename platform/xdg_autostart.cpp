@@ -1,8 +1,10 @@
 #include "platform/xdg_autostart.h"
 
 #include "shared/file_io.h"
+#include "shared/log_format.h"
 #include "shared/paths.h"
 #include "shared/system_error.h"
+#include "shared/unicode_names.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -53,7 +55,27 @@ std::string escape_value(const std::string& value, bool exec_key = true) {
     return escaped;
 }
 
-std::string config_home(const std::string& home) {
+// GLib, which GNOME's session uses, looks the program up before it undoes "%%", and
+// reads values as UTF-8 only: such an entry would never start anything.
+void check_desktop_can_run(const std::vector<std::string>& command) {
+    const std::string& program = command.empty() ? std::string() : command.front();
+    if (program.find('%') != std::string::npos) {
+        throw std::runtime_error("자동 시작 항목을 만들 수 없습니다: 프로그램 경로에 '%'가 있으면 데스크톱이 "
+                                 "실행하지 않습니다: " +
+                                 log_safe_text(program));
+    }
+    for (const std::string& argument : command) {
+        if (!is_valid_utf8(argument)) {
+            throw std::runtime_error("자동 시작 항목을 만들 수 없습니다: UTF-8이 아닌 경로는 데스크톱이 읽지 "
+                                     "않습니다: " +
+                                     log_safe_text(argument));
+        }
+    }
+}
+
+} // namespace
+
+std::string xdg_config_home(const std::string& home) {
     const char* configured = std::getenv("XDG_CONFIG_HOME");
     // A relative value does not count: desktops ignore it too.
     if (configured != nullptr && configured[0] == '/') {
@@ -61,8 +83,6 @@ std::string config_home(const std::string& home) {
     }
     return join_path(home, ".config");
 }
-
-} // namespace
 
 std::string desktop_exec_line(const std::vector<std::string>& command) {
     std::string line;
@@ -89,12 +109,13 @@ std::string render_autostart_entry(const std::vector<std::string>& command) {
 }
 
 std::string autostart_entry_path(const std::string& home, const std::string& label) {
-    return join_path(join_path(config_home(home), "autostart"), label + ".desktop");
+    return join_path(join_path(xdg_config_home(home), "autostart"), label + ".desktop");
 }
 
 XdgAutostart::XdgAutostart(std::string home) : home_(std::move(home)) {}
 
 void XdgAutostart::add(const std::string& label, const std::vector<std::string>& command) {
+    check_desktop_can_run(command);
     const std::string path = autostart_entry_path(home_, label);
     std::error_code ec;
     std::filesystem::create_directories(std::string(parent_path(path)), ec);

@@ -14,12 +14,17 @@ std::string desktop_exec_line(const std::vector<std::string>& command);
 // The whole autostart entry running `command`.
 std::string render_autostart_entry(const std::vector<std::string>& command);
 
+// $XDG_CONFIG_HOME when it is absolute, else <home>/.config.
+std::string xdg_config_home(const std::string& home);
+
 // <config>/autostart/<label>.desktop for the user whose home folder is `home`.
 std::string autostart_entry_path(const std::string& home, const std::string& label);
 
 class XdgAutostart : public LoginItems {
 public:
     explicit XdgAutostart(std::string home);
+    // Refuses (std::runtime_error) a command that desktops would not run: a program
+    // path holding "%" or names that are not UTF-8.
     void add(const std::string& label, const std::vector<std::string>& command) override;
     void remove(const std::string& label) override;
 

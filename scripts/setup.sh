@@ -18,11 +18,13 @@ packages=(
 )
 # Making the Debian package (dpkg-shlibdeps) and checking its desktop files.
 package_packages=(dpkg-dev desktop-file-utils appstream)
-# The tests, benchmarks, fuzzing and the format check (scripts/format.sh).
+# The tests, benchmarks, fuzzing and the format check (scripts/format.sh); systemd and
+# util-linux's unshare/nsenter for the tests with a real user manager.
 test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   imagemagick fonts-noto-color-emoji xdotool
   dbus at-spi2-core lintian
+  systemd util-linux
   hyperfine convmv time procps python3 openssl unicode-data bzip2
   clang-14 libclang-rt-14-dev llvm-14 clang-format-14
 )

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -148,6 +149,11 @@ bool signal_supervisor(const std::string& dir, pid_t supervisor, int signal) {
     const bool sent = is_registered(dir) && ::pidfd_send_signal(pidfd, signal, nullptr, 0) == 0;
     ::close(pidfd);
     return sent;
+}
+
+bool stop_registered_job(const std::string& dir) {
+    const std::optional<JobStatus> status = read_job_status(dir);
+    return status && signal_supervisor(dir, status->supervisor, SIGTERM);
 }
 
 bool is_registered(const std::string& dir) {

@@ -42,6 +42,11 @@ int lock_job_status(const std::string& dir, int operation, std::chrono::millisec
 // that is while that supervisor lives (a pid of 0 or below is never signalled).
 bool signal_supervisor(const std::string& dir, pid_t supervisor, int signal);
 
+// Asks the supervisor of the loaded job in `dir` to stop it and end, as a boot-out
+// does, without launchctl: for a job whose launchctl went away with its package.
+// False when no supervisor is registered there.
+bool stop_registered_job(const std::string& dir);
+
 // Takes the registration lock of a job folder (created when missing); -1 when another
 // process holds it. The descriptor is close-on-exec.
 int try_lock_registration(const std::string& dir);

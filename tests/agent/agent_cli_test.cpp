@@ -65,7 +65,7 @@ TEST_F(AgentCliTest, OperationsPrintTheirMessageAndExitByOutcome) {
     EXPECT_EQ(out_.str(), "Launch Agent 재시작 실패: Load failed: 5: Input/output error\n\n");
 }
 
-TEST_F(AgentCliTest, StatusPrintsSixLines) {
+TEST_F(AgentCliTest, StatusPrintsTheRecordAndTheSupervisor) {
     ASSERT_EQ(run({"sorvane-agent", "install"}), 0);
     fake_.answer("list", 113, "Could not find service\n");
     EXPECT_EQ(run({"sorvane-agent", "StAtUs"}), 0);
@@ -77,7 +77,9 @@ TEST_F(AgentCliTest, StatusPrintsSixLines) {
                               plist_path() +
                               "\n"
                               "  스크립트 경로: " +
-                              macos_ + "/Sorvane-Helper\n");
+                              macos_ +
+                              "/Sorvane-Helper\n"
+                              "  감독 프로그램: launchd 대체 프로그램\n");
 }
 
 TEST_F(AgentCliTest, UnknownWordIsPrintedBackInLowerCase) {

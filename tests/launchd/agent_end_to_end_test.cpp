@@ -29,7 +29,9 @@ TEST_F(AgentEndToEnd, InstallRenameRestartAndUninstall) {
                               plist_path() +
                               "\n"
                               "  스크립트 경로: " +
-                              bundle_ + "/Contents/MacOS/Sorvane-Helper\n");
+                              bundle_ +
+                              "/Contents/MacOS/Sorvane-Helper\n"
+                              "  감독 프로그램: launchd 대체 프로그램\n");
 
     // The helper reads its folders once; a restart brings the new list.
     const std::string second_folder = home_.make_dir("Second");

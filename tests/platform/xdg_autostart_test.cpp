@@ -64,6 +64,30 @@ TEST(XdgAutostart, TheEntryNamesItsProgramForTryExec) {
     }
 }
 
+// GLib looks the program up before undoing "%%" and reads values only as UTF-8: an
+// entry it would refuse is never written, so install cannot report it as working.
+TEST(XdgAutostart, RefusesACommandTheDesktopWouldNotRun) {
+    test::TempHome home;
+    XdgAutostart items(home.path());
+    for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+             {"/opt/50%/lib/sorvane/launchd/launchd-login"},
+             {"/opt/%u/launchd-login"},
+             {"/opt/\xff/launchd-login"},
+             {"/opt/ok/launchd-login", "\xfe"},
+         }) {
+        try {
+            items.add("l", command);
+            ADD_FAILURE() << "accepted " << command.back();
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with("자동 시작 항목을 만들 수 없습니다: ")) << e.what();
+        }
+        EXPECT_FALSE(test::exists(autostart_entry_path(home.path(), "l")));
+    }
+    // "%" elsewhere than the program stays possible, doubled as the Exec key wants.
+    items.add("l", {"/opt/ok/launchd-login", "100%"});
+    EXPECT_TRUE(test::exists(autostart_entry_path(home.path(), "l")));
+}
+
 TEST(XdgAutostart, TheEntryPassesTheDesktopFileValidator) {
     test::TempDir dir;
     const std::string entry = dir.path() + "/app.example.helper.desktop";
