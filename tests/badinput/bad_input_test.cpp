@@ -775,13 +775,13 @@ std::vector<Row> build_table() {
                                                  ProcessOptions{standin_env(s.home()), "", "", 90s});
                           };
                           const auto status = agent("status");
-                          EXPECT_EQ(status.exit_code, 0);
+                          EXPECT_EQ(status.exit_code, 3) << "installed, not running";
                           EXPECT_NE(status.out.find("  설치됨: True\n  실행중: False\n"), std::string::npos)
                               << status.out;
                           const auto restarted = agent("restart");
                           EXPECT_EQ(restarted.exit_code, 1);
-                          EXPECT_TRUE(restarted.out.starts_with("Launch Agent 재시작 실패: "))
-                              << restarted.out;
+                          EXPECT_TRUE(restarted.err.starts_with("Launch Agent 재시작 실패: "))
+                              << restarted.err;
                           EXPECT_EQ(launchctl(s.home(), {"list", build::kAgentLabel}).exit_code, 113);
                           const auto removed = agent("uninstall");
                           EXPECT_EQ(removed.exit_code, 0);
