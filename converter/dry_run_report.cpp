@@ -61,9 +61,9 @@ DryRunReport::DryRunReport(bool json, bool from_cp949, std::ostream& out) : json
 void DryRunReport::begin_folder(const std::string& folder) {
     folder_ = nlohmann::ordered_json::object();
     put_text(folder_, "target", folder);
-    for (const auto kind : {ConversionEvent::Kind::Renamed, ConversionEvent::Kind::TargetExists,
-                            ConversionEvent::Kind::Failed, ConversionEvent::Kind::RepositorySkipped,
-                            ConversionEvent::Kind::ListingFailed}) {
+    for (const auto kind :
+         {ConversionEvent::Kind::Renamed, ConversionEvent::Kind::TargetExists, ConversionEvent::Kind::Failed,
+          ConversionEvent::Kind::RepositorySkipped, ConversionEvent::Kind::ListingFailed}) {
         folder_[list_key(kind)] = nlohmann::ordered_json::array();
     }
 }
@@ -99,8 +99,8 @@ void DryRunReport::add(const ConversionEvent& event) {
              << ": 변환 대상 이름이 이미 존재함\n";
         break;
     case ConversionEvent::Kind::Failed:
-        out_ << shown(event.path) << " → " << shown(event.new_path) << folder_tag << ": " << shown(event.error)
-             << '\n';
+        out_ << shown(event.path) << " → " << shown(event.new_path) << folder_tag << ": "
+             << shown(event.error) << '\n';
         break;
     case ConversionEvent::Kind::RepositorySkipped:
         out_ << shown(event.path) << ": 저장소 폴더는 건너뜀\n";

@@ -66,7 +66,8 @@ CommandLine parse_command_line(const CommandSyntax& syntax, const std::vector<st
     optind = 0;
     opterr = 0;
     for (;;) {
-        const int code = ::getopt_long(count, argv.data(), short_options.c_str(), long_options.data(), nullptr);
+        const int code =
+            ::getopt_long(count, argv.data(), short_options.c_str(), long_options.data(), nullptr);
         if (code == -1) {
             break;
         }
@@ -81,9 +82,11 @@ CommandLine parse_command_line(const CommandSyntax& syntax, const std::vector<st
                 // ambiguous or misused long option) by its whole word, which the
                 // parser has passed.
                 const bool unknown_letter =
-                    optopt != 0 && short_options.find(static_cast<char>(optopt)) == std::string::npos;
-                const std::string word = unknown_letter ? std::string("-") + static_cast<char>(optopt)
-                                                        : std::string(argv[static_cast<std::size_t>(optind - 1)]);
+                    optopt > 0 && optopt < kLongOnlyBase &&
+                    short_options.find(static_cast<char>(optopt)) == std::string::npos;
+                const std::string word = unknown_letter
+                                             ? std::string("-") + static_cast<char>(optopt)
+                                             : std::string(argv[static_cast<std::size_t>(optind - 1)]);
                 line.error = std::string(syntax.program) + ": 알 수 없는 옵션: " + log_safe_text(word);
             }
         } else {

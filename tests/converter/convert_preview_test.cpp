@@ -17,7 +17,8 @@ namespace {
 using test::nfd;
 using test::write_text;
 
-test::ProcessResult convert(const std::vector<std::string>& arguments, const std::string& working_directory = {}) {
+test::ProcessResult convert(const std::vector<std::string>& arguments,
+                            const std::string& working_directory = {}) {
     std::vector<std::string> argv = {test::built_program("sorvane-convert")};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     test::ProcessOptions options;
@@ -39,7 +40,8 @@ std::string path_of(const nlohmann::json& entry, const std::string& key) {
 }
 
 void copy_tree(const std::string& from, const std::string& to) {
-    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+    std::filesystem::copy(
+        from, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
 }
 
 // "한글" and "문서" as Korean Windows writes them (CP949).
@@ -131,11 +133,13 @@ TEST_F(ConvertPreviewTest, TextPreviewNamesEachRenameAndClashAndWritesNothing) {
     };
     EXPECT_TRUE(has(root + "/" + nfd("가나") + " → " + root + "/가나 (폴더)")) << result.out;
     EXPECT_TRUE(has(root + "/가나/" + nfd("다라") + " → " + root + "/가나/다라 (폴더)")) << result.out;
-    EXPECT_TRUE(has(root + "/" + nfd("보고서.txt") + " → " + root + "/보고서.txt: 변환 대상 이름이 이미 존재함"))
+    EXPECT_TRUE(
+        has(root + "/" + nfd("보고서.txt") + " → " + root + "/보고서.txt: 변환 대상 이름이 이미 존재함"))
         << result.out;
     EXPECT_TRUE(has(root + "/repo: 저장소 폴더는 건너뜀")) << result.out;
-    EXPECT_EQ(lines.end()[-2], "NFC 변환 완료: 4개 성공, 2개 실패 (저장소 1개 건너뜀, CP949 이름 1개는 그대로 둠: "
-                               "--from-cp949로 변환할 수 있습니다)");
+    EXPECT_EQ(lines.end()[-2],
+              "NFC 변환 완료: 4개 성공, 2개 실패 (저장소 1개 건너뜀, CP949 이름 1개는 그대로 둠: "
+              "--from-cp949로 변환할 수 있습니다)");
     EXPECT_EQ(lines.back(), "미리 보기: 아무것도 바꾸지 않았습니다.");
     EXPECT_EQ(result.out.find("[notification]"), std::string::npos);
     EXPECT_EQ(test::tree_snapshot(dir_.path()), before);
@@ -153,14 +157,16 @@ TEST_F(ConvertPreviewTest, Cp949NamesOnRequest) {
 
     auto result = convert({root});
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out, "NFC 변환 완료: 0개 성공, 0개 실패 (CP949 이름 2개는 그대로 둠: --from-cp949로 변환할 수 있습니다)\n");
+    EXPECT_EQ(result.out, "NFC 변환 완료: 0개 성공, 0개 실패 (CP949 이름 2개는 그대로 둠: --from-cp949로 "
+                          "변환할 수 있습니다)\n");
     EXPECT_TRUE(test::exists(root + "/" + kCp949Hangul + ".txt"));
 
     result = convert({"-n", "--from-cp949", root});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_NE(result.out.find("/\\xC7ѱ\\xDB.txt → " + root + "/한글.txt\n"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("/\\xB9\\xAE\\xBC\\xAD.hwp → " + root + "/문서.hwp: 변환 대상 이름이 이미 존재함\n"),
-              std::string::npos)
+    EXPECT_NE(
+        result.out.find("/\\xB9\\xAE\\xBC\\xAD.hwp → " + root + "/문서.hwp: 변환 대상 이름이 이미 존재함\n"),
+        std::string::npos)
         << result.out;
     EXPECT_TRUE(test::exists(root + "/" + kCp949Hangul + ".txt"));
 
@@ -174,7 +180,8 @@ TEST_F(ConvertPreviewTest, Cp949NamesOnRequest) {
 }
 
 int git(const std::string& repo, const std::vector<std::string>& arguments, std::string* out = nullptr) {
-    std::vector<std::string> argv = {"/usr/bin/git", "-C", repo, "-c", "user.name=T", "-c", "user.email=t@example.com"};
+    std::vector<std::string> argv = {
+        "/usr/bin/git", "-C", repo, "-c", "user.name=T", "-c", "user.email=t@example.com"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const auto result = test::run_process(argv);
     if (out) {
@@ -212,7 +219,8 @@ TEST_F(ConvertPreviewTest, RepositoryInsideTheTreeIsLeftAlone) {
     }
     EXPECT_TRUE(test::exists(root + "/바깥.txt"));
     EXPECT_TRUE(test::exists(repo)) << "the work tree keeps its own name";
-    EXPECT_NE(test::read_text(home_.log_path()).find("\n실패: 0개\n건너뜀: 저장소 2개\n변환된 파일: "), std::string::npos)
+    EXPECT_NE(test::read_text(home_.log_path()).find("\n실패: 0개\n건너뜀: 저장소 2개\n변환된 파일: "),
+              std::string::npos)
         << test::read_text(home_.log_path());
 }
 
