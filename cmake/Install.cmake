@@ -9,6 +9,7 @@
 #   bin/sorvane-convert               the folder converter
 #   bin/sorvane-scan                  the report-only NFD scan
 #   share/applications, share/icons/hicolor, share/metainfo: desktop integration
+#   share/man, share/bash-completion: manual pages and completion (ManualPages.cmake)
 # Tests, benchmarks, fuzz targets and the developer tools are not installed.
 include(GNUInstallDirs)
 

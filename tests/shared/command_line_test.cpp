@@ -61,7 +61,8 @@ TEST(CommandLine, ParsesAndAnswers) {
     EXPECT_EQ(answer({"--help"}), std::make_tuple(0, std::string("사용법: prog\n"), std::string()));
     EXPECT_EQ(answer({"--version"}),
               std::make_tuple(0, std::string("prog ") + build::kVersion + "\n", std::string()));
-    EXPECT_EQ(answer({"-q"}), std::make_tuple(2, std::string(), std::string("prog: 알 수 없는 옵션: -q\n사용법: prog\n")));
+    EXPECT_EQ(answer({"-q"}),
+              std::make_tuple(2, std::string(), std::string("prog: 알 수 없는 옵션: -q\n사용법: prog\n")));
     EXPECT_EQ(std::get<0>(answer({"a"})), -1);
 }
 
