@@ -496,13 +496,18 @@ std::vector<Row> build_table() {
           {Program::convert, Check([=](Stage& s) {
                build_locked(s);
                const ProcessResult result = s.run_convert(true);
-               EXPECT_EQ(result.exit_code, 0);
+               EXPECT_EQ(result.exit_code, 1) << "a rename failed and folders could not be listed";
                EXPECT_EQ(result.out,
                          "[notification] 소르바네 변환 완료: 2개 파일이 NFC로 변환되었습니다. (1개 실패)\n"
                          "NFC 변환 완료: 2개 성공, 1개 실패\n");
                expect_locked_untouched(s);
                const std::string log = read_text(s.log_path());
                for (const char* name : {"잠김", "목록불가"}) {
+                   EXPECT_NE(result.err.find("sorvane-convert: 디렉토리 처리 중 오류 발생: [Errno 13] "
+                                             "Permission denied: '" +
+                                             s.at(name) + "'\n"),
+                             std::string::npos)
+                       << result.err;
                    EXPECT_NE(log.find("디렉토리 처리 중 오류 발생: [Errno 13] Permission denied: '" +
                                       s.at(name) + "'"),
                              std::string::npos)
