@@ -10,6 +10,7 @@
 #   bin/sorvane-scan                  the report-only NFD scan
 #   share/applications, share/icons/hicolor, share/metainfo: desktop integration
 #   share/doc/sorvane                 copyright and changelog (cmake/Packaging.cmake)
+#   share/man, share/bash-completion: manual pages and completion (ManualPages.cmake)
 # Tests, benchmarks, fuzz targets and the developer tools are not installed.
 include(GNUInstallDirs)
 

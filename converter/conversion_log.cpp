@@ -28,9 +28,11 @@ void write_log(const std::string& message, Clock::time_point now) {
 }
 
 void write_event_log(const ResultLines& converted_files, const ResultLines& failed_files,
-                     const std::string& target_path, Clock::time_point now, bool interrupted) {
+                     const std::string& target_path, Clock::time_point now, bool interrupted,
+                     std::size_t repositories_skipped) {
     const EventBlock block(converted_files.size(), converted_files.joined(), failed_files.size(),
-                           failed_files.joined(), target_path, format_log_timestamp(now), interrupted);
+                           failed_files.joined(), target_path, format_log_timestamp(now), interrupted,
+                           repositories_skipped);
     // Through the rotation like every line: a block of a million items must not grow
     // the log past its bounds unchecked.
     const std::string path = get_central_log_path();
@@ -39,6 +41,15 @@ void write_event_log(const ResultLines& converted_files, const ResultLines& fail
     if (!append_log_text(path, block.pieces(), &error)) {
         throw LogWriteError(error);
     }
+}
+
+} // namespace sorvane::converter
+
+namespace sorvane::converter {
+
+void write_event_log(const ConversionResult& result, const std::string& target_path, Clock::time_point now) {
+    write_event_log(result.converted_files, result.failed_files, target_path, now, result.interrupted,
+                    result.repositories_skipped);
 }
 
 } // namespace sorvane::converter

@@ -4,6 +4,7 @@
 // message box).
 #pragma once
 
+#include "converter/folder_converter.h"
 #include "converter/result_lines.h"
 #include "shared/log_format.h"
 
@@ -28,6 +29,11 @@ void write_log(const std::string& message, Clock::time_point now = Clock::now())
 // `interrupted` marks a run that stopped before the end of its tree.
 void write_event_log(const ResultLines& converted_files, const ResultLines& failed_files,
                      const std::string& target_path, Clock::time_point now = Clock::now(),
-                     bool interrupted = false);
+                     bool interrupted = false, std::size_t repositories_skipped = 0);
+
+// The block of one folder run: its lines, whether it was interrupted, and the work
+// trees it left alone.
+void write_event_log(const ConversionResult& result, const std::string& target_path,
+                     Clock::time_point now = Clock::now());
 
 } // namespace sorvane::converter

@@ -5,6 +5,7 @@
 #include "converter/result_line_texts.h"
 #include "shared/directory_listing.h"
 #include "shared/legacy_names.h"
+#include "shared/repository_rules.h"
 #include "shared/system_error.h"
 #include "shared/unicode_names.h"
 
@@ -14,6 +15,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace sorvane::converter {
 namespace {
@@ -81,7 +83,9 @@ struct Frame {
     DirectoryIdentity identity;
     DirectoryListing listing;
     size_t path_length = 0; // length of the walk's path text for this directory
-    std::string name;       // its name in the parent, after any rename
+    std::string name;       // its name on disk in the parent, after any rename
+    // A dry run's renames in this directory: the names it would have made.
+    std::unordered_set<std::string> made;
 };
 
 // One run over a tree with an explicit stack, so no tree is too deep for it. Every
@@ -112,7 +116,11 @@ public:
         if (::fstat(fd, &st) != 0) {
             return;
         }
-        push(std::move(descriptor), identity_of(st), {});
+        if (is_work_tree(fd)) {
+            skip_repository(path_);
+            return;
+        }
+        push(std::move(descriptor), identity_of(st), {}, {});
         DirectoryListing::Entry entry{};
         while (depth_ > 0) {
             if (options_.stop != nullptr && options_.stop->load(std::memory_order_relaxed)) {
@@ -192,7 +200,9 @@ private:
         }
         const std::string& nfc = *target;
         int error = 0;
-        switch (rename_entry_no_replace_at(top().fd.get(), name, nfc.c_str(), &error)) {
+        const RenameOutcome outcome = rename(name, nfc, &error);
+        std::string error_text;
+        switch (outcome) {
         case RenameOutcome::Renamed:
             result_.converted_files.push_back(file_converted_line(name_view, nfc));
             break;
@@ -200,83 +210,144 @@ private:
             result_.failed_files.push_back(file_collision_line(name_view, nfc));
             break;
         case RenameOutcome::Failed:
-            result_.failed_files.push_back(file_error_line(name_view, rename_error(error, name_view, nfc)));
+            error_text = rename_error(error, name_view, nfc);
+            result_.failed_files.push_back(file_error_line(name_view, error_text));
             break;
         }
+        tell_rename(outcome, false, name_view, nfc, error_text);
     }
 
     void handle_directory(const char* name, std::string_view name_view) {
         if (is_application_bundle_name(name_view)) {
             return;
         }
+        // Opened before anything is decided: a work tree keeps even its own name, and
+        // the walk goes on through this descriptor whatever the rename does to the name.
+        int open_error = 0;
+        Descriptor child = open_child(name, &open_error);
+        if (child && is_work_tree(child.get())) {
+            skip_repository(child_path(name_view));
+            return;
+        }
         const std::optional<std::string> target = new_name(name_view);
         if (!target) {
-            enter(name_view);
+            enter(std::move(child), open_error, name_view, name_view);
             return;
         }
         const std::string& nfc = *target;
         int error = 0;
-        switch (rename_entry_no_replace_at(top().fd.get(), name, nfc.c_str(), &error)) {
+        const RenameOutcome outcome = rename(name, nfc, &error);
+        std::string error_text;
+        switch (outcome) {
         case RenameOutcome::Renamed:
             result_.converted_files.push_back(directory_converted_line(name_view, nfc));
-            enter(nfc);
             break;
         case RenameOutcome::TargetExists:
             result_.failed_files.push_back(directory_collision_line(name_view, nfc));
+            break;
+        case RenameOutcome::Failed:
+            error_text = rename_error(error, name_view, nfc);
+            result_.failed_files.push_back(directory_error_line(name_view, error_text));
+            break;
+        }
+        tell_rename(outcome, true, name_view, nfc, error_text);
+        switch (outcome) {
+        case RenameOutcome::Renamed:
+            // A dry run finds the folder on disk under its old name still.
+            enter(std::move(child), open_error, options_.dry_run ? name_view : std::string_view(nfc), nfc);
+            break;
+        case RenameOutcome::TargetExists:
             break; // its subtree is not entered
         case RenameOutcome::Failed:
-            // Still entered, under its old name.
-            result_.failed_files.push_back(
-                directory_error_line(name_view, rename_error(error, name_view, nfc)));
-            enter(name_view);
+            enter(std::move(child), open_error, name_view, name_view); // under its old name
             break;
         }
     }
 
-    void enter(std::string_view name) {
-        const std::string name_text(name);
-        int fd = open_child(name_text);
-        if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
-            release_descriptors();
-            fd = open_child(name_text);
+    // The one place a rename happens, or in a dry run is foreseen. A dry run also counts
+    // the names it would have made here: a later entry of this folder that would take
+    // one of them clashes as it would in the real run. (The names it would free need no
+    // such care: a rename's source never has the NFC spelling that a target has.)
+    RenameOutcome rename(const char* name, const std::string& new_name, int* error) {
+        if (!options_.dry_run) {
+            return rename_entry_no_replace_at(top().fd.get(), name, new_name.c_str(), error);
         }
-        if (fd < 0) {
-            const int error = errno;
+        if (top().made.contains(new_name)) {
+            return RenameOutcome::TargetExists;
+        }
+        const RenameOutcome outcome = foresee_rename_at(top().fd.get(), name, new_name.c_str(), error);
+        if (outcome == RenameOutcome::Renamed) {
+            top().made.insert(new_name);
+        }
+        return outcome;
+    }
+
+    void tell_rename(RenameOutcome outcome, bool directory, std::string_view name, std::string_view new_name,
+                     std::string_view error) {
+        if (!options_.on_event) {
+            return;
+        }
+        static constexpr ConversionEvent::Kind kKinds[] = {ConversionEvent::Kind::Renamed,
+                                                           ConversionEvent::Kind::TargetExists,
+                                                           ConversionEvent::Kind::Failed};
+        const std::string path = child_path(name);
+        const std::string new_path = child_path(new_name);
+        options_.on_event({kKinds[static_cast<int>(outcome)], directory, path, new_path, error});
+    }
+
+    void skip_repository(const std::string& path) {
+        ++result_.repositories_skipped;
+        if (options_.on_event) {
+            options_.on_event({ConversionEvent::Kind::RepositorySkipped, true, path, {}, {}});
+        }
+    }
+
+    // `disk_name` is the folder's name on disk, `shown_name` the one its path shows.
+    void enter(Descriptor child, int open_error, std::string_view disk_name, std::string_view shown_name) {
+        if (!child) {
             // Gone, or replaced by a link since the listing: nothing to enter.
-            if (error != ENOENT && error != ELOOP) {
-                report_listing_failure(error, child_path(name));
+            if (open_error != ENOENT && open_error != ELOOP) {
+                report_listing_failure(open_error, child_path(shown_name));
             }
             return;
         }
-        Descriptor descriptor(fd);
         struct stat st {};
-        if (::fstat(fd, &st) != 0) {
+        if (::fstat(child.get(), &st) != 0) {
             return;
         }
         if (!visited_.insert(identity_of(st)).second) {
             return;
         }
-        push(std::move(descriptor), identity_of(st), name);
+        push(std::move(child), identity_of(st), disk_name, shown_name);
     }
 
-    int open_child(const std::string& name) {
-        return ::openat(top().fd.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    Descriptor open_child(const char* name, int* error) {
+        const auto open = [&] {
+            return ::openat(top().fd.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        };
+        int fd = open();
+        if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+            release_descriptors();
+            fd = open();
+        }
+        *error = fd < 0 ? errno : 0;
+        return Descriptor(fd);
     }
 
-    void push(Descriptor fd, DirectoryIdentity identity, std::string_view name) {
+    void push(Descriptor fd, DirectoryIdentity identity, std::string_view name, std::string_view shown_name) {
         if (depth_ == stack_.size()) {
             stack_.emplace_back();
         }
         Frame& frame = stack_[depth_];
         if (const int error = frame.listing.read(fd.get()); error != 0) {
-            report_listing_failure(error, depth_ == 0 ? path_ : child_path(name));
+            report_listing_failure(error, depth_ == 0 ? path_ : child_path(shown_name));
             return;
         }
         if (depth_ > 0) {
             if (path_.back() != '/') {
                 path_ += '/';
             }
-            path_ += name;
+            path_ += shown_name;
         }
         if (depth_ >= kOpenDirectoryWindow) {
             stack_[depth_ - kOpenDirectoryWindow].fd.reset();
@@ -285,6 +356,7 @@ private:
         frame.identity = identity;
         frame.path_length = path_.size();
         frame.name.assign(name);
+        frame.made.clear();
         ++depth_;
     }
 
@@ -365,8 +437,16 @@ private:
         return errno_message(error, child_path(name), child_path(nfc));
     }
 
+    // Logged, but in a dry run, which writes no log: there the caller hears of it alone.
     void report_listing_failure(int error, const std::string& path) {
-        write_log("디렉토리 처리 중 오류 발생: " + errno_message(error, path));
+        ++result_.listing_failures;
+        const std::string reason = errno_message(error, path);
+        if (options_.on_event) {
+            options_.on_event({ConversionEvent::Kind::ListingFailed, true, path, {}, reason});
+        }
+        if (!options_.dry_run) {
+            write_log("디렉토리 처리 중 오류 발생: " + reason);
+        }
     }
 
     ConversionResult& result_;

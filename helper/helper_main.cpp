@@ -1,4 +1,7 @@
+// Sorvane-Helper: the background helper, started by the login agent. It takes no
+// arguments; -h/--help and -V/--version answer and end.
 #include "helper/helper_program.h"
+#include "shared/command_line.h"
 #include "shared/paths.h"
 
 #include <cstdio>
@@ -6,6 +9,7 @@
 #include <iostream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -21,9 +25,21 @@ std::string started_executable(const char* argv0) {
     return std::filesystem::absolute(path, ec).lexically_normal().string();
 }
 
+const sorvane::CommandSyntax kSyntax{
+    .program = "Sorvane-Helper",
+    .usage = "사용법: Sorvane-Helper [-h|--help] [-V|--version]\n"
+             "설정의 자동 변환 폴더를 지켜보며 NFD 이름을 NFC로 바꾸는 백그라운드 도우미입니다. "
+             "로그인 에이전트가 시작합니다(sorvane-agent).\n",
+    .max_operands = 0};
+
 } // namespace
 
-int main(int /*argc*/, char** argv) {
+int main(int argc, char** argv) {
+    const sorvane::CommandLine line = sorvane::parse_command_line(
+        kSyntax, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    if (const int status = sorvane::answer_command_line(kSyntax, line, std::cout, std::cerr); status >= 0) {
+        return status;
+    }
     const int status = sorvane::run_helper(sorvane::home_directory(), started_executable(argv[0]), std::cout);
     std::cout.flush();
     // Folder threads are never joined: end the process without running destructors

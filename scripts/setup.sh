@@ -6,11 +6,11 @@
 #                                need (test.sh)
 set -euo pipefail
 
-# Building the programs, and running the application (on a virtual display when there
+# Building the programs (scdoc turns the manual pages into roff), and running the application (on a virtual display when there
 # is none, scripts/virtual_display.sh: Xvfb with icewm, a Korean font for its title bars,
 # xwininfo to see its tray come up).
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git scdoc
   libicu-dev nlohmann-json3-dev
   libcurl4-openssl-dev libplist-dev
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
@@ -25,7 +25,7 @@ test_packages=(
   imagemagick fonts-noto-color-emoji xdotool
   dbus at-spi2-core lintian
   systemd util-linux
-  hyperfine convmv time procps python3 openssl unicode-data bzip2
+  hyperfine convmv time procps python3 openssl unicode-data bzip2 bash-completion
   clang-14 libclang-rt-14-dev llvm-14 clang-format-14
 )
 

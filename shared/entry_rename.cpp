@@ -175,4 +175,30 @@ RenameOutcome rename_entry_no_replace_at(int directory_fd, const char* name, con
     return outcome;
 }
 
+RenameOutcome foresee_rename_at(int directory_fd, const char* name, const char* new_name, int* error_number) {
+    const auto failed = [error_number](int error) {
+        if (error_number) {
+            *error_number = error;
+        }
+        return RenameOutcome::Failed;
+    };
+    struct stat ss {};
+    if (::fstatat(directory_fd, name, &ss, AT_SYMLINK_NOFOLLOW) != 0) {
+        return failed(errno);
+    }
+    if (::faccessat(directory_fd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        return failed(errno);
+    }
+    struct stat st {};
+    if (::fstatat(directory_fd, new_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? RenameOutcome::Renamed : failed(errno);
+    }
+    // The same test as after the kernel's refusal in rename_in.
+    const bool same = ss.st_dev == st.st_dev && ss.st_ino == st.st_ino;
+    if (!same || spelling_of(directory_fd, new_name, ss) != Spelling::SameEntry) {
+        return RenameOutcome::TargetExists;
+    }
+    return RenameOutcome::Renamed;
+}
+
 } // namespace sorvane

@@ -34,4 +34,11 @@ RenameOutcome rename_entry_no_replace(const std::string& source, const std::stri
 RenameOutcome rename_entry_no_replace_at(int directory_fd, const char* name, const char* new_name,
                                          int* error_number);
 
+// What rename_entry_no_replace_at would do now, without renaming anything: Renamed when
+// the new name is free (or only another spelling of the entry itself), TargetExists when
+// another entry holds it, Failed (with the errno) when the entry is gone or the folder
+// may not be written. Failures only the attempt itself meets (an immutable entry, a
+// full disk) are not foreseen.
+RenameOutcome foresee_rename_at(int directory_fd, const char* name, const char* new_name, int* error_number);
+
 } // namespace sorvane

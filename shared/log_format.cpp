@@ -205,17 +205,17 @@ std::string format_log_line(std::string_view timestamp, std::string_view message
 
 std::string format_event_block(const std::vector<std::string>& converted,
                                const std::vector<std::string>& failed, std::string_view target_path,
-                               std::string_view timestamp, bool interrupted) {
+                               std::string_view timestamp, bool interrupted, size_t repositories_skipped) {
     const std::string converted_joined = join(converted);
     const std::string failed_joined = join(failed);
     const EventBlock block(converted.size(), converted_joined, failed.size(), failed_joined, target_path,
-                           timestamp, interrupted);
+                           timestamp, interrupted, repositories_skipped);
     return block.text();
 }
 
 EventBlock::EventBlock(size_t converted_count, std::string_view converted_joined, size_t failed_count,
                        std::string_view failed_joined, std::string_view target_path,
-                       std::string_view timestamp, bool interrupted) {
+                       std::string_view timestamp, bool interrupted, size_t repositories_skipped) {
     head_ = "\n=== 수동 변환 이벤트 ===\n";
     head_ += "시간: ";
     head_ += timestamp;
@@ -223,6 +223,9 @@ EventBlock::EventBlock(size_t converted_count, std::string_view converted_joined
     head_ += log_safe_text(target_path);
     head_ += "\n성공: " + std::to_string(converted_count) + "개\n";
     head_ += "실패: " + std::to_string(failed_count) + "개\n";
+    if (repositories_skipped != 0) {
+        head_ += "건너뜀: 저장소 " + std::to_string(repositories_skipped) + "개\n";
+    }
     if (interrupted) {
         head_ += "상태: 중단됨\n";
     }

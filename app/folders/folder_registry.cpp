@@ -3,12 +3,12 @@
 
 #include "app/auto_conversion/auto_conversion_controller.h"
 #include "app/folders/folder_check_worker.h"
-#include "app/logic/dangerous_path.h"
 #include "app/main_window/user_prompts.h"
 #include "app/startup/branding.h"
 #include "platform/folder_opener.h"
 #include "shared/config_manager.h"
 #include "shared/config_record.h"
+#include "shared/dangerous_path.h"
 #include "shared/paths.h"
 #include "shared/repository_rules.h"
 

@@ -4,6 +4,7 @@
 #include "app/logic/nfd_scan_json.h"
 #include "app/logic/nfd_scan_report.h"
 #include "app/logic/terminal_scan_report.h"
+#include "shared/command_line.h"
 
 #include <dirent.h>
 #include <memory>
@@ -14,41 +15,19 @@
 namespace sorvane {
 namespace {
 
-constexpr const char* kUsage = "사용법: sorvane-scan [폴더] [--json]\n"
+constexpr const char* kUsage = "사용법: sorvane-scan [옵션] [폴더]\n"
                                "폴더(기본: 현재 폴더) 안에서 Windows로 보내면 깨질 수 있는 NFD 이름을 찾아 "
                                "보고합니다. 아무것도 바꾸지 않습니다.\n"
-                               "  --json   스크립트용 JSON으로 출력\n"
-                               "  --help   이 도움말\n"
+                               "  --json          스크립트용 JSON으로 출력\n"
+                               "  -h, --help      이 도움말\n"
+                               "  -V, --version   프로그램 이름과 버전\n"
                                "종료 상태: 0 위험 항목 없음, 1 위험 항목 있음, 2 오류\n";
 
-struct Options {
-    std::optional<std::string> target;
-    bool json = false;
-    bool help = false;
-};
-
-std::optional<Options> parse(const std::vector<std::string>& arguments, std::ostream& err) {
-    Options options;
-    bool only_targets = false;
-    for (const std::string& argument : arguments) {
-        if (!only_targets && argument == "--") {
-            only_targets = true;
-        } else if (!only_targets && argument == "--json") {
-            options.json = true;
-        } else if (!only_targets && (argument == "--help" || argument == "-h")) {
-            options.help = true;
-        } else if (!only_targets && argument.size() > 1 && argument.front() == '-') {
-            err << "sorvane-scan: 알 수 없는 옵션: " << printable_line(argument) << '\n';
-            return std::nullopt;
-        } else if (options.target) {
-            err << "sorvane-scan: 검사할 폴더는 하나만 지정할 수 있습니다\n";
-            return std::nullopt;
-        } else {
-            options.target = argument;
-        }
-    }
-    return options;
-}
+const CommandSyntax kSyntax{.program = "sorvane-scan",
+                            .usage = kUsage,
+                            .flags = {{0, "json"}},
+                            .max_operands = 1,
+                            .too_many_operands = "검사할 폴더는 하나만 지정할 수 있습니다"};
 
 // The scan skips folders it cannot list; the target itself must be listable, or the
 // report would claim a clean tree it never saw.
@@ -83,16 +62,11 @@ int report(const std::string& target, bool json, std::ostream& out, std::ostream
 
 int run_scan_command(const std::vector<std::string>& arguments, const std::string& default_target,
                      std::ostream& out, std::ostream& err) {
-    const std::optional<Options> options = parse(arguments, err);
-    if (!options) {
-        err << kUsage;
-        return kScanError;
+    const CommandLine line = parse_command_line(kSyntax, arguments);
+    if (const int status = answer_command_line(kSyntax, line, out, err); status >= 0) {
+        return status == 0 ? kScanNothingAtRisk : kScanError;
     }
-    if (options->help) {
-        out << kUsage;
-        return kScanNothingAtRisk;
-    }
-    const std::string target = options->target.value_or(default_target);
+    const std::string target = line.operands.empty() ? default_target : line.operands.front();
     struct stat status {};
     if (::stat(target.c_str(), &status) != 0) {
         err << "sorvane-scan: 찾을 수 없습니다: " << printable_line(target) << '\n';
@@ -102,7 +76,7 @@ int run_scan_command(const std::vector<std::string>& arguments, const std::strin
         err << "sorvane-scan: 읽을 수 없습니다: " << printable_line(target) << '\n';
         return kScanError;
     }
-    return report(target, options->json, out, err);
+    return report(target, line.has("json"), out, err);
 }
 
 } // namespace sorvane

@@ -11,8 +11,9 @@ namespace sorvane {
 enum ScanExitStatus : int { kScanNothingAtRisk = 0, kScanSomethingAtRisk = 1, kScanError = 2 };
 
 // Scans the folder (or file) named by the argument, or `default_target` when there is
-// none, and prints the report on `out`: plain text, or JSON with "--json". "--help"
-// prints the usage. A missing or unreadable target, a bad option or a second target
+// none, and prints the report on `out`: plain text, or JSON with "--json". -h/--help
+// prints the usage, -V/--version the version. A missing or unreadable target, a bad
+// option or a second target
 // prints a message on `err` and returns kScanError.
 int run_scan_command(const std::vector<std::string>& arguments, const std::string& default_target,
                      std::ostream& out, std::ostream& err);

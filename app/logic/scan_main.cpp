@@ -1,4 +1,4 @@
-// sorvane-scan [folder] [--json]: reports the names in a folder tree (default: the
+// sorvane-scan [--json] [folder]: reports the names in a folder tree (default: the
 // current folder) that would break on Windows, without changing anything. Exit status
 // 0 when nothing is at risk, 1 when something is, 2 on error.
 #include "app/logic/scan_command.h"

@@ -24,9 +24,8 @@ void ManualToolsWorker::convert(const QString& target_path, bool folder, bool fr
         };
         auto result = std::make_shared<converter::ConversionResult>(
             folder ? converter::convert_to_nfc(path, options) : convert_single_file_to_nfc(path, from_cp949));
-        if (!result->converted_files.empty() || !result->failed_files.empty()) {
-            converter::write_event_log(result->converted_files, result->failed_files, path,
-                                       std::chrono::system_clock::now(), result->interrupted);
+        if (result->has_events()) {
+            converter::write_event_log(*result, path, std::chrono::system_clock::now());
         }
         run.result = std::move(result);
     } catch (const std::exception& error) {

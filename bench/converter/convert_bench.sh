@@ -50,14 +50,18 @@ run() {
   shift 2
   fresh_copy "$work/tree-$size"
   rm -f "$log"
-  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >"$work/out" 2>"$work/err" || {
+  local status=0
+  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >"$work/out" 2>"$work/err" || status=$?
+  # sorvane-convert ends with 1 when a rename clashed: the tree holds clashes on purpose.
+  if [ "$status" -ne 0 ] && ! [ "$name" = sorvane-convert ] || [ "$status" -gt 1 ]; then
     echo "$name failed:" >&2
     cat "$work/err" >&2
     exit 1
-  }
+  fi
+  # (time puts "Command exited with non-zero status" before its figures then.)
   local lines_bytes=0
   [ -f "$log" ] && lines_bytes=$(stat -c %s "$log")
-  printf '%s\t%s\t%s\t%s\n' "$size" "$name" "$(cat "$work/time" | tr ' ' '\t')" "$lines_bytes" >>"$results"
+  printf '%s\t%s\t%s\t%s\n' "$size" "$name" "$(tail -n 1 "$work/time" | tr ' ' '\t')" "$lines_bytes" >>"$results"
 }
 
 printf 'size\tprogram\twall\tuser\tsys\tmaxrss_kb\tlog_bytes\n' >"$results"
@@ -74,7 +78,10 @@ for size in "${sizes[@]}"; do
   # Correctness first, outside the measurements: the converter's result is checked
   # against the source, and the floor must rename exactly the same entries.
   fresh_copy "$work/tree-$size"
-  "$bin/sorvane-convert" "$work/run" | tail -n 1
+  status=0
+  "$bin/sorvane-convert" "$work/run" >"$work/out" || status=$?
+  [ "$status" -le 1 ] || { echo "sorvane-convert failed with $status" >&2; exit 1; }
+  tail -n 1 "$work/out"
   python3 "$here/check_conversion.py" "$work/tree-$size" "$work/run"
   (cd "$work/run" && find . | sort) >"$work/converted.txt"
   fresh_copy "$work/tree-$size"

@@ -500,13 +500,18 @@ std::vector<Row> build_table() {
           {Program::convert, Check([=](Stage& s) {
                build_locked(s);
                const ProcessResult result = s.run_convert(true);
-               EXPECT_EQ(result.exit_code, 0);
+               EXPECT_EQ(result.exit_code, 1) << "a rename failed and folders could not be listed";
                EXPECT_EQ(result.out,
                          "[notification] 소르바네 변환 완료: 2개 파일이 NFC로 변환되었습니다. (1개 실패)\n"
                          "NFC 변환 완료: 2개 성공, 1개 실패\n");
                expect_locked_untouched(s);
                const std::string log = read_text(s.log_path());
                for (const char* name : {"잠김", "목록불가"}) {
+                   EXPECT_NE(result.err.find("sorvane-convert: 디렉토리 처리 중 오류 발생: [Errno 13] "
+                                             "Permission denied: '" +
+                                             s.at(name) + "'\n"),
+                             std::string::npos)
+                       << result.err;
                    EXPECT_NE(log.find("디렉토리 처리 중 오류 발생: [Errno 13] Permission denied: '" +
                                       s.at(name) + "'"),
                              std::string::npos)
@@ -779,13 +784,13 @@ std::vector<Row> build_table() {
                                                  ProcessOptions{standin_env(s.home()), "", "", 90s});
                           };
                           const auto status = agent("status");
-                          EXPECT_EQ(status.exit_code, 0);
+                          EXPECT_EQ(status.exit_code, 3) << "installed, not running";
                           EXPECT_NE(status.out.find("  설치됨: True\n  실행중: False\n"), std::string::npos)
                               << status.out;
                           const auto restarted = agent("restart");
                           EXPECT_EQ(restarted.exit_code, 1);
-                          EXPECT_TRUE(restarted.out.starts_with("Launch Agent 재시작 실패: "))
-                              << restarted.out;
+                          EXPECT_TRUE(restarted.err.starts_with("Launch Agent 재시작 실패: "))
+                              << restarted.err;
                           EXPECT_EQ(launchctl(s.home(), {"list", build::kAgentLabel}).exit_code, 113);
                           const auto removed = agent("uninstall");
                           EXPECT_EQ(removed.exit_code, 0);

@@ -1,5 +1,6 @@
 // sorvane-convert run as a real process: printed lines, log lines, the event block
 // byte for byte, and exit statuses.
+#include "shared/build_settings.h"
 #include "shared/log_format.h"
 #include "shared/unicode_names.h"
 #include "tests/converter/tree_snapshot.h"
@@ -95,7 +96,7 @@ TEST_F(ConvertCommandTest, ConvertsPrintsAndWritesTheEventBlock) {
     write_text(root + "/보고서.txt", "nfc");
 
     const auto result = run({root});
-    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.exit_code, 1) << "a rename failed";
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, "[notification] 소르바네 변환 완료: 2개 파일이 NFC로 변환되었습니다. (1개 실패)\n"
                           "NFC 변환 완료: 2개 성공, 1개 실패\n");
@@ -163,51 +164,138 @@ TEST_F(ConvertCommandTest, NothingToDoPrintsOnlyTheCompletionLine) {
     EXPECT_FALSE(test::exists(home_.log_path()));
 }
 
-TEST_F(ConvertCommandTest, MissingTargetIsLoggedAndNothingPrinted) {
+// A missing target keeps its log line, a file keeps the listing's log line and the
+// completion line; both now say so on stderr and end with status 1.
+TEST_F(ConvertCommandTest, MissingTargetOrAFileFailLoudly) {
     const std::string missing = dir_.path() + "/" + nfd("없는 폴더");
-    const auto result = run({missing});
-    EXPECT_EQ(result.exit_code, 0);
+    auto result = run({missing});
+    EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, "sorvane-convert: 디렉토리를 찾을 수 없음: " + missing + "\n");
     EXPECT_EQ(test::log_messages(log()),
               std::vector<std::string>{"오류: 디렉토리를 찾을 수 없음 - " + missing});
-}
 
-TEST_F(ConvertCommandTest, TargetThatIsAFile) {
+    std::filesystem::remove(home_.log_path());
     const std::string file = dir_.path() + "/" + nfd("문서.txt");
     write_text(file, "");
-    const auto result = run({file});
-    EXPECT_EQ(result.exit_code, 0);
+    result = run({file});
+    EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out, "NFC 변환 완료: 0개 성공, 0개 실패\n");
-    EXPECT_EQ(
-        test::log_messages(log()),
-        std::vector<std::string>{"디렉토리 처리 중 오류 발생: [Errno 20] Not a directory: '" + file + "'"});
+    const std::string reason = "[Errno 20] Not a directory: '" + file + "'";
+    EXPECT_EQ(result.err, "sorvane-convert: 디렉토리 처리 중 오류 발생: " + reason + "\n");
+    EXPECT_EQ(test::log_messages(log()), std::vector<std::string>{"디렉토리 처리 중 오류 발생: " + reason});
 }
 
-TEST_F(ConvertCommandTest, DefaultTargetIsTheProgramsFolder) {
-    const std::string folder = dir_.path() + "/tool";
-    test::make_dirs(folder);
-    const std::string program = folder + "/sorvane-convert";
+// Without a folder the current one is converted (the program's own folder is left
+// alone); several folders are converted in order, each with its own lines and block,
+// and a missing one among them fails the run without stopping the others.
+TEST_F(ConvertCommandTest, DefaultIsTheWorkingFolderAndEveryFolderGivenIsConverted) {
+    const std::string tool = dir_.path() + "/tool";
+    test::make_dirs(tool);
+    const std::string program = tool + "/sorvane-convert";
     std::filesystem::copy_file(test::built_program("sorvane-convert"), program);
     std::filesystem::permissions(program, std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
-    write_text(folder + "/" + nfd("문서.txt"), "");
+    write_text(tool + "/" + nfd("도구.txt"), "");
+    const std::string work = dir_.path() + "/work";
+    test::make_dirs(work);
+    write_text(work + "/" + nfd("문서.txt"), "");
 
-    const auto result = run({}, program, home_.path());
-    EXPECT_EQ(result.exit_code, 0);
+    auto result = run({}, program, work);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.out, "[notification] 소르바네 변환 완료: 1개 파일이 NFC로 변환되었습니다.\n"
                           "NFC 변환 완료: 1개 성공, 0개 실패\n");
-    EXPECT_NE(log().find("\n대상 폴더: " + folder + "\n"), std::string::npos);
-    EXPECT_EQ(test::list_names(folder), (std::vector<std::string>{"sorvane-convert", "문서.txt"}));
+    EXPECT_NE(log().find("\n대상 폴더: " + work + "\n"), std::string::npos) << log();
+    EXPECT_EQ(test::list_names(work), std::vector<std::string>{"문서.txt"});
+    EXPECT_EQ(test::list_names(tool), (std::vector<std::string>{"sorvane-convert", nfd("도구.txt")}));
+
+    std::filesystem::remove(home_.log_path());
+    write_text(work + "/" + nfd("표.csv"), "");
+    result = run({".", dir_.path() + "/missing", tool}, {}, work);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "[notification] 소르바네 변환 완료: 1개 파일이 NFC로 변환되었습니다.\n"
+                          "NFC 변환 완료: 1개 성공, 0개 실패\n"
+                          "[notification] 소르바네 변환 완료: 1개 파일이 NFC로 변환되었습니다.\n"
+                          "NFC 변환 완료: 1개 성공, 0개 실패\n");
+    EXPECT_EQ(result.err, "sorvane-convert: 디렉토리를 찾을 수 없음: " + dir_.path() + "/missing\n");
+    const std::string text = log();
+    const size_t first = text.find("\n대상 폴더: .\n");
+    const size_t missing = text.find("오류: 디렉토리를 찾을 수 없음 - " + dir_.path() + "/missing");
+    const size_t third = text.find("\n대상 폴더: " + tool + "\n");
+    EXPECT_LT(first, missing) << text;
+    EXPECT_LT(missing, third) << text;
+    EXPECT_NE(third, std::string::npos) << text;
+    EXPECT_EQ(test::list_names(tool), (std::vector<std::string>{"sorvane-convert", "도구.txt"}));
 }
 
-// The target is logged as given; arguments after the first are ignored.
-TEST_F(ConvertCommandTest, RelativeTargetAndExtraArguments) {
-    write_text(dir_.path() + "/" + nfd("표.csv"), "");
-    const auto result = run({".", dir_.path() + "/other"}, {}, dir_.path());
-    EXPECT_EQ(result.out, "[notification] 소르바네 변환 완료: 1개 파일이 NFC로 변환되었습니다.\n"
-                          "NFC 변환 완료: 1개 성공, 0개 실패\n");
-    EXPECT_NE(log().find("\n대상 폴더: .\n"), std::string::npos);
+// Help, version and every command line that cannot be understood: answered before any
+// folder is touched, with no log and no configuration written. Folders whose names
+// look like options, or hold spaces and line breaks, are reachable.
+TEST_F(ConvertCommandTest, OptionsArgumentsAndExitStatuses) {
+    const std::string usage_head = "사용법: sorvane-convert [옵션] [폴더...]\n";
+    write_text(dir_.path() + "/" + nfd("위.txt"), "");
+    test::make_dirs(dir_.path() + "/-x");
+    write_text(dir_.path() + "/-x/" + nfd("가.txt"), "");
+    const std::string awkward = "공백 있는\n폴더";
+    test::make_dirs(dir_.path() + "/" + awkward);
+    write_text(dir_.path() + "/" + awkward + "/" + nfd("나.txt"), "");
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string out_starts;
+        std::string err_starts;
+        std::vector<std::string> converted; // names that are NFC afterwards
+    };
+    const std::string one = "[notification] 소르바네 변환 완료: 1개 파일이 NFC로 변환되었습니다.\n";
+    const Case cases[] = {
+        {{"--help"}, 0, usage_head, "", {}},
+        {{"-h", "."}, 0, usage_head, "", {}},
+        {{"--version"}, 0, std::string("sorvane-convert ") + build::kVersion + "\n", "", {}},
+        {{"-V"}, 0, "sorvane-convert ", "", {}},
+        {{"--frobnicate"}, 2, "", "sorvane-convert: 알 수 없는 옵션: --frobnicate\n" + usage_head, {}},
+        {{"-x"}, 2, "", "sorvane-convert: 알 수 없는 옵션: -x\n" + usage_head, {}},
+        {{".", "-nq"}, 2, "", "sorvane-convert: 알 수 없는 옵션: -q\n", {}},
+        {{"--json", "."}, 2, "", "sorvane-convert: --json은 --dry-run과 함께만 쓸 수 있습니다\n", {}},
+        {{"--dry-run=yes"}, 2, "", "sorvane-convert: 알 수 없는 옵션: --dry-run=yes\n", {}},
+        {{"--", "-x"}, 0, one, "", {"-x/가.txt"}},
+        {{awkward}, 0, one, "", {awkward + "/나.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const auto result = run(c.arguments, {}, dir_.path());
+        EXPECT_EQ(result.exit_code, c.status) << result.err;
+        EXPECT_TRUE(result.out.starts_with(c.out_starts)) << result.out;
+        EXPECT_EQ(result.out.empty(), c.out_starts.empty()) << result.out;
+        EXPECT_TRUE(result.err.starts_with(c.err_starts)) << result.err;
+        EXPECT_EQ(result.err.empty(), c.err_starts.empty()) << result.err;
+        for (const std::string& name : c.converted) {
+            EXPECT_TRUE(test::exists(dir_.path() + "/" + name)) << name;
+        }
+        if (c.converted.empty()) {
+            EXPECT_FALSE(test::exists(home_.config_dir())) << "nothing written";
+        }
+    }
+    EXPECT_TRUE(test::exists(dir_.path() + "/" + nfd("위.txt"))) << "the working folder was never converted";
+    EXPECT_NE(log().find("\n대상 폴더: 공백 있는\\x0A폴더\n"), std::string::npos) << log();
+}
+
+// Folders the window refuses are refused with the same reason, unless forced.
+TEST_F(ConvertCommandTest, BlockedFoldersAreRefusedUnlessForced) {
+    const std::string library = home_.make_dir("Library/Caches");
+    write_text(library + "/" + nfd("캐시.db"), "");
+    auto result = run({library});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "sorvane-convert: 차단된 경로: 이 경로는 안전을 위해 변환할 수 없습니다.\n'" +
+                              library +
+                              "'은(는) 앱 데이터 또는 클라우드 데이터가 저장된 경로입니다.\n"
+                              "변환 시 다른 앱이 손상될 수 있습니다.\n(--force로 변환할 수 있습니다)\n");
+    EXPECT_TRUE(test::exists(library + "/" + nfd("캐시.db")));
+    EXPECT_FALSE(test::exists(home_.log_path()));
+
+    result = run({"--force", library});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_TRUE(test::exists(library + "/캐시.db"));
 }
 
 TEST_F(ConvertCommandTest, NamesThatAreNotUtf8KeepTheLogReadable) {

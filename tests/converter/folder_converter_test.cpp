@@ -158,6 +158,34 @@ std::vector<TreeCase> tree_cases(const std::string& outside) {
          {},
          {"café.txt=c"}},
 
+        {"work trees of every kind are left alone, their own names included",
+         [](const std::string& root) {
+             for (const char* metadata : {".git", ".hg", ".svn", "_darcs"}) {
+                 const std::string tree = root + "/" + nfd("저장소") + metadata;
+                 test::make_dirs(tree + "/" + metadata);
+                 write_text(tree + "/" + nfd("자료.txt"), "r");
+             }
+             const std::string linked = root + "/" + nfd("연결");
+             test::make_dirs(linked);
+             write_text(linked + "/.git", "gitdir: /elsewhere/.git/worktrees/x\n");
+             write_text(linked + "/" + nfd("자료.txt"), "l");
+             const std::string plain = root + "/" + nfd("보통");
+             test::make_dirs(plain);
+             write_text(plain + "/.git", "not a link to a repository");
+             write_text(plain + "/" + nfd("자료.txt"), "p");
+         },
+         {nfd("보통") + " → 보통 (폴더)", nfd("자료.txt") + " → 자료.txt"},
+         {},
+         {nfd("저장소") + ".git/", nfd("저장소") + ".git/.git/",
+          nfd("저장소") + ".git/" + nfd("자료.txt") + "=r", nfd("저장소") + ".hg/",
+          nfd("저장소") + ".hg/.hg/", nfd("저장소") + ".hg/" + nfd("자료.txt") + "=r",
+          nfd("저장소") + ".svn/", nfd("저장소") + ".svn/.svn/",
+          nfd("저장소") + ".svn/" + nfd("자료.txt") + "=r", nfd("저장소") + "_darcs/",
+          nfd("저장소") + "_darcs/_darcs/", nfd("저장소") + "_darcs/" + nfd("자료.txt") + "=r",
+          nfd("연결") + "/", nfd("연결") + "/.git=gitdir: /elsewhere/.git/worktrees/x\n",
+          nfd("연결") + "/" + nfd("자료.txt") + "=l", "보통/", "보통/.git=not a link to a repository",
+          "보통/자료.txt=p"}},
+
         {"empty folders and nfc names give nothing",
          [](const std::string& root) {
              test::make_dirs(root + "/empty");
@@ -212,6 +240,41 @@ TEST_F(FolderConverterTest, TreesGiveTheirLinesAndNames) {
     }
     EXPECT_EQ(tree_snapshot(outside_.path()), std::vector<std::string>{nfd("밖.txt") + "=o"});
     EXPECT_FALSE(test::exists(home_.log_path())) << "no case should write to the log";
+}
+
+// A dry run walks each tree as the conversion does and gives the same lines, without
+// changing anything; the conversion after it still finds everything to do.
+TEST_F(FolderConverterTest, DryRunGivesTheLinesOfTheConversionAndChangesNothing) {
+    write_text(outside_.path() + "/" + nfd("밖.txt"), "o");
+    const auto cases = tree_cases(outside_.path());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const TreeCase& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string root = dir_.path() + "/" + std::to_string(i);
+        test::make_dirs(root);
+        c.build(root);
+        const auto before = tree_snapshot(root);
+        const ConversionResult preview = convert_to_nfc(root, {.dry_run = true});
+        EXPECT_EQ(tree_snapshot(root), before);
+        const ConversionResult result = convert_to_nfc(root);
+        EXPECT_EQ(preview.converted_files.to_vector(), result.converted_files.to_vector());
+        EXPECT_EQ(preview.failed_files.to_vector(), result.failed_files.to_vector());
+        EXPECT_EQ(preview.repositories_skipped, result.repositories_skipped);
+    }
+}
+
+// The folder given is a work tree itself: nothing in it is touched, and the run says so.
+TEST_F(FolderConverterTest, AWorkTreeGivenIsLeftAloneAndCounted) {
+    test::make_dirs(dir_.path() + "/.git");
+    write_text(dir_.path() + "/" + nfd("자료.txt"), "");
+    std::vector<ConversionEvent::Kind> events;
+    const ConversionResult result = convert_to_nfc(
+        dir_.path(), {.on_event = [&](const ConversionEvent& e) { events.push_back(e.kind); }});
+    EXPECT_TRUE(result.converted_files.empty());
+    EXPECT_EQ(result.repositories_skipped, 1U);
+    EXPECT_TRUE(result.has_events());
+    EXPECT_EQ(events, std::vector<ConversionEvent::Kind>{ConversionEvent::Kind::RepositorySkipped});
+    EXPECT_TRUE(test::exists(dir_.path() + "/" + nfd("자료.txt")));
 }
 
 // Lines of a subtree directly follow its directory's line, whatever order the

@@ -95,8 +95,9 @@ TEST_F(KilledAtRandom, ConverterLosesNoEntry) {
     }
     const int pending = tree_->check().pending;
     const ProcessResult run = run_process(converter, ProcessOptions{{"HOME=" + home_.path()}, "", "", 120s});
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    // Every NFD name whose NFC twin exists is reported as failed, never replaced.
+    // Every NFD name whose NFC twin exists is reported as failed, never replaced, and
+    // then the run ends with status 1.
+    EXPECT_EQ(run.exit_code, tree_->twins() == 0 ? 0 : 1) << run.err;
     EXPECT_NE(run.out.find("NFC 변환 완료: " + std::to_string(pending) + "개 성공, " +
                            std::to_string(tree_->twins()) + "개 실패\n"),
               std::string::npos)

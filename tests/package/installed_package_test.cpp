@@ -169,6 +169,16 @@ TEST_F(InstalledPackage, DesktopFilesPassTheirCheckersAndTheIconIsInTheTheme) {
     EXPECT_TRUE(fs::is_regular_file(prefix() + "/bin/sorvane-scan"));
     EXPECT_TRUE(fs::is_regular_file(prefix() + "/lib/sorvane/launchd/launchctl"));
     EXPECT_TRUE(fs::is_regular_file(prefix() + "/lib/sorvane/launchd/launchd-login"));
+
+    // man finds the pages, in Korean too; bash-completion finds each command's script.
+    for (const std::string page : {"sorvane", "sorvane-convert", "sorvane-scan", "sorvane-agent"}) {
+        EXPECT_TRUE(fs::is_regular_file(prefix() + "/share/man/man1/" + page + ".1.gz")) << page;
+        EXPECT_TRUE(fs::is_regular_file(prefix() + "/share/man/ko/man1/" + page + ".1.gz")) << page;
+    }
+    for (const std::string command : {"sorvane-convert", "sorvane-scan", "sorvane-agent"}) {
+        EXPECT_TRUE(fs::is_regular_file(prefix() + "/share/bash-completion/completions/" + command))
+            << command;
+    }
 }
 
 // A second start raises the first window (from the tray, too) and ends with status 0;

@@ -75,7 +75,15 @@ TEST(ScanCommandTest, ExitStatusAndReportFollowWhatIsAtRisk) {
         {"missing folder", {}, {"{tree}/missing"}, 2, {}, true},
         {"bad option", {}, {"--frobnicate", "{tree}"}, 2, {}, true},
         {"two folders", {}, {"{tree}", "{tree}"}, 2, {}, true},
-        {"help", {}, {"--help"}, 0, {"sorvane-scan [폴더] [--json]"}, false},
+        {"help", {}, {"--help"}, 0, {"사용법: sorvane-scan [옵션] [폴더]\n"}, false},
+        {"version", {}, {"-V"}, 0, {"sorvane-scan "}, false},
+        {"a folder named -x after --",
+         {"-x/" + at_risk},
+         {"--", "-x"},
+         1,
+         {"  [파일] -x/" + at_risk + "\n"},
+         false},
+        {"-x before --", {"-x/" + at_risk}, {"-x"}, 2, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

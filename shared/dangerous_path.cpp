@@ -1,4 +1,4 @@
-#include "app/logic/dangerous_path.h"
+#include "shared/dangerous_path.h"
 
 #include "shared/paths.h"
 

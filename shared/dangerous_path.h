@@ -1,6 +1,7 @@
 // Where watched folders and manual conversions must never go: system roots, the
 // user's Library, the inside of /Applications, application bundles and the mount-point
-// root. Used when a folder is added and before a manual conversion.
+// root. Used when a folder is added and before a manual conversion, by the window and
+// by sorvane-convert alike.
 #pragma once
 
 #include <string>
