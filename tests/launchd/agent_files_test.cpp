@@ -91,10 +91,10 @@ TEST_F(AgentEndToEnd, InstallationPathWithAPercentSignIsRefused) {
                                  ProcessOptions{{"HOME=" + home_.path(), "PATH=/usr/bin:/bin"}, "", "", 90s});
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_TRUE(
-        run.out.starts_with("Launch Agent 설치 실패: 자동 시작 항목을 만들 수 없습니다: 프로그램 경로에 "
+        run.err.starts_with("Launch Agent 설치 실패: 자동 시작 항목을 만들 수 없습니다: 프로그램 경로에 "
                             "'%'가 있으면 데스크톱이 실행하지 않습니다: " +
                             home_.path() + "/opt/50%/lib/sorvane/launchd/launchd-login"))
-        << run.out;
+        << run.err;
     EXPECT_FALSE(entry_exists(plist_path()));
     EXPECT_FALSE(entry_exists(autostart_path()));
     EXPECT_TRUE(unloaded(home_.path()));

@@ -170,7 +170,7 @@ TEST_F(SystemdAgent, FolderAUnitCannotNameFailsTheInstallClearly) {
     ASSERT_TRUE(config_->add_checked_folder(home_.make_dir("줄\n바꿈")));
     const auto run = agent("install");
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.out, "Launch Agent 설치 실패: systemd 유닛에 쓸 수 없는 경로입니다 (제어 문자): " +
+    EXPECT_EQ(run.err, "Launch Agent 설치 실패: systemd 유닛에 쓸 수 없는 경로입니다 (제어 문자): " +
                            home_.path() + "/줄\\x0A바꿈\n");
     EXPECT_FALSE(entry_exists(unit_path()));
     EXPECT_EQ(manager_.show(kUnit, "LoadState"), "not-found");
@@ -206,8 +206,8 @@ TEST_F(SystemdAgentAfterStandIn, AgentOfTheStandInIsMovedOverOnce) {
     start_manager();
 
     const auto first = agent("status");
-    EXPECT_EQ(first.out, "LaunchAgent를 systemd 사용자 유닛으로 옮김: " + unit_path() + "\n" +
-                             status_text("True", "True", "True"));
+    EXPECT_EQ(first.err, "LaunchAgent를 systemd 사용자 유닛으로 옮김: " + unit_path() + "\n");
+    EXPECT_EQ(first.out, status_text("True", "True", "True"));
     EXPECT_FALSE(process_alive(standin_helper));
     EXPECT_EQ(launchctl(home_.path(), {"list", kLabel}).exit_code, 113);
     EXPECT_FALSE(entry_exists(plist_path()));
