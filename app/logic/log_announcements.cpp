@@ -38,19 +38,23 @@ std::optional<Announcement> announcement_for_log_line(std::string_view line) {
     if (!event) {
         return std::nullopt;
     }
-    switch (event->kind) {
+    return announcement_for_event(*event);
+}
+
+Announcement announcement_for_event(const HelperEvent& event) {
+    switch (event.kind) {
     case HelperEventKind::FolderMissing:
-        return missing_folder(event->folder);
+        break;
     case HelperEventKind::Renamed:
         return Announcement{"소르바네 변환 완료",
-                            std::to_string(event->count) + "개 파일 이름을 변환했습니다.",
+                            std::to_string(event.count) + "개 파일 이름을 변환했습니다.",
                             NotificationKind::Info, 4000, false};
     case HelperEventKind::RenameFailed:
         return Announcement{"소르바네 변환 실패",
-                            std::to_string(event->count) + "개 파일 변환 실패 — 로그에서 확인하세요.",
+                            std::to_string(event.count) + "개 파일 변환 실패 — 로그에서 확인하세요.",
                             NotificationKind::Warning, 4000, false};
     }
-    return std::nullopt;
+    return missing_folder(event.folder);
 }
 
 } // namespace sorvane

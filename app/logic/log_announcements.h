@@ -11,7 +11,11 @@
 
 namespace sorvane {
 
+struct HelperEvent;
+
 std::optional<Announcement> announcement_for_log_line(std::string_view line);
+// The announcement of one event (the watcher adds up the counts of a batch's lines).
+Announcement announcement_for_event(const HelperEvent& event);
 
 // The folder's own name for a path; the path itself when it is only slashes.
 std::string folder_display_name(std::string_view path);
