@@ -1,3 +1,4 @@
+#include "helper/bounded_output.h"
 #include "helper/helper_program.h"
 #include "shared/paths.h"
 
@@ -24,8 +25,11 @@ std::string started_executable(const char* argv0) {
 } // namespace
 
 int main(int /*argc*/, char** argv) {
-    const int status = sorvane::run_helper(sorvane::home_directory(), started_executable(argv[0]), std::cout);
-    std::cout.flush();
+    // Under the launch agent the output is a file nothing else rotates.
+    sorvane::BoundedOutput bounded(STDOUT_FILENO);
+    std::ostream out(&bounded);
+    const int status = sorvane::run_helper(sorvane::home_directory(), started_executable(argv[0]), out);
+    out.flush();
     // Folder threads are never joined: end the process without running destructors
     // under their feet.
     std::_Exit(status);

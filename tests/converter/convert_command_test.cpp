@@ -12,10 +12,10 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
 #include <poll.h>
 #include <regex>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sorvane::converter {

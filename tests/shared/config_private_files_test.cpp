@@ -91,7 +91,8 @@ TEST_F(ConfigTest, PlantedLinksAreRefusedAndNeverWrittenThrough) {
         {"<file>.tmp", home_.config_dir() + "/entry.desktop.tmp",
          [&] {
              std::string error;
-             ASSERT_TRUE(replace_file_synced(home_.config_dir() + "/entry.desktop", "[Desktop Entry]\n", &error))
+             ASSERT_TRUE(
+                 replace_file_synced(home_.config_dir() + "/entry.desktop", "[Desktop Entry]\n", &error))
                  << error;
              EXPECT_EQ(read_text(home_.config_dir() + "/entry.desktop"), "[Desktop Entry]\n");
              EXPECT_FALSE(is_link(home_.config_dir() + "/entry.desktop"));
@@ -150,9 +151,9 @@ TEST_F(ConfigTest, AFifoAtTheNameOfAFileOfOursIsRefusedAtOnce) {
          [&] {
              EXPECT_EQ(store.load_config(), store.default_config());
              EXPECT_FALSE(store.set_onboarding_completed(true));
-             EXPECT_EQ(take_printed(), (std::vector<std::string>{
-                                           "설정 로드 실패: not a regular file: '" + lock + "'",
-                                           "설정 저장 실패: not a regular file: '" + lock + "'"}));
+             EXPECT_EQ(take_printed(),
+                       (std::vector<std::string>{"설정 로드 실패: not a regular file: '" + lock + "'",
+                                                 "설정 저장 실패: not a regular file: '" + lock + "'"}));
          }},
         {"sorvane.log", home_.log_path(),
          [&] {
