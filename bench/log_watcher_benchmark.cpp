@@ -63,7 +63,7 @@ void BM_TickWithOneBatch(benchmark::State& state) {
     for (const std::string& message : renamed_messages(items)) {
         line += format_log_form_line("2025-03-01 09:05:07", message);
     }
-    state.counters["line_MiB"] = static_cast<double>(line.size()) / (1 << 20);
+    state.counters["batch_MiB"] = static_cast<double>(line.size()) / (1 << 20);
     for (auto _ : state) {
         state.PauseTiming();
         std::ofstream(log.path(), std::ios::app) << line;
