@@ -24,8 +24,10 @@ void FolderChecker::print(const std::string& line) {
 namespace {
 
 // Lines a pass gathers before they are written even though it goes on: a pass over a
-// large tree writes as it goes, with bounded memory.
+// large tree writes as it goes, with bounded memory, and the application hears of
+// what it did within about a second.
 constexpr size_t kPassLogFlushBytes = 1 << 20;
+constexpr auto kPassLogFlushAge = std::chrono::seconds(1);
 
 // The pass log open on this thread, if any.
 thread_local void* current_pass_log = nullptr;
@@ -35,9 +37,15 @@ thread_local void* current_pass_log = nullptr;
 FolderChecker::PassLog::PassLog(FolderChecker& checker)
     : checker_(checker), outer_(static_cast<PassLog*>(current_pass_log)) {
     current_pass_log = this;
+    std::lock_guard guard(checker_.pass_logs_lock_);
+    checker_.pass_logs_.insert(this);
 }
 
 FolderChecker::PassLog::~PassLog() {
+    {
+        std::lock_guard guard(checker_.pass_logs_lock_);
+        checker_.pass_logs_.erase(this);
+    }
     flush();
     current_pass_log = outer_;
 }
@@ -45,20 +53,36 @@ FolderChecker::PassLog::~PassLog() {
 void FolderChecker::PassLog::add(std::string_view log_form_message) {
     const Clock::time_point now = checker_.now_();
     const std::time_t second = Clock::to_time_t(now);
+    std::lock_guard guard(lock_);
     if (second != stamp_second_) {
         stamp_ = format_log_timestamp(now);
         stamp_second_ = second;
     }
+    if (lines_.empty()) {
+        first_line_at_ = now;
+    }
     lines_ += format_log_form_line(stamp_, log_form_message);
-    if (lines_.size() >= kPassLogFlushBytes) {
-        flush();
+    if (lines_.size() >= kPassLogFlushBytes || now - first_line_at_ >= kPassLogFlushAge) {
+        flush_locked();
     }
 }
 
 void FolderChecker::PassLog::flush() {
+    std::lock_guard guard(lock_);
+    flush_locked();
+}
+
+void FolderChecker::PassLog::flush_locked() {
     if (!lines_.empty()) {
         checker_.write_log_lines(lines_);
         lines_.clear();
+    }
+}
+
+void FolderChecker::flush_pass_logs() {
+    std::lock_guard guard(pass_logs_lock_);
+    for (PassLog* pass : pass_logs_) {
+        pass->flush();
     }
 }
 
@@ -205,6 +229,8 @@ void FolderChecker::stop_checking() {
         running_ = false;
         checker_threads_.clear();
     }
+    // The process ends after this line: what the passes gathered goes before it.
+    flush_pass_logs();
     log_message("자동 체킹 중지");
 }
 

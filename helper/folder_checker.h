@@ -79,12 +79,18 @@ private:
         void flush();
 
     private:
+        void flush_locked();
+
         FolderChecker& checker_;
         PassLog* outer_;
+        std::mutex lock_; // the pass's thread adds, a stopping helper flushes
         std::string lines_;
+        Clock::time_point first_line_at_{};
         std::time_t stamp_second_ = -1;
         std::string stamp_;
     };
+    // Writes what every open pass log holds: before the process ends.
+    void flush_pass_logs();
 
     // One line, through the pass's log when one is open on this thread.
     void add_log_line(std::string_view log_form_message);
@@ -121,6 +127,8 @@ private:
     std::set<std::string> awaiting_report_;
 
     std::mutex log_lock_; // serialises log writes (rotation included) of all threads
+    std::mutex pass_logs_lock_;
+    std::set<PassLog*> pass_logs_; // open on some folder thread
     std::function<Clock::time_point()> now_ = [] { return Clock::now(); };
     ChangeSourceFactory change_sources_;
 
