@@ -50,7 +50,7 @@ void BM_TickWithNewLines(benchmark::State& state) {
 }
 BENCHMARK(BM_TickWithNewLines)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-// The helper renamed `range(0)` entries in one poll and wrote them as one line.
+// The helper renamed `range(0)` entries in one poll and wrote them as its summary lines.
 void BM_TickWithOneBatch(benchmark::State& state) {
     const TempLogFile log(1 << 20, kRenamed, false);
     LogWatcher watcher(log.path());
@@ -59,8 +59,11 @@ void BM_TickWithOneBatch(benchmark::State& state) {
         const std::string name = "회의록 최종본_" + std::to_string(i) + ".hwp";
         items.push_back(renamed_item(name, name));
     }
-    const std::string line = log_line(renamed_message(items));
-    state.counters["line_MiB"] = static_cast<double>(line.size()) / (1 << 20);
+    std::string line;
+    for (const std::string& message : renamed_messages(items)) {
+        line += format_log_form_line("2025-03-01 09:05:07", message);
+    }
+    state.counters["batch_MiB"] = static_cast<double>(line.size()) / (1 << 20);
     for (auto _ : state) {
         state.PauseTiming();
         std::ofstream(log.path(), std::ios::app) << line;

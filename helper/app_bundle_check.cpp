@@ -66,6 +66,7 @@ void FolderChecker::check_app_bundle_alive() {
         log_message(std::string("앱 번들 검사 오류(무시): ") + e.what());
         return;
     }
+    flush_pass_logs();
     out_.flush();
     std::fflush(nullptr);
     // Folder threads are still running: end without running destructors under them.

@@ -11,6 +11,7 @@
 #include "shared/log_format.h"
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace sorvane {
@@ -36,6 +38,8 @@ public:
     FolderChecker& operator=(const FolderChecker&) = delete;
 
     void log_message(const std::string& message);
+    // A message already in the log's form (the log protocol's summaries).
+    void log_form_message(const std::string& log_form_message);
     void show_notification(const std::string& title, const std::string& message);
 
     FolderSnapshot get_folder_state(const std::string& folder_path);
@@ -60,6 +64,38 @@ public:
     std::string executable_path;
 
 private:
+    // Gathers the lines a pass of a folder thread logs, while it lives on that thread:
+    // they reach the log in one write when it ends (or whenever they grow large), with
+    // the log's place looked up and the rotation checked once for all of them.
+    class PassLog {
+    public:
+        explicit PassLog(FolderChecker& checker);
+        ~PassLog();
+        PassLog(const PassLog&) = delete;
+        PassLog& operator=(const PassLog&) = delete;
+
+        bool belongs_to(const FolderChecker* checker) const { return &checker_ == checker; }
+        void add(std::string_view log_form_message);
+        void flush();
+
+    private:
+        void flush_locked();
+
+        FolderChecker& checker_;
+        PassLog* outer_;
+        std::mutex lock_; // the pass's thread adds, a stopping helper flushes
+        std::string lines_;
+        Clock::time_point first_line_at_{};
+        std::time_t stamp_second_ = -1;
+        std::string stamp_;
+    };
+    // Writes what every open pass log holds: before the process ends.
+    void flush_pass_logs();
+
+    // One line, through the pass's log when one is open on this thread.
+    void add_log_line(std::string_view log_form_message);
+    // Time-stamped lines, after the rotation check, with one write.
+    void write_log_lines(std::string_view lines);
     void run_initial_pass(const std::string& folder_path);
     std::shared_ptr<WatchedFolder> watched_folder(const std::string& folder_path);
     // Brings the folder's tree up to date and logs what the update has to say.
@@ -91,6 +127,8 @@ private:
     std::set<std::string> awaiting_report_;
 
     std::mutex log_lock_; // serialises log writes (rotation included) of all threads
+    std::mutex pass_logs_lock_;
+    std::set<PassLog*> pass_logs_; // open on some folder thread
     std::function<Clock::time_point()> now_ = [] { return Clock::now(); };
     ChangeSourceFactory change_sources_;
 

@@ -84,7 +84,9 @@ void FolderChecker::run_initial_pass(const std::string& folder_path) {
             }
         });
     if (!converted.empty()) {
-        log_message(renamed_message(converted));
+        for (const std::string& line : renamed_messages(converted)) {
+            log_form_message(line);
+        }
         std::string message =
             "초기 스캔에서 " + std::to_string(converted.size()) + "개 파일이 NFC 변환되었습니다.";
         if (!failed.empty()) {
@@ -92,8 +94,8 @@ void FolderChecker::run_initial_pass(const std::string& folder_path) {
         }
         show_notification("초기 NFC 변환", message);
     } else if (!failed.empty()) {
-        show_notification("초기 NFC 변환 실패",
-                          std::to_string(failed.size()) + "개 실패 / 예: " + failed.front());
+        show_notification("초기 NFC 변환 실패", std::to_string(failed.size()) +
+                                                    "개 실패 / 예: " + log_text_unescaped(failed.front()));
     }
     // The tree now shows the renamed entries: the directories they lie in are listed again.
     watched->refresh(renamed_in, look);
@@ -177,14 +179,18 @@ void FolderChecker::check_folder_changes(const std::string& folder_path) {
             }
         });
     if (!converted.empty()) {
-        log_message(renamed_message(converted));
+        for (const std::string& line : renamed_messages(converted)) {
+            log_form_message(line);
+        }
         show_notification("소르바네 변환 완료",
                           std::to_string(converted.size()) + "개 파일 이름을 변환했습니다");
     }
     if (!failed.empty()) {
-        log_message(rename_failed_message(failed));
-        show_notification("소르바네 변환 실패",
-                          std::to_string(failed.size()) + "개 실패 / 예: " + failed.front());
+        for (const std::string& line : rename_failed_messages(failed)) {
+            log_form_message(line);
+        }
+        show_notification("소르바네 변환 실패", std::to_string(failed.size()) +
+                                                    "개 실패 / 예: " + log_text_unescaped(failed.front()));
     }
     // A poll that renamed nothing leaves the tree as it found it (changes made meanwhile
     // are reported by the change source at the next poll).

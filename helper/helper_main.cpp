@@ -1,5 +1,6 @@
 // Sorvane-Helper: the background helper, started by the login agent. It takes no
 // arguments; -h/--help and -V/--version answer and end.
+#include "helper/bounded_output.h"
 #include "helper/helper_program.h"
 #include "shared/command_line.h"
 #include "shared/paths.h"
@@ -40,8 +41,11 @@ int main(int argc, char** argv) {
     if (const int status = sorvane::answer_command_line(kSyntax, line, std::cout, std::cerr); status >= 0) {
         return status;
     }
-    const int status = sorvane::run_helper(sorvane::home_directory(), started_executable(argv[0]), std::cout);
-    std::cout.flush();
+    // Under the launch agent the output is a file nothing else rotates.
+    sorvane::BoundedOutput bounded(STDOUT_FILENO);
+    std::ostream out(&bounded);
+    const int status = sorvane::run_helper(sorvane::home_directory(), started_executable(argv[0]), out);
+    out.flush();
     // Folder threads are never joined: end the process without running destructors
     // under their feet.
     std::_Exit(status);

@@ -102,6 +102,32 @@ void ConfigManager::print(const std::string& line) const {
     (*out_) << (line + "\n") << std::flush;
 }
 
+void ConfigManager::report_load_failure(const std::string& error, const std::string& file) const {
+    struct stat st {};
+    std::string state = error + '\0' + file;
+    if (::lstat(file.c_str(), &st) == 0) {
+        for (const auto value :
+             {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
+              static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+              static_cast<long long>(st.st_mtim.tv_nsec), static_cast<long long>(st.st_ctim.tv_nsec)}) {
+            state += '\0' + std::to_string(value);
+        }
+    }
+    {
+        std::lock_guard guard(load_failure_->lock);
+        if (load_failure_->last == state) {
+            return;
+        }
+        load_failure_->last = std::move(state);
+    }
+    print("설정 로드 실패: " + error);
+}
+
+void ConfigManager::forget_load_failure() const {
+    std::lock_guard guard(load_failure_->lock);
+    load_failure_->last.clear();
+}
+
 Json ConfigManager::read_record_unlocked(std::string* failure) const {
     std::string error;
     auto text = read_regular_file(config_file_, kMaxConfigBytes, &error);
@@ -110,12 +136,13 @@ Json ConfigManager::read_record_unlocked(std::string* failure) const {
         stored = parse_record(*text, &error);
     }
     if (!stored) {
-        print("설정 로드 실패: " + error);
+        report_load_failure(error, config_file_);
         if (failure) {
             *failure = error;
         }
         return merge_with_defaults(default_config_, Json::object());
     }
+    forget_load_failure();
     return merge_with_defaults(default_config_, *stored);
 }
 
@@ -149,7 +176,7 @@ Json ConfigManager::load_config() const {
 Json ConfigManager::load_record(std::string* failure) const {
     FileLock lock(lock_file_, FileLock::Mode::Shared);
     if (!lock.locked()) {
-        print("설정 로드 실패: " + lock.error());
+        report_load_failure(lock.error(), lock_file_);
         if (failure) {
             *failure = lock.error();
         }

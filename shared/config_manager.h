@@ -5,6 +5,8 @@
 #include "shared/config_record.h"
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -78,6 +80,11 @@ private:
     // False when the candidate's configuration could not be read: try the next one.
     bool try_migrate_from(const std::string& old_dir) const;
     void print(const std::string& line) const;
+    // "설정 로드 실패: {error}", once for each state of `file` (the configuration or its
+    // lock): a helper that reads an unreadable configuration for every poll says so
+    // once, and again when the file changes. A load that succeeds resets it.
+    void report_load_failure(const std::string& error, const std::string& file) const;
+    void forget_load_failure() const;
 
     std::string home_;
     std::string config_dir_;
@@ -85,6 +92,11 @@ private:
     std::string lock_file_;
     Json default_config_;
     std::ostream* out_;
+    struct LoadFailureReport {
+        std::mutex lock;
+        std::string last; // the failure and the file's state when it was said
+    };
+    std::shared_ptr<LoadFailureReport> load_failure_ = std::make_shared<LoadFailureReport>();
 };
 
 } // namespace sorvane

@@ -92,6 +92,61 @@ bool write_all(int fd, const std::vector<std::string_view>& pieces) {
     return true;
 }
 
+namespace {
+
+std::string not_regular_message(const struct stat& st, const std::string& path) {
+    return S_ISDIR(st.st_mode) ? errno_message(EISDIR, path) : "not a regular file: '" + path + "'";
+}
+
+void set_error(std::string* error, std::string message) {
+    if (error) {
+        *error = std::move(message);
+    }
+}
+
+} // namespace
+
+int open_regular_file(const std::string& path, int flags, mode_t mode, std::string* error) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
+    if (fd < 0) {
+        const int saved = errno;
+        struct stat st {};
+        // A FIFO without a reader refuses a writer that may not wait (ENXIO), a folder
+        // one that would write: say what is there instead.
+        if ((saved == ENXIO || saved == EISDIR || saved == EOPNOTSUPP) && ::lstat(path.c_str(), &st) == 0 &&
+            !S_ISREG(st.st_mode)) {
+            set_error(error, not_regular_message(st, path));
+        } else {
+            set_error(error, open_error_message(saved, path));
+        }
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        set_error(error, errno_message(errno, path));
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        set_error(error, not_regular_message(st, path));
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int create_new_file(const std::string& path, int flags, mode_t mode, std::string* error) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        set_error(error, errno_message(errno, path)); // a folder there: EISDIR
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+        set_error(error, open_error_message(errno, path));
+    }
+    return fd;
+}
+
 std::optional<std::string> read_regular_file(const std::string& path, size_t max_bytes, std::string* error) {
     auto fail = [&](std::string message) -> std::optional<std::string> {
         if (error) {
@@ -99,19 +154,16 @@ std::optional<std::string> read_regular_file(const std::string& path, size_t max
         }
         return std::nullopt;
     };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    std::string open_error;
+    const int fd = open_regular_file(path, O_RDONLY, 0, &open_error);
     if (fd < 0) {
-        return fail(open_error_message(errno, path));
+        return fail(std::move(open_error));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int saved = errno;
         ::close(fd);
         return fail(errno_message(saved, path));
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail(S_ISDIR(st.st_mode) ? errno_message(EISDIR, path) : "not a regular file: '" + path + "'");
     }
     auto too_large = [&] {
         return errno_message(EFBIG, path) + " (larger than " + std::to_string(max_bytes) + " bytes)";
@@ -165,17 +217,8 @@ bool write_sync_and_close(int fd, std::string_view bytes, const std::string& pat
 } // namespace
 
 bool write_new_file_synced(const std::string& path, std::string_view bytes, mode_t mode, std::string* error) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        if (error) {
-            *error = errno_message(errno, path); // a folder there: EISDIR
-        }
-        return false;
-    }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const int fd = create_new_file(path, O_WRONLY, mode, error);
     if (fd < 0) {
-        if (error) {
-            *error = open_error_message(errno, path);
-        }
         return false;
     }
     return write_sync_and_close(fd, bytes, path, error);
@@ -194,7 +237,7 @@ bool write_file_synced(const std::string& path, std::string_view bytes, std::str
 
 bool replace_file_synced(const std::string& path, std::string_view bytes, std::string* error) {
     const std::string temporary = path + ".tmp";
-    if (!write_file_synced(temporary, bytes, error)) {
+    if (!write_new_file_synced(temporary, bytes, 0644, error)) {
         ::unlink(temporary.c_str());
         return false;
     }

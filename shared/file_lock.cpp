@@ -1,5 +1,6 @@
 #include "shared/file_lock.h"
 
+#include "shared/file_io.h"
 #include "shared/system_error.h"
 
 #include <cerrno>
@@ -10,11 +11,11 @@
 namespace sorvane {
 
 int open_and_lock(const std::string& path, int flags, int operation, std::string* error) {
-    // Never through a symbolic link: the lock and the log live in the private
-    // configuration folder, and a planted link must not make a writer touch its target.
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Never through a symbolic link, never waiting on a FIFO: the lock and the log live
+    // in the private configuration folder, and nothing planted there may make a writer
+    // touch another file or hang.
+    const int fd = open_regular_file(path, flags, 0600, error);
     if (fd < 0) {
-        *error = open_error_message(errno, path);
         return -1;
     }
     int rc;

@@ -52,17 +52,21 @@ bool is_bidi_control(UChar32 c) {
     return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
-// Which characters a form escapes: the log's, or the terminal's (the log's and the
-// bidirectional controls).
-enum class Escaped { Breaks, BreaksAndBidi };
+// The separators of the helper's item lists: "→" between an entry's old and new name,
+// ", " between items. Inside a name they are escaped, so that a name cannot add an item.
+bool is_list_separator(UChar32 c, const uint8_t* s, int32_t next, int32_t length) {
+    return c == 0x2192 || (c == ',' && next < length && s[next] == ' ');
+}
 
 // Length of the character at `i` when it is written as is; 0 when its bytes are
 // escaped.
-int32_t kept_length(const uint8_t* s, int32_t i, int32_t length, Escaped escaped) {
+int32_t kept_length(const uint8_t* s, int32_t i, int32_t length, LogEscapes escapes) {
     const int32_t start = i;
     UChar32 c;
     U8_NEXT(s, i, length, c);
-    if (c < 0 || is_hidden_break(c) || (escaped == Escaped::BreaksAndBidi && is_bidi_control(c))) {
+    if (c < 0 || is_hidden_break(c) ||
+        (escapes == LogEscapes::ListSeparators && is_list_separator(c, s, i, length)) ||
+        (escapes == LogEscapes::Terminal && is_bidi_control(c))) {
         return 0;
     }
     return i - start;
@@ -71,30 +75,30 @@ int32_t kept_length(const uint8_t* s, int32_t i, int32_t length, Escaped escaped
 // A backslash at `i` reads as the start of an escape unless it is doubled: the next
 // character is a backslash, is escaped itself, or is "x" with two upper-case hex digits.
 bool backslash_needs_doubling(std::string_view text, const uint8_t* s, int32_t i, int32_t length,
-                              Escaped escaped) {
+                              LogEscapes escapes) {
     const int32_t next = i + 1;
     if (next >= length) {
         return false;
     }
-    if (text[next] == '\\' || kept_length(s, next, length, escaped) == 0) {
+    if (text[next] == '\\' || kept_length(s, next, length, escapes) == 0) {
         return true;
     }
     return text[next] == 'x' && next + 2 < length && is_upper_hex(text[next + 1]) &&
            is_upper_hex(text[next + 2]);
 }
 
-bool is_safe(std::string_view text, Escaped escaped) {
+bool is_log_safe(std::string_view text, LogEscapes escapes) {
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(text.size());
     for (int32_t i = 0; i < length;) {
-        if (s[i] >= 0x20 && s[i] < 0x7F) { // plain ASCII, the common case
-            if (s[i] == '\\' && backslash_needs_doubling(text, s, i, length, escaped)) {
+        if (s[i] >= 0x20 && s[i] < 0x7F && s[i] != ',') { // plain ASCII, the common case
+            if (s[i] == '\\' && backslash_needs_doubling(text, s, i, length, escapes)) {
                 return false;
             }
             ++i;
             continue;
         }
-        const int32_t kept = kept_length(s, i, length, escaped);
+        const int32_t kept = kept_length(s, i, length, escapes);
         if (kept == 0) {
             return false;
         }
@@ -106,18 +110,20 @@ bool is_safe(std::string_view text, Escaped escaped) {
 // The text itself when nothing in it needs escaping, else an escaped copy kept in
 // `storage`.
 std::string_view log_safe_view(std::string_view text, std::string& storage) {
-    if (is_safe(text, Escaped::Breaks)) {
+    if (is_log_safe(text, LogEscapes::Breaks)) {
         return text;
     }
     storage = log_safe_text(text);
     return storage;
 }
 
-std::string escaped_text(std::string_view text, Escaped escaped) {
+} // namespace
+
+std::string log_safe_text(std::string_view text, LogEscapes escapes) {
     if (text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
         return std::string(text); // beyond what the decoder indexes; no name is that long
     }
-    if (is_safe(text, escaped)) {
+    if (is_log_safe(text, escapes)) {
         return std::string(text);
     }
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
@@ -126,11 +132,11 @@ std::string escaped_text(std::string_view text, Escaped escaped) {
     out.reserve(text.size() + 16);
     for (int32_t i = 0; i < length;) {
         if (s[i] == '\\') {
-            out += backslash_needs_doubling(text, s, i, length, escaped) ? "\\\\" : "\\";
+            out += backslash_needs_doubling(text, s, i, length, escapes) ? "\\\\" : "\\";
             ++i;
             continue;
         }
-        if (const int32_t kept = kept_length(s, i, length, escaped); kept > 0) {
+        if (const int32_t kept = kept_length(s, i, length, escapes); kept > 0) {
             out.append(text.data() + i, static_cast<size_t>(kept));
             i += kept;
             continue;
@@ -151,14 +157,8 @@ std::string escaped_text(std::string_view text, Escaped escaped) {
     return out;
 }
 
-} // namespace
-
-std::string log_safe_text(std::string_view text) {
-    return escaped_text(text, Escaped::Breaks);
-}
-
 std::string terminal_safe_text(std::string_view text) {
-    return escaped_text(text, Escaped::BreaksAndBidi);
+    return log_safe_text(text, LogEscapes::Terminal);
 }
 
 std::string log_text_unescaped(std::string_view text) {
@@ -192,13 +192,17 @@ std::string format_log_date(Clock::time_point when) {
 }
 
 std::string format_log_line(std::string_view timestamp, std::string_view message) {
+    std::string storage;
+    return format_log_form_line(timestamp, log_safe_view(message, storage));
+}
+
+std::string format_log_form_line(std::string_view timestamp, std::string_view log_form_message) {
     std::string line;
-    line.reserve(timestamp.size() + message.size() + 4);
+    line.reserve(timestamp.size() + log_form_message.size() + 4);
     line += '[';
     line += timestamp;
     line += "] ";
-    std::string storage;
-    line += log_safe_view(message, storage);
+    line += log_form_message;
     line += '\n';
     return line;
 }
@@ -216,7 +220,9 @@ std::string format_event_block(const std::vector<std::string>& converted,
 EventBlock::EventBlock(size_t converted_count, std::string_view converted_joined, size_t failed_count,
                        std::string_view failed_joined, std::string_view target_path,
                        std::string_view timestamp, bool interrupted, size_t repositories_skipped) {
-    head_ = "\n=== 수동 변환 이벤트 ===\n";
+    head_ = "\n";
+    head_ += kEventBlockTitle;
+    head_ += "\n";
     head_ += "시간: ";
     head_ += timestamp;
     head_ += "\n대상 폴더: ";
@@ -237,7 +243,8 @@ EventBlock::EventBlock(size_t converted_count, std::string_view converted_joined
     if (failed_count > 0) {
         pieces_.insert(pieces_.end(), {"실패한 파일: ", log_safe_view(failed_joined, failed_escaped_), "\n"});
     }
-    pieces_.push_back("========================\n\n");
+    end_ = std::string(kEventBlockEnd) + "\n\n";
+    pieces_.push_back(end_);
 }
 
 std::string EventBlock::text() const {

@@ -21,17 +21,26 @@ std::string format_log_date(Clock::time_point when);
 // a name can neither start a line of its own nor hide terminal escapes. A backslash is
 // doubled only where it would otherwise read as the start of an escape (before another
 // backslash or before "x" and two upper-case hex digits), so text without such
-// characters comes out unchanged.
-std::string log_safe_text(std::string_view text);
-// The same form for a terminal's line: it also escapes the bidirectional controls
-// (U+202A-U+202E, U+2066-U+2069), which would reorder the rest of the line.
-// log_text_unescaped gives the original back.
+// characters comes out unchanged. With ListSeparators, "→" and ", " are escaped as
+// well (the comma as "\x2C"): the form of a name inside the helper's item lists. With
+// Terminal, the bidirectional controls (U+202A-U+202E, U+2066-U+2069) are escaped as
+// well, since on a terminal's line they would reorder the rest of it.
+enum class LogEscapes { Breaks, ListSeparators, Terminal };
+std::string log_safe_text(std::string_view text, LogEscapes escapes = LogEscapes::Breaks);
+// The terminal's form (LogEscapes::Terminal); log_text_unescaped gives the original back.
 std::string terminal_safe_text(std::string_view text);
 // The original bytes of a text written by log_safe_text.
 std::string log_text_unescaped(std::string_view text);
 
 // "[" + stamp + "] " + message + "\n", the message through log_safe_text.
 std::string format_log_line(std::string_view timestamp, std::string_view message);
+// The same for a message already in the log's form (log_safe_text applied to its
+// parts): written as it stands.
+std::string format_log_form_line(std::string_view timestamp, std::string_view log_form_message);
+
+// The first and last lines of the manual conversion event block (without line ends).
+inline constexpr std::string_view kEventBlockTitle = "=== 수동 변환 이벤트 ===";
+inline constexpr std::string_view kEventBlockEnd = "========================";
 
 // The block written after a manual conversion (starts and ends with an empty line).
 // A run stopped before its end (Ctrl-C, a cancel) says so in one more line after the
@@ -62,6 +71,7 @@ private:
     std::string head_;
     std::string converted_escaped_;
     std::string failed_escaped_;
+    std::string end_;
     std::vector<std::string_view> pieces_;
 };
 

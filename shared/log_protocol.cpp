@@ -1,5 +1,7 @@
 #include "shared/log_protocol.h"
 
+#include "shared/log_format.h"
+
 #include <cstdint>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -14,16 +16,27 @@ constexpr std::string_view kRenameFailed = "자동 변환 실패:";
 constexpr std::string_view kArrow = "→";
 constexpr std::string_view kSeparator = ", ";
 
-std::string with_items(std::string_view marker, const std::vector<std::string>& items) {
-    std::string out(marker);
-    out += ' ';
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) {
+std::vector<std::string> with_items(std::string_view marker, const std::vector<std::string>& items,
+                                    size_t max_bytes) {
+    std::vector<std::string> messages;
+    std::string out;
+    for (const std::string& item : items) {
+        if (!out.empty() && out.size() + kSeparator.size() + item.size() > max_bytes) {
+            messages.push_back(std::move(out));
+            out.clear();
+        }
+        if (out.empty()) {
+            out = marker;
+            out += ' ';
+        } else {
             out += kSeparator;
         }
-        out += items[i];
+        out += item;
     }
-    return out;
+    if (!out.empty()) {
+        messages.push_back(std::move(out));
+    }
+    return messages;
 }
 
 bool contains(std::string_view text, std::string_view part) {
@@ -98,27 +111,31 @@ std::string folder_restored_message(std::string_view folder_path) {
     return out;
 }
 
-std::string renamed_message(const std::vector<std::string>& items) {
-    return with_items(kRenamed, items);
+std::string log_name_form(std::string_view text) {
+    return log_safe_text(text, LogEscapes::ListSeparators);
 }
 
-std::string rename_failed_message(const std::vector<std::string>& items) {
-    return with_items(kRenameFailed, items);
+std::vector<std::string> renamed_messages(const std::vector<std::string>& items, size_t max_bytes) {
+    return with_items(kRenamed, items, max_bytes);
+}
+
+std::vector<std::string> rename_failed_messages(const std::vector<std::string>& items, size_t max_bytes) {
+    return with_items(kRenameFailed, items, max_bytes);
 }
 
 std::string renamed_item(std::string_view from, std::string_view to) {
-    std::string out(from);
+    std::string out = log_name_form(from);
     out += ' ';
     out += kArrow;
     out += ' ';
-    out += to;
+    out += log_name_form(to);
     return out;
 }
 
 std::string rename_failed_item(std::string_view name, std::string_view reason) {
-    std::string out(name);
+    std::string out = log_name_form(name);
     out += ": ";
-    out += reason;
+    out += log_name_form(reason);
     return out;
 }
 
@@ -145,7 +162,7 @@ std::optional<HelperEvent> parse_helper_event(std::string_view line) {
     // A line about the initial pass that reports a success is not a failure.
     if (message.starts_with(kRenameFailed) &&
         !(contains(message, "초기 NFC 변환") && contains(message, "성공"))) {
-        const size_t count = count_of(message.substr(kRenameFailed.size()), ",") + 1;
+        const size_t count = count_of(message.substr(kRenameFailed.size()), kSeparator) + 1;
         return HelperEvent{HelperEventKind::RenameFailed, {}, count};
     }
     return std::nullopt;

@@ -19,21 +19,37 @@ struct HelperEvent {
     HelperEventKind kind = HelperEventKind::Renamed;
     // FolderMissing, FolderRestored: the folder's path, white space trimmed at both ends.
     std::string_view folder;
-    // Renamed: the renamed entries (one "→" each); RenameFailed: the failed entries.
+    // Renamed: the renamed entries (one "→" each); RenameFailed: the failed entries
+    // (one more than the ", " between them). Names in the lines are in the log's name
+    // form, so neither separator inside a name is counted.
     size_t count = 0;
 
     bool operator==(const HelperEvent&) const = default;
 };
 
-// The messages (the log writer adds the time stamp). The item lists are joined with
-// ", ".
+// The messages (the log writer adds the time stamp).
 std::string folder_missing_message(std::string_view folder_path);
 std::string folder_restored_message(std::string_view folder_path);
-std::string renamed_message(const std::vector<std::string>& items);
-std::string rename_failed_message(const std::vector<std::string>& items);
-// One item of each list: "<from> → <to>" and "<name>: <reason>".
+
+// A name or reason in the log's name form: escaped as every message is, and "→" and
+// ", " escaped too, so that it cannot hold the separators of an item list.
+// log_text_unescaped gives the original back.
+std::string log_name_form(std::string_view text);
+// One item of each list, in the log's form: "<from> → <to>" and "<name>: <reason>".
 std::string renamed_item(std::string_view from, std::string_view to);
 std::string rename_failed_item(std::string_view name, std::string_view reason);
+
+// Bound on the bytes of one summary message: a message is written as one line, and
+// the size cap keeps whole lines, so no batch may make a line near the cap.
+inline constexpr size_t kSummaryMessageBytes = 64 * 1024;
+// The summary lines for a list of items, each item in one of them, in order, joined
+// with ", ". Each message holds as many items as fit in `max_bytes` (at least one),
+// so a batch of any size becomes several complete marker lines whose counts add up.
+// The messages are in the log's form: write them with format_log_form_line.
+std::vector<std::string> renamed_messages(const std::vector<std::string>& items,
+                                          size_t max_bytes = kSummaryMessageBytes);
+std::vector<std::string> rename_failed_messages(const std::vector<std::string>& items,
+                                                size_t max_bytes = kSummaryMessageBytes);
 
 // The event a central-log line carries; nothing for every other line. A marker counts
 // only at the start of a time-stamped line's message, where the helper writes it, so

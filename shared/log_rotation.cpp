@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 #include <fcntl.h>
 #include <limits>
@@ -13,6 +14,7 @@
 #include <unicode/utf8.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
 
 namespace sorvane {
 namespace {
@@ -114,6 +116,111 @@ std::string_view newest_lines_within(std::string_view text, size_t max_bytes) {
         return text.substr(text.size());
     }
     return text.substr(line_end + 1);
+}
+
+namespace {
+
+constexpr std::string_view kSizeCutPrefix = "로그가 크기 제한을 넘어 오래된 기록을 지웠습니다: ";
+
+struct Segment {
+    size_t begin = 0;
+    size_t end = 0;
+    bool block = false;
+    bool kept = true;
+};
+
+// The text's lines ("\n" ends one), each event block one segment of its own.
+std::vector<Segment> log_segments(std::string_view text) {
+    std::vector<std::pair<size_t, size_t>> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t line_feed = text.find('\n', at);
+        const size_t end = line_feed == std::string_view::npos ? text.size() : line_feed + 1;
+        lines.emplace_back(at, end);
+        at = end;
+    }
+    auto line_is = [&](size_t i, std::string_view content) {
+        return i < lines.size() &&
+               text.substr(lines[i].first, lines[i].second - lines[i].first) == std::string(content) + "\n";
+    };
+    std::vector<Segment> segments;
+    for (size_t i = 0; i < lines.size();) {
+        if (line_is(i, "") && line_is(i + 1, kEventBlockTitle)) {
+            size_t last = i + 2;
+            while (last < lines.size() && !line_is(last, kEventBlockEnd) &&
+                   !line_is(last, kEventBlockTitle)) {
+                ++last;
+            }
+            if (line_is(last, kEventBlockEnd)) {
+                if (line_is(last + 1, "")) {
+                    ++last;
+                }
+                segments.push_back({lines[i].first, lines[last].second, true});
+                i = last + 1;
+                continue;
+            }
+        }
+        segments.push_back({lines[i].first, lines[i].second, false});
+        ++i;
+    }
+    return segments;
+}
+
+} // namespace
+
+std::string size_cut_message(size_t lines, size_t blocks) {
+    return std::string(kSizeCutPrefix) + "줄 " + std::to_string(lines) + "개, 수동 변환 기록 " +
+           std::to_string(blocks) + "개";
+}
+
+bool is_size_cut_line(std::string_view line) {
+    constexpr size_t kStamp = sizeof("[0000-00-00 00:00:00] ") - 1;
+    return line.size() > kStamp && line.front() == '[' && line.substr(kStamp).starts_with(kSizeCutPrefix);
+}
+
+std::string cut_log_to_size(std::string_view text, size_t max_bytes, std::string_view timestamp) {
+    if (text.size() <= max_bytes) {
+        return std::string(text);
+    }
+    std::vector<Segment> segments = log_segments(text);
+    // Room for the line that says what was cut.
+    const size_t notice_room = format_log_line(timestamp, size_cut_message(SIZE_MAX, SIZE_MAX)).size();
+    const size_t budget = max_bytes > notice_room ? max_bytes - notice_room : 0;
+    size_t total = text.size();
+    // The newest lines of other writers, up to kLogNewestKept, stay.
+    size_t protected_from = segments.size();
+    for (size_t newest = 0; protected_from > 0;) {
+        const Segment& s = segments[protected_from - 1];
+        if (!s.block) {
+            if (newest + (s.end - s.begin) > kLogNewestKept) {
+                break;
+            }
+            newest += s.end - s.begin;
+        }
+        --protected_from;
+    }
+    size_t lines_cut = 0;
+    size_t blocks_cut = 0;
+    auto cut = [&](bool blocks, size_t until) {
+        for (size_t i = 0; i < until && total > budget; ++i) {
+            Segment& s = segments[i];
+            if (s.kept && s.block == blocks) {
+                s.kept = false;
+                total -= s.end - s.begin;
+                ++(blocks ? blocks_cut : lines_cut);
+            }
+        }
+    };
+    cut(false, protected_from);
+    cut(true, segments.size());
+    cut(false, segments.size()); // only when the newest lines alone are too many
+    std::string out = format_log_line(timestamp, size_cut_message(lines_cut, blocks_cut));
+    out.reserve(total + out.size());
+    for (const Segment& s : segments) {
+        if (s.kept) {
+            out.append(text.data() + s.begin, s.end - s.begin);
+        }
+    }
+    return out;
 }
 
 std::string log_cutoff_date(Clock::time_point now, int retention_days) {
@@ -229,10 +336,7 @@ int replace_with(const std::string& path, const struct stat& old_st, std::string
     // interrupted rotation left there (a file, or a planted link) is removed, and the
     // new file is made afresh, never through a link.
     const std::string temp_path = path + ".rotating";
-    if (::unlink(temp_path.c_str()) != 0 && errno != ENOENT) {
-        return -1;
-    }
-    const int fd = ::open(temp_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = create_new_file(temp_path, O_RDWR, 0600, nullptr);
     if (fd < 0) {
         return -1;
     }
@@ -287,7 +391,7 @@ void rotate_log_if_needed(const std::string& path, Clock::time_point now) {
         return;
     }
     if (static_cast<std::int64_t>(kept->size()) > kLogSizeCap) {
-        kept->erase(0, kept->size() - newest_lines_within(*kept, kLogSizeAfterCut).size());
+        *kept = cut_log_to_size(*kept, kLogSizeAfterCut, format_log_timestamp(now));
     }
     if (kept->size() == content.size()) {
         remember_clean(fd, path, st, cutoff, 0, content);

@@ -1,7 +1,7 @@
 // Size-triggered rotation of the central log: once the file reaches the threshold,
 // time-stamped lines older than the retention are dropped; everything else stays,
-// unless the log is still above its size cap: then its oldest lines go too, whole,
-// until it is back to the size it is cut to.
+// unless the log is still above its size cap: then lines go too, whole, until it is
+// back to the size it is cut to (see cut_log_to_size), and a line says so.
 #pragma once
 
 #include "shared/log_format.h"
@@ -30,6 +30,21 @@ std::optional<std::string> drop_old_log_lines(std::string_view text, std::string
 // remain (nothing when the last line alone is longer). Text within the bound comes
 // back unchanged.
 std::string_view newest_lines_within(std::string_view text, size_t max_bytes);
+
+// The newest lines of other writers that a cut keeps whatever the event blocks need.
+inline constexpr size_t kLogNewestKept = 1 << 20;
+
+// The text cut to at most `max_bytes`, with whole lines: the lines of the helper and
+// the other writers go first, oldest first, but never the newest kLogNewestKept bytes
+// of them; manual conversion event blocks are the record of what a user did, and go
+// only when they alone are too large, oldest first. The cut text starts with the
+// time-stamped line (time stamp `timestamp`) that says what was removed. Text within
+// the bound comes back unchanged.
+std::string cut_log_to_size(std::string_view text, size_t max_bytes, std::string_view timestamp);
+// The message of that line.
+std::string size_cut_message(size_t lines, size_t blocks);
+// Whether a line (without its line end) is the line a cut starts the log with.
+bool is_size_cut_line(std::string_view line);
 
 // The cut-off date for `now` ("%Y-%m-%d", local time, `retention_days` earlier).
 std::string log_cutoff_date(Clock::time_point now, int retention_days = kLogRetentionDays);

@@ -38,20 +38,23 @@ LogLineReading read_log_line(std::string_view line) {
     if (!event) {
         return {};
     }
-    switch (event->kind) {
+    return reading_for_event(*event);
+}
+
+LogLineReading reading_for_event(const HelperEvent& event) {
+    switch (event.kind) {
     case HelperEventKind::FolderMissing:
-        return {missing_folder(event->folder), true};
+        return {missing_folder(event.folder), true};
     case HelperEventKind::FolderRestored:
         // Only the row changes back; the folder's return is no news worth a banner.
         return {std::nullopt, true};
     case HelperEventKind::Renamed:
-        return {Announcement{"소르바네 변환 완료",
-                             std::to_string(event->count) + "개 파일 이름을 변환했습니다.",
+        return {Announcement{"소르바네 변환 완료", std::to_string(event.count) + "개 파일 이름을 변환했습니다.",
                              NotificationKind::Info, 4000},
                 false};
     case HelperEventKind::RenameFailed:
         return {Announcement{"소르바네 변환 실패",
-                             std::to_string(event->count) + "개 파일 변환 실패 — 로그에서 확인하세요.",
+                             std::to_string(event.count) + "개 파일 변환 실패 — 로그에서 확인하세요.",
                              NotificationKind::Warning, 4000},
                 false};
     }

@@ -12,6 +12,8 @@
 
 namespace sorvane {
 
+struct HelperEvent;
+
 // What one line asks for.
 struct LogLineReading {
     std::optional<Announcement> announcement;
@@ -22,6 +24,8 @@ struct LogLineReading {
 LogLineReading read_log_line(std::string_view line);
 // The announcement of read_log_line.
 std::optional<Announcement> announcement_for_log_line(std::string_view line);
+// What one event asks for (the watcher adds up the counts of a batch's lines first).
+LogLineReading reading_for_event(const HelperEvent& event);
 
 // The folder's own name for a path; the path itself when it is only slashes.
 std::string folder_display_name(std::string_view path);

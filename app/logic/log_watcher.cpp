@@ -1,42 +1,37 @@
 #include "app/logic/log_watcher.h"
 
 #include "app/logic/log_announcements.h"
+#include "shared/file_io.h"
+#include "shared/log_protocol.h"
+#include "shared/log_rotation.h"
 #include "shared/unicode_names.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <optional>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace sorvane {
 namespace {
 
-std::optional<std::uint64_t> file_size(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint64_t>(status.st_size);
-}
+// How much of the last line read is kept to find it again after a rotation: with its
+// time stamp, enough to tell it from every other line in practice.
+constexpr size_t kRememberedLineBytes = 4096;
 
-// Everything from `offset` to the end of the file, or nothing on an error.
-std::optional<std::string> read_from(const std::string& path, std::uint64_t offset) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
+// The bytes from `from` to `to`, or nothing on an error.
+std::optional<std::string> read_range(int fd, std::uint64_t from, std::uint64_t to) {
     std::string bytes;
+    bytes.reserve(static_cast<size_t>(to > from ? to - from : 0));
     char buffer[65536];
-    auto at = static_cast<off_t>(offset);
-    for (;;) {
-        const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+    auto at = static_cast<off_t>(from);
+    while (static_cast<std::uint64_t>(at) < to) {
+        const size_t wanted = std::min<std::uint64_t>(sizeof buffer, to - static_cast<std::uint64_t>(at));
+        const ssize_t got = ::pread(fd, buffer, wanted, at);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got < 0) {
-            ::close(fd);
             return std::nullopt;
         }
         if (got == 0) {
@@ -45,12 +40,15 @@ std::optional<std::string> read_from(const std::string& path, std::uint64_t offs
         bytes.append(buffer, static_cast<size_t>(got));
         at += got;
     }
-    ::close(fd);
     return bytes;
 }
 
 bool is_continuation_byte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+bool is_line_end(char c) {
+    return c == '\n' || c == '\r';
 }
 
 // Offset just after the first line end at or after `from`, or npos.
@@ -84,29 +82,177 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     return lines;
 }
 
+// Adds the announcements of the lines in order; summary lines of one kind right after
+// each other are one batch and make one announcement.
+class AnnouncementList {
+public:
+    void add(std::string_view line) {
+        const std::optional<HelperEvent> event = parse_helper_event(line);
+        if (event && (event->kind == HelperEventKind::Renamed || event->kind == HelperEventKind::RenameFailed)) {
+            if (pending_ && pending_->kind == event->kind) {
+                pending_->count += event->count;
+            } else {
+                finish_batch();
+                pending_ = *event;
+            }
+            return;
+        }
+        finish_batch();
+        if (event) {
+            take_reading(reading_for_event(*event));
+        }
+    }
+
+    LogPoll take() {
+        finish_batch();
+        return std::move(poll_);
+    }
+
+private:
+    void finish_batch() {
+        if (pending_) {
+            take_reading(reading_for_event(*pending_));
+            pending_.reset();
+        }
+    }
+
+    void take_reading(LogLineReading reading) {
+        if (reading.announcement) {
+            poll_.announcements.push_back(std::move(*reading.announcement));
+        }
+        poll_.folder_list_stale = poll_.folder_list_stale || reading.folder_list_stale;
+    }
+
+    std::optional<HelperEvent> pending_;
+    LogPoll poll_;
+};
+
 } // namespace
 
 LogWatcher::LogWatcher(std::string log_path) : log_path_(std::move(log_path)) {
-    position_ = file_size(log_path_).value_or(0);
+    const int fd = open_regular_file(log_path_, O_RDONLY, 0, nullptr);
+    if (fd < 0) {
+        return;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) == 0) {
+        position_ = static_cast<std::uint64_t>(status.st_size);
+        device_ = status.st_dev;
+        inode_ = status.st_ino;
+        // The last complete line so far, to find the place again if the log is
+        // rotated before anything new is read.
+        const std::uint64_t from = position_ > kRememberedLineBytes ? position_ - kRememberedLineBytes : 0;
+        if (const auto tail = read_range(fd, from, position_)) {
+            remember_last_line(*tail, from);
+            if (from > 0 && last_line_whole_ && line_end_ - last_line_.size() == from) {
+                last_line_whole_ = false; // the line may begin before what was read
+            }
+        }
+    }
+    ::close(fd);
+}
+
+void LogWatcher::remember_last_line(std::string_view text, std::uint64_t text_offset) {
+    const size_t end = complete_lines_end(text);
+    if (end == 0) {
+        return;
+    }
+    // The start of that line: after the line end before its own.
+    size_t line_start = end - 1;
+    if (line_start > 0 && text[line_start] == '\n' && text[line_start - 1] == '\r') {
+        --line_start;
+    }
+    while (line_start > 0 && !is_line_end(text[line_start - 1])) {
+        --line_start;
+    }
+    const size_t kept_from =
+        std::max(line_start, end > kRememberedLineBytes ? end - kRememberedLineBytes : 0);
+    last_line_.assign(text.substr(kept_from, end - kept_from));
+    last_line_whole_ = kept_from == line_start;
+    line_end_ = text_offset + end;
+}
+
+bool LogWatcher::still_in_place(int fd, std::uint64_t size) const {
+    if (size < position_) {
+        return false;
+    }
+    if (last_line_.empty()) {
+        return true;
+    }
+    const auto before = read_range(fd, line_end_ - last_line_.size(), line_end_);
+    return before && *before == last_line_;
+}
+
+std::optional<std::uint64_t> LogWatcher::find_resume_point(int fd, std::uint64_t size) const {
+    const auto text = read_range(fd, 0, size);
+    if (!text) {
+        return std::nullopt;
+    }
+    if (!last_line_.empty()) {
+        // The first place it is found: a line read twice is better than one never read.
+        for (size_t at = text->find(last_line_); at != std::string::npos;
+             at = text->find(last_line_, at + 1)) {
+            if (!last_line_whole_ || at == 0 || is_line_end((*text)[at - 1])) {
+                return at + last_line_.size();
+            }
+        }
+    }
+    // The size cap removed that line with the oldest ones and says so in the first line:
+    // every line still there came after it.
+    if (is_size_cut_line(std::string_view(*text).substr(0, text->find('\n')))) {
+        return 0;
+    }
+    return std::nullopt;
 }
 
 LogPoll LogWatcher::poll() {
-    const auto size = file_size(log_path_);
-    if (!size) {
+    struct stat status {};
+    if (::lstat(log_path_.c_str(), &status) != 0) {
         return {};
     }
-    if (*size < position_) {
-        position_ = *size; // cleared or re-created: what it holds now is not new
+    if (status.st_dev == device_ && status.st_ino == inode_ &&
+        static_cast<std::uint64_t>(status.st_size) == position_) {
+        return {}; // nothing new: one status call
+    }
+    const int fd = open_regular_file(log_path_, O_RDONLY, 0, nullptr);
+    if (fd < 0) {
         return {};
     }
-    if (*size == position_) {
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &status) != 0) {
         return {};
     }
-    const auto bytes = read_from(log_path_, position_);
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    const bool same_file = status.st_dev == device_ && status.st_ino == inode_;
+    const bool first_file = device_ == 0 && inode_ == 0;
+    std::uint64_t start = position_;
+    if (first_file) {
+        start = 0; // the log appeared after the watcher started: all of it is new
+    } else if (!same_file || !still_in_place(fd, size)) {
+        // Rotated, rewritten or cleared: go on after the last line read, wherever it is
+        // now; when it is gone, what the file holds is not new.
+        const auto resume = find_resume_point(fd, size);
+        start = resume.value_or(size);
+        line_end_ = start;
+        if (!resume) {
+            last_line_.clear();
+        }
+    }
+    device_ = status.st_dev;
+    inode_ = status.st_ino;
+    position_ = start;
+    if (size <= start) {
+        return {};
+    }
+    const auto bytes = read_range(fd, start, size);
     if (!bytes) {
         return {};
     }
     std::string_view text = *bytes;
+    std::uint64_t text_offset = start;
 
     // A file rewritten past the old position can put it inside a character; the
     // fragment of that line cannot be read, so reading resumes at the next line.
@@ -117,6 +263,7 @@ LogPoll LogWatcher::poll() {
             return {};
         }
         text.remove_prefix(next_line);
+        text_offset += next_line;
     }
     // Other bytes that are not UTF-8 at the end, after the last line end, are most
     // often a character still being written: the position stays, and the next poll
@@ -128,16 +275,17 @@ LogPoll LogWatcher::poll() {
         return {};
     }
     position_ += bytes->size();
+    remember_last_line(text, text_offset);
 
-    LogPoll found;
+    AnnouncementList announcements;
     for (std::string_view line : split_lines(text)) {
-        LogLineReading reading = valid ? read_log_line(line) : read_log_line(printable_utf8(line));
-        if (reading.announcement) {
-            found.announcements.push_back(std::move(*reading.announcement));
+        if (valid) {
+            announcements.add(line);
+        } else {
+            announcements.add(printable_utf8(line));
         }
-        found.folder_list_stale = found.folder_list_stale || reading.folder_list_stale;
     }
-    return found;
+    return announcements.take();
 }
 
 } // namespace sorvane

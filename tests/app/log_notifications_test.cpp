@@ -4,6 +4,7 @@
 #include "app/folders/folder_list_item_widget.h"
 #include "app/main_window/main_window.h"
 #include "app/notify/notifications_controller.h"
+#include "shared/log_format.h"
 #include "shared/log_protocol.h"
 #include "tests/app/recording_notifications.h"
 #include "tests/app/support/app_test_support.h"
@@ -117,13 +118,17 @@ TEST_F(LogNotificationsTest, AFolderThatIsBackIsShownAsBackWithoutABanner) {
 TEST_F(LogNotificationsTest, AHugeBatchIsReadWithoutHoldingUpTheWindow) {
     auto window = make_window();
     const test::WindowParts ui(*window);
-    // One line for a batch of 600,000 renames, as the helper writes it: about 45 MB.
+    // A batch of 600,000 renames, as the helper writes it: about 45 MB of summary lines.
     std::vector<std::string> items;
     for (int i = 0; i < 600000; ++i) {
         const std::string name = "보고서 " + std::to_string(i) + ".txt";
         items.push_back(renamed_item(test::nfd(name), name));
     }
-    append("[2026-01-01 10:00:00] " + renamed_message(items) + "\n");
+    std::string lines;
+    for (const std::string& message : renamed_messages(items)) {
+        lines += format_log_form_line("2026-01-01 10:00:00", message);
+    }
+    append(lines);
     items.clear();
 
     test::EventLoopGaps gaps;

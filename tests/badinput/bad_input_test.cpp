@@ -269,7 +269,11 @@ std::vector<Row> build_table() {
                build_separated(s);
                const HelperRun run = s.run_helper();
                expect_separated_converted(s);
-               EXPECT_NE(run.log.find(nfd("가 → 나.txt") + " → 가 → 나.txt"), std::string::npos);
+               // The separators of the summary inside a name are escaped: they cannot add
+               // an item to the count.
+               EXPECT_NE(run.log.find(nfd("가 \\xE2\\x86\\x92 나.txt") + " → 가 \\xE2\\x86\\x92 나.txt"),
+                         std::string::npos);
+               EXPECT_NE(run.log.find(nfd("사과\\x2C 배.txt") + " → 사과\\x2C 배.txt"), std::string::npos);
                // A line break in a name is written visibly: it cannot start a line.
                EXPECT_NE(run.log.find(nfd("줄\\x0A바꿈.txt") + " → 줄\\x0A바꿈.txt"), std::string::npos);
                EXPECT_NE(run.log.find(nfd("탭\\x09이름.txt") + " → 탭\\x09이름.txt"), std::string::npos);

@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <regex>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sorvane::converter {
@@ -118,6 +119,33 @@ TEST_F(ConvertCommandTest, ConvertsPrintsAndWritesTheEventBlock) {
                          "========================\n\n");
     EXPECT_EQ(test::tree_snapshot(root), (std::vector<std::string>{nfd("보고서.txt") + "=nfd", "가나/",
                                                                    "가나/문서.txt=d", "보고서.txt=nfc"}));
+}
+
+// A FIFO at the log or at the configuration's lock: the run renames all the same and
+// ends at once; a log it cannot write is an error that says why.
+TEST_F(ConvertCommandTest, AFifoAtTheLogOrTheLockDoesNotHang) {
+    struct Case {
+        std::string fifo;
+        int exit_code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {home_.log_path(), 1, "not a regular file: '" + home_.log_path() + "'\n"},
+        {home_.config_dir() + "/config.lock", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fifo);
+        std::filesystem::create_directories(home_.config_dir());
+        ::unlink(c.fifo.c_str());
+        ASSERT_EQ(::mkfifo(c.fifo.c_str(), 0600), 0);
+        write_text(dir_.path() + "/" + nfd("보고서.txt"), "");
+        const auto result = run({dir_.path()});
+        EXPECT_EQ(result.exit_code, c.exit_code);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_TRUE(test::exists(dir_.path() + "/보고서.txt"));
+        ::unlink(c.fifo.c_str());
+        std::filesystem::remove(dir_.path() + "/보고서.txt");
+    }
 }
 
 TEST_F(ConvertCommandTest, OnlyConvertedOrOnlyFailed) {

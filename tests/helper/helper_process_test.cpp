@@ -320,6 +320,27 @@ TEST_F(HelperProcess, UnreadableConfigurationWatchesNothingAndSaysWhy) {
     }
 }
 
+// A FIFO planted at the log or at the configuration's lock blocks nothing: the helper
+// says why and still ends at once on SIGTERM.
+TEST_F(HelperProcess, AFifoAtTheLogOrTheLockNeitherBlocksNorHangs) {
+    watch(watched_);
+    for (const std::string& name : {home_.log_path(), home_.config_dir() + "/config.lock"}) {
+        SCOPED_TRACE(name);
+        ::unlink(name.c_str());
+        ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+        start();
+        std::this_thread::sleep_for(1500ms);
+        const auto before = std::chrono::steady_clock::now();
+        helper_->send_signal(SIGTERM);
+        test::ProcessResult result;
+        ASSERT_TRUE(helper_->wait(5s, &result));
+        EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_NE(result.out.find("not a regular file: '" + name + "'"), std::string::npos) << result.out;
+        ::unlink(name.c_str());
+    }
+}
+
 // A lock file that may only be read still lets the helper read its folders.
 TEST_F(HelperProcess, AReadOnlyLockFileStillLetsTheConfigurationBeRead) {
     watch(watched_);

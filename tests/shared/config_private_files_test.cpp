@@ -3,6 +3,7 @@
 // refused, never written through, read without end or waited on.
 #include "tests/shared/config_test_support.h"
 
+#include "shared/file_io.h"
 #include "shared/log_rotation.h"
 #include "shared/log_writer.h"
 #include "tests/shared/log_test_support.h"
@@ -85,6 +86,18 @@ TEST_F(ConfigTest, PlantedLinksAreRefusedAndNeverWrittenThrough) {
                                   "' (a symbolic link is refused here)");
              EXPECT_TRUE(is_link(home_.log_path()));
          }},
+        // The temporary file a replaced file of ours (the autostart entry, the agent's
+        // property list) is written to first.
+        {"<file>.tmp", home_.config_dir() + "/entry.desktop.tmp",
+         [&] {
+             std::string error;
+             ASSERT_TRUE(
+                 replace_file_synced(home_.config_dir() + "/entry.desktop", "[Desktop Entry]\n", &error))
+                 << error;
+             EXPECT_EQ(read_text(home_.config_dir() + "/entry.desktop"), "[Desktop Entry]\n");
+             EXPECT_FALSE(is_link(home_.config_dir() + "/entry.desktop"));
+             EXPECT_FALSE(entry_exists(home_.config_dir() + "/entry.desktop.tmp"));
+         }},
         {"sorvane.log.rotating", home_.log_path() + ".rotating",
          [&] {
              write_text(home_.log_path(), old_lines + dated_line("2099-01-01", "새 줄"));
@@ -120,6 +133,48 @@ TEST_F(ConfigTest, AConfigurationThatIsNoRegularFileIsUnreadable) {
     EXPECT_EQ(store.load_config(), store.default_config());
     EXPECT_EQ(take_printed(),
               std::vector<std::string>{"설정 로드 실패: not a regular file: '" + home_.config_path() + "'"});
+}
+
+// A FIFO at the name of a file of ours: every use answers at once, with a clear error,
+// instead of waiting for a writer or a reader that never comes; one at a temporary
+// name is only a leftover.
+TEST_F(ConfigTest, AFifoAtTheNameOfAFileOfOursIsRefusedAtOnce) {
+    const ConfigManager store = make_store();
+    const std::string lock = home_.config_dir() + "/config.lock";
+    struct Case {
+        const char* name;
+        std::string fifo;
+        std::function<void()> use;
+    };
+    const Case cases[] = {
+        {"config.lock", lock,
+         [&] {
+             EXPECT_EQ(store.load_config(), store.default_config());
+             EXPECT_FALSE(store.set_onboarding_completed(true));
+             EXPECT_EQ(take_printed(),
+                       (std::vector<std::string>{"설정 로드 실패: not a regular file: '" + lock + "'",
+                                                 "설정 저장 실패: not a regular file: '" + lock + "'"}));
+         }},
+        {"sorvane.log", home_.log_path(),
+         [&] {
+             std::string error;
+             EXPECT_FALSE(append_log_line(home_.log_path(), "줄", Clock::now(), &error));
+             EXPECT_EQ(error, "not a regular file: '" + home_.log_path() + "'");
+         }},
+        {"<file>.tmp", home_.config_dir() + "/entry.desktop.tmp",
+         [&] {
+             ASSERT_TRUE(replace_file_synced(home_.config_dir() + "/entry.desktop", "x", nullptr));
+             EXPECT_EQ(read_text(home_.config_dir() + "/entry.desktop"), "x");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(c.fifo.c_str());
+        ASSERT_EQ(::mkfifo(c.fifo.c_str(), 0600), 0);
+        take_printed();
+        c.use();
+        ::unlink(c.fifo.c_str());
+    }
 }
 
 } // namespace

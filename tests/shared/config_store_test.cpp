@@ -198,11 +198,16 @@ TEST_F(ConfigTest, BrokenFileAnswersDefaultsWritesNothingAndNextSaveWritesDefaul
 
         EXPECT_EQ(file_identity(home_.config_path()), before);
         EXPECT_FALSE(entry_exists(temp_file()));
+        // Said once while the file stays as it is (a helper loads it at every poll),
+        // and again once it changed.
         const auto printed = take_printed();
-        ASSERT_EQ(printed.size(), 10u);
-        for (const auto& line : printed) {
-            EXPECT_EQ(line.rfind("설정 로드 실패: ", 0), 0u) << line;
-        }
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_EQ(printed[0].rfind("설정 로드 실패: ", 0), 0u) << printed[0];
+        write_text(home_.config_path(), broken + " ");
+        EXPECT_TRUE(store.get_checked_folders().empty());
+        EXPECT_TRUE(store.get_checked_folders().empty());
+        EXPECT_EQ(take_printed().size(), 1u);
+        write_text(home_.config_path(), broken);
 
         ASSERT_TRUE(store.set_onboarding_completed(true));
         Json expected = store.default_config();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -199,10 +200,13 @@ TEST_F(LogFileTest, ALogAboveTheSizeCapLosesItsOldestLines) {
     append("새 줄");
     const std::string after = read_text(path_);
     EXPECT_LE(static_cast<std::int64_t>(after.size()), kLogSizeAfterCut + 100);
-    EXPECT_GT(static_cast<std::int64_t>(after.size()), kLogSizeAfterCut - 200);
-    EXPECT_EQ(after.rfind("[2025-03-09 10:00:00] ", 0), 0u) << "cut at a line end";
-    EXPECT_EQ(recent.substr(recent.size() - (after.size() - new_line("새 줄").size())) + new_line("새 줄"),
-              after);
+    EXPECT_GT(static_cast<std::int64_t>(after.size()), kLogSizeAfterCut - 300);
+    // The cut says so in its first line; what follows is the newest lines, whole.
+    const size_t notice_end = after.find('\n') + 1;
+    EXPECT_TRUE(is_size_cut_line(after.substr(0, notice_end - 1))) << after.substr(0, notice_end);
+    EXPECT_EQ(after.compare(notice_end, 22, "[2025-03-09 10:00:00] "), 0) << "cut at a line end";
+    const size_t kept = after.size() - notice_end - new_line("새 줄").size();
+    EXPECT_EQ(after.substr(notice_end), recent.substr(recent.size() - kept) + new_line("새 줄"));
 
     append("그 다음 줄");
     EXPECT_EQ(read_text(path_), after + new_line("그 다음 줄"));
@@ -221,6 +225,55 @@ TEST_F(LogFileTest, ALogFoundCleanIsStillCutOnceItPassesTheCap) {
     const std::string after = read_text(path_);
     EXPECT_LE(static_cast<std::int64_t>(after.size()), kLogSizeAfterCut + 300);
     EXPECT_NE(after.find(new_line("한도를 넘는 줄 2")), std::string::npos);
+}
+
+// What a user did by hand is kept over what the helper said: at the cap the helper's
+// lines go, the event blocks written before them stay.
+TEST_F(LogFileTest, ALogAtItsCapKeepsAnEventBlockWrittenBeforeIt) {
+    const std::string block =
+        format_event_block({"가.txt → 가.txt"}, {}, "/Users/a/문서", "2025-03-09 09:00:00");
+    const std::string text =
+        fill_to_size(dated_line("2025-03-09", "첫 줄") + block, kLogSizeCap + 1, "2025-03-09");
+    write_text(path_, text);
+    append("새 줄");
+    const std::string after = read_text(path_);
+    EXPECT_LE(static_cast<std::int64_t>(after.size()), kLogSizeAfterCut);
+    EXPECT_EQ(after.find(dated_line("2025-03-09", "첫 줄")), std::string::npos);
+    const size_t notice_end = after.find('\n') + 1;
+    auto lines = [](const std::string& t) {
+        return static_cast<size_t>(std::count(t.begin(), t.end(), '\n'));
+    };
+    EXPECT_EQ(after.substr(0, notice_end), new_line(size_cut_message(lines(text) - lines(after) + 2, 0)));
+    EXPECT_EQ(after.compare(notice_end, block.size(), block), 0) << "the block stays where it was";
+    EXPECT_TRUE(after.ends_with(text.substr(text.size() - 1000) + new_line("새 줄")));
+}
+
+// Blocks that alone are more than the cut keeps: the oldest blocks go, the newest stay,
+// and so do the newest lines of the helper.
+TEST(CutLogToSize, EventBlocksGoOnlyWhenTheyAloneAreTooLarge) {
+    auto block = [](int i) {
+        return format_event_block({std::string(300, 'a') + std::to_string(i)}, {}, "/x",
+                                  "2025-03-09 09:00:00");
+    };
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+        text += block(i) + dated_line("2025-03-09", "도우미 줄 " + std::to_string(i));
+    }
+    const std::string stamp = "2025-03-10 12:00:00";
+    const size_t block_size = block(10).size();
+    const size_t line_size = dated_line("2025-03-09", "도우미 줄 10").size();
+    // Room for the notice, 10 blocks and the 40 lines.
+    const size_t bound =
+        format_log_line(stamp, size_cut_message(0, 0)).size() + 5 + 10 * block_size + 40 * line_size + 40;
+    const std::string cut = cut_log_to_size(text, bound, stamp);
+    EXPECT_LE(cut.size(), bound);
+    EXPECT_EQ(cut.find(block(29)), std::string::npos);
+    EXPECT_NE(cut.find(block(30)), std::string::npos);
+    EXPECT_NE(cut.find(block(39)), std::string::npos);
+    EXPECT_NE(cut.find(dated_line("2025-03-09", "도우미 줄 0")), std::string::npos) << "newest lines stay";
+    EXPECT_TRUE(cut.starts_with(format_log_line(stamp, size_cut_message(0, 30))));
+    // Within the bound nothing changes.
+    EXPECT_EQ(cut_log_to_size(text, text.size(), stamp), text);
 }
 
 TEST(NewestLinesWithin, CutsAtLineEndsOnly) {

@@ -1,5 +1,7 @@
 // The watcher against a real central log that grows, shrinks and is rewritten.
 #include "app/logic/log_watcher.h"
+#include "shared/log_protocol.h"
+#include "shared/log_rotation.h"
 #include "shared/log_writer.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
@@ -122,7 +124,9 @@ TEST_F(LogWatcherTest, EveryLineEndEndsALine) {
     LogWatcher watcher(home_.log_path());
     std::string renamed = kRenamedOne;
     renamed.pop_back();
-    append(renamed + "\r" + renamed + "\r\n" + renamed + "\n\n" + renamed + "\r");
+    std::string failed = kFailedThree;
+    failed.pop_back();
+    append(renamed + "\r" + failed + "\r\n" + renamed + "\n\n" + renamed + "\r");
     EXPECT_EQ(watcher.poll().announcements.size(), 4u);
     // The "\n" of a "\r\n" split across two looks adds an empty line, nothing else.
     append("\n" + kFailedThree);
@@ -182,24 +186,106 @@ TEST_F(LogWatcherTest, CompleteLineWithBytesThatAreNotUtf8IsReadAndLaterLinesToo
 }
 
 TEST_F(LogWatcherTest, RewriteThatLandsInsideACharacterRecovers) {
-    append(kPlain);
+    // No complete line read yet, so nothing to find the place by: the file rewritten in
+    // place and grown past the old position, which now falls on the second byte of a
+    // Hangul syllable.
+    append("[2025-03-01 09:05:11] 새 NFD 파일 감지: 가");
     LogWatcher watcher(home_.log_path());
     const std::uint64_t start = watcher.position();
-
-    // Rewritten and grown past the old position, which now falls on the second byte of
-    // a Hangul syllable.
     const std::string padding(start - 1, 'x');
-    replace(padding + "가나다 partial line\n" + kFailedThree + kRenamedOne);
+    test::write_text(home_.log_path(), padding + "가나다 partial line\n" + kFailedThree + kRenamedOne);
     EXPECT_EQ(messages(watcher.poll()), (std::vector<std::string>{"3개 파일 변환 실패 — 로그에서 확인하세요.",
                                                                   "1개 파일 이름을 변환했습니다."}));
     EXPECT_EQ(watcher.position(), std::filesystem::file_size(home_.log_path()));
 
-    // The same with no line end yet: the fragment is passed over, the next line is read.
+    // A new file that no longer holds the last line read is a new log: what it holds is
+    // not new, the lines written after it are.
     const std::uint64_t end = watcher.position();
     replace(std::string(end - 2, 'x') + "가나다 still being written");
     EXPECT_TRUE(watcher.poll().announcements.empty());
     append("\n" + kRenamedTwo);
     EXPECT_EQ(messages(watcher.poll()), std::vector<std::string>{"2개 파일 이름을 변환했습니다."});
+}
+
+// A rotation that shortens the log at the line that carries an event (the age rule, or
+// the size cap) leaves that line in the file: it is announced.
+TEST_F(LogWatcherTest, ALogRotatedAtAnEventLineStillAnnouncesIt) {
+    const auto now = Clock::now();
+    const std::string today = format_log_date(now);
+    struct Case {
+        const char* name;
+        std::string old_lines;
+        size_t recent_bytes;
+    };
+    std::string month_old;
+    while (month_old.size() < kLogRotationThreshold) {
+        month_old +=
+            "[2000-01-01 10:00:00] 새 NFD 파일 감지: 오래된 줄 " + std::to_string(month_old.size()) + "\n";
+    }
+    const Case cases[] = {
+        {"age rule", month_old, 0},
+        {"size cap", "", static_cast<size_t>(kLogSizeCap)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string recent;
+        while (recent.size() < c.recent_bytes) {
+            recent +=
+                "[" + today + " 10:00:00] 새 NFD 파일 감지: 최근 줄 " + std::to_string(recent.size()) + "\n";
+        }
+        test::write_text(home_.log_path(),
+                         c.old_lines + recent + "[" + today + " 10:00:01] 폴더 체킹 시작: /x\n");
+        LogWatcher watcher(home_.log_path());
+        const std::uint64_t before = watcher.position();
+        std::string error;
+        ASSERT_TRUE(append_log_line(home_.log_path(), "자동 변환 성공: 가 → 가, 나 → 나", now, &error))
+            << error;
+        ASSERT_LT(std::filesystem::file_size(home_.log_path()), before) << "the rotation shortened it";
+        EXPECT_EQ(messages(watcher.poll()), std::vector<std::string>{"2개 파일 이름을 변환했습니다."});
+        EXPECT_TRUE(watcher.poll().announcements.empty());
+    }
+}
+
+// A batch above what the size cap keeps is written as many bounded lines; the cap
+// keeps the newest of them and the watcher announces every renamed entry whose line
+// is still in the file.
+TEST_F(LogWatcherTest, ABatchAboveTheCapIsAnnouncedForWhatTheLogKeeps) {
+    test::write_text(home_.log_path(), "[2025-03-01 09:05:11] 폴더 체킹 시작: /x\n");
+    LogWatcher watcher(home_.log_path());
+    std::vector<std::string> items;
+    for (int i = 0; i < 24000; ++i) {
+        const std::string name = std::string(230, 'a') + "→" + std::to_string(i) + ", 사본.txt";
+        items.push_back(renamed_item(name, name));
+    }
+    const auto now = Clock::now();
+    const std::string stamp = format_log_timestamp(now);
+    std::string batch;
+    for (const std::string& message : renamed_messages(items)) {
+        batch += format_log_form_line(stamp, message);
+    }
+    ASSERT_GT(static_cast<std::int64_t>(batch.size()), kLogSizeCap);
+    std::string error;
+    ASSERT_TRUE(append_log_text(home_.log_path(), batch, &error)) << error;
+    ASSERT_TRUE(append_log_line(
+        home_.log_path(), "알림 이벤트: 소르바네 변환 완료 - 24000개 파일 이름을 변환했습니다", now, &error));
+
+    const std::string kept = test::read_text(home_.log_path());
+    EXPECT_LE(static_cast<std::int64_t>(kept.size()), kLogSizeAfterCut);
+    EXPECT_TRUE(kept.ends_with(
+        batch.substr(batch.rfind('\n', batch.size() - 2) + 1) +
+        format_log_line(stamp, "알림 이벤트: 소르바네 변환 완료 - 24000개 파일 이름을 변환했습니다")))
+        << "the newest lines stay";
+    size_t in_file = 0;
+    for (size_t at = 0; at < kept.size();) {
+        const size_t end = kept.find('\n', at);
+        if (const auto event = parse_helper_event(std::string_view(kept).substr(at, end - at))) {
+            in_file += event->count;
+        }
+        at = end + 1;
+    }
+    EXPECT_GT(in_file, 10000u);
+    EXPECT_EQ(messages(watcher.poll()),
+              std::vector<std::string>{std::to_string(in_file) + "개 파일 이름을 변환했습니다."});
 }
 
 } // namespace
