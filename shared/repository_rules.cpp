@@ -9,7 +9,8 @@
 namespace sorvane {
 namespace {
 
-constexpr std::array<std::string_view, 6> kMetadataNames = {".git", ".hg", ".svn", ".bzr", "_darcs", ".pijul"};
+constexpr std::array<std::string_view, 6> kMetadataNames = {".git", ".hg",    ".svn",
+                                                            ".bzr", "_darcs", ".pijul"};
 
 bool starts_with_gitdir(int directory_fd, const char* name) {
     const int fd = ::openat(directory_fd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
@@ -22,7 +23,8 @@ bool starts_with_gitdir(int directory_fd, const char* name) {
     bool result = false;
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
         const ssize_t got = ::read(fd, head, sizeof head);
-        result = got == static_cast<ssize_t>(sizeof head) && std::memcmp(head, kPrefix.data(), sizeof head) == 0;
+        result =
+            got == static_cast<ssize_t>(sizeof head) && std::memcmp(head, kPrefix.data(), sizeof head) == 0;
     }
     ::close(fd);
     return result;

@@ -2,6 +2,7 @@
 
 #include "app/startup/branding.h"
 #include "app/theme/dialog_style.h"
+#include "platform/desktop_words.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -12,6 +13,21 @@
 #include <QVBoxLayout>
 
 namespace sorvane {
+
+// Quitting ends the window, the tray icon and the banners; the helper is the agent's and
+// goes on converting while automatic conversion is on, which both texts say.
+QString SettingsDialog::quit_description() {
+    return QStringLiteral(
+               "앱 프로세스를 완전히 종료합니다.\n%1 아이콘과 변환 알림도 사라지며, 켜 둔 자동 변환은 "
+               "백그라운드에서 계속돼요.")
+        .arg(QString::fromUtf8(desktop_words::tray_area_short()));
+}
+
+QString SettingsDialog::quit_question() {
+    return QStringLiteral(
+        "정말 앱을 완전히 종료할까요?\n켜 둔 자동 변환은 백그라운드에서 계속되지만, 다시 실행하기 "
+        "전까지 변환 알림은 표시되지 않아요.");
+}
 namespace {
 
 QLabel* make_label(const QString& text, const char* object_name, bool wrap = false) {
@@ -105,10 +121,7 @@ SettingsDialog::SettingsDialog(const ConfigManager& config_manager, Callbacks ca
     layout->addWidget(make_label(QStringLiteral("앱 종료"), "sectionLabel"));
     QVBoxLayout* quit_layout = nullptr;
     layout->addWidget(make_card(quit_layout, 10));
-    quit_layout->addWidget(
-        make_label(QStringLiteral("자동 변환을 포함한 앱 프로세스를 완전히 종료합니다.\n메뉴바 "
-                                  "아이콘에서도 사라지며, 다시 실행하기 전까지 자동 변환이 멈춰요."),
-                   "rowDesc", true));
+    quit_layout->addWidget(make_label(quit_description(), "rowDesc", true));
     auto* quit_row = new QHBoxLayout;
     quit_row->addStretch(1);
     auto* quit_button =
@@ -158,10 +171,8 @@ void SettingsDialog::_handle_show_about() {
 }
 
 void SettingsDialog::_handle_quit() {
-    const auto answer =
-        QMessageBox::question(this, QStringLiteral("완전히 종료"),
-                              QStringLiteral("정말 앱을 완전히 종료할까요?\n자동 변환도 함께 멈춥니다."),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const auto answer = QMessageBox::question(this, QStringLiteral("완전히 종료"), quit_question(),
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) {
         return;
     }

@@ -38,6 +38,9 @@ public:
     QCheckBox* sound_toggle = nullptr;
 
     static QString style_sheet();
+    // The quit card's description and the quit question: what ends and what goes on.
+    static QString quit_description();
+    static QString quit_question();
 
 private:
     const ConfigManager& _config_manager;

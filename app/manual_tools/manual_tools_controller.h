@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <atomic>
@@ -32,6 +33,11 @@ public:
     void scan_chosen();
     // "지금 수동 변환" of a watched folder: confirm, convert, report.
     void convert_watched_folder(const QString& folder_path);
+
+    // Files and folders handed over at once (dropped on the window, named on the command
+    // line): the same confirmation, run, box and banner as a chosen target, all in one
+    // run. Paths that are gone or folders in dangerous places are left out and said so.
+    void convert_paths(const QStringList& paths);
 
     // A conversion or a scan is under way.
     bool busy() const { return flow_ != Flow::Idle; }
@@ -56,6 +62,7 @@ private:
     std::optional<QString> choose_target(const QString& title);
     void run_conversion(const QString& target_path);
     void start(Flow flow, const QString& target_path);
+    void start_paths(const QStringList& paths);
     void finish();
     void on_converted(const ConversionRun& run);
     void report_chosen(const converter::ConversionResult& result);
@@ -72,6 +79,8 @@ private:
     Flow flow_ = Flow::Idle;
     QString target_;
     bool target_is_folder_ = false;
+    // The kind word of the box for several targets ("폴더", "파일" or "항목").
+    QString target_type_;
 };
 
 } // namespace sorvane

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -42,6 +43,9 @@ public:
 
 public slots:
     void convert(const QString& path, bool folder);
+    // Several files and folders in one run: each gets its own event block, the result
+    // is their sum, and a stop ends the run at the path it reached.
+    void convert_paths(const QStringList& paths);
     void scan(const QString& path);
 
 signals:
@@ -50,6 +54,8 @@ signals:
     void scanned(const sorvane::ScanRun& run);
 
 private:
+    converter::ConversionResult convert_one(const std::string& path, bool folder);
+
     const std::atomic<bool>& stop_;
 };
 
