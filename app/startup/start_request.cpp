@@ -17,7 +17,8 @@ StartRequest StartRequest::parse(const QStringList& arguments, const QString& wo
             request.unknown_option = argument;
         } else if (!argument.isEmpty()) {
             // Not cleaned: ".." and links stay as the user named them.
-            request.paths << (QDir::isAbsolutePath(argument) ? argument : working_folder + QLatin1Char('/') + argument);
+            request.paths << (QDir::isAbsolutePath(argument) ? argument
+                                                             : working_folder + QLatin1Char('/') + argument);
         }
     }
     return request;

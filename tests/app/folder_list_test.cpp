@@ -336,12 +336,10 @@ TEST_F(FolderListTest, RefusedAccessIsExplainedAndTheFolderStillAdded) {
     ASSERT_TRUE(script.wait_finished());
     ASSERT_EQ(script.titles(), (QStringList{QStringLiteral("권한 필요"), QStringLiteral("성공")}));
     EXPECT_EQ(script.boxes()[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(
-        script.boxes()[0].text,
-        QStringLiteral(
-            "선택한 폴더에 접근하려면 권한이 필요합니다.\n\n파일 관리자의 폴더 속성에서\n소르바네가 읽고 쓸 수 "
-            "있는지 확인해주세요.\n\n폴더: ") +
-            q(folder));
+    EXPECT_EQ(script.boxes()[0].text, QStringLiteral("선택한 폴더에 접근하려면 권한이 필요합니다.\n\n파일 "
+                                                     "관리자의 폴더 속성에서\n소르바네가 읽고 쓸 수 "
+                                                     "있는지 확인해주세요.\n\n폴더: ") +
+                                          q(folder));
     EXPECT_EQ(config().get_checked_folders(), std::vector<std::string>{folder});
 }
 

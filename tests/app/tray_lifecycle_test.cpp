@@ -143,8 +143,9 @@ TEST_F(TrayTest, TheNoticesTellHowToReopenAndHowToQuit) {
     }
     // The icon is where this desktop keeps it, not in a menu bar at the top right.
     EXPECT_EQ(MainWindow::close_to_tray_notice().split(QLatin1Char('\n'))[0],
-              QStringLiteral("창을 닫아도 소르바네는 알림 영역에서 계속 실행돼요. 패널의 아이콘을 누르면 언제든 다시 "
-                             "열 수 있어요."));
+              QStringLiteral(
+                  "창을 닫아도 소르바네는 알림 영역에서 계속 실행돼요. 패널의 아이콘을 누르면 언제든 다시 "
+                  "열 수 있어요."));
     EXPECT_TRUE(MainWindow::background_notice().contains(QStringLiteral("다시 실행하면 창이 열려요")));
 }
 
