@@ -359,7 +359,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::convert_paths(const QStringList& paths) {
-    bring_to_front();
+    // A window just shown is left to the window manager: hiding it again to remap it
+    // races with the manager framing it.
+    if (!isVisible() || isMinimized()) {
+        bring_to_front();
+    } else {
+        raise();
+        activateWindow();
+    }
     manual_tools_->convert_paths(paths);
 }
 

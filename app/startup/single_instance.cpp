@@ -141,10 +141,14 @@ void SingleInstance::answer(QLocalSocket* socket) {
         return;
     }
     const QByteArray request = socket->readLine(kMaxRequestBytes + 1);
-    if (request == kShowRequest) {
-        emit show_requested();
-    } else if (request.startsWith(kOpenVerb + '\t') && request.endsWith('\n')) {
-        QStringList paths;
+    const bool show = request == kShowRequest;
+    const bool open = request.startsWith(kOpenVerb + '\t') && request.endsWith('\n');
+    if (!show && !open) {
+        socket->abort();
+        return;
+    }
+    QStringList paths;
+    if (open) {
         const QList<QByteArray> fields = request.chopped(1).split('\t');
         for (qsizetype i = 1; i < fields.size(); ++i) {
             const auto decoded =
@@ -153,14 +157,17 @@ void SingleInstance::answer(QLocalSocket* socket) {
                 paths << QString::fromUtf8(decoded.decoded);
             }
         }
-        emit open_requested(paths);
-    } else {
-        socket->abort();
-        return;
     }
+    // Answered before the request is acted on: what follows may open dialogs and take
+    // its time, and the socket may be gone by then.
     socket->write(kShownAnswer);
     socket->flush();
     socket->disconnectFromServer();
+    if (open) {
+        emit open_requested(paths);
+    } else {
+        emit show_requested();
+    }
 }
 
 bool SingleInstance::ask_to_show(std::chrono::milliseconds patience) const {

@@ -124,17 +124,21 @@ int run_application(int argc, char** argv) {
     MainWindow* shown = nullptr;
     QStringList waiting; // paths handed over before the window exists
     if (instance) {
-        QObject::connect(instance.get(), &SingleInstance::show_requested, &app,
-                         [&shown] { bring_forward(shown); });
-        QObject::connect(instance.get(), &SingleInstance::open_requested, &app,
-                         [&shown, &waiting](const QStringList& paths) {
-                             if (shown != nullptr) {
-                                 shown->convert_paths(paths);
-                             } else {
-                                 waiting << paths;
-                                 bring_forward(nullptr);
-                             }
-                         });
+        // Queued: the dialogs that may follow never run inside the socket's handler.
+        QObject::connect(
+            instance.get(), &SingleInstance::show_requested, &app, [&shown] { bring_forward(shown); },
+            Qt::QueuedConnection);
+        QObject::connect(
+            instance.get(), &SingleInstance::open_requested, &app,
+            [&shown, &waiting](const QStringList& paths) {
+                if (shown != nullptr) {
+                    shown->convert_paths(paths);
+                } else {
+                    waiting << paths;
+                    bring_forward(nullptr);
+                }
+            },
+            Qt::QueuedConnection);
     }
 
     try {

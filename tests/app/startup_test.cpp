@@ -98,7 +98,10 @@ TEST(StartRequest, OptionsAndPathsFromTheArguments) {
     } cases[] = {
         {{"sorvane"}, false, {}, {}},
         {{"sorvane", "--background"}, true, {}, {}},
-        {{"sorvane", "보고서.txt", "/abs/폴더", "./a b"}, false, {"/work/보고서.txt", "/abs/폴더", "/work/./a b"}, {}},
+        {{"sorvane", "보고서.txt", "/abs/폴더", "./a b"},
+         false,
+         {"/work/보고서.txt", "/abs/폴더", "/work/./a b"},
+         {}},
         {{"sorvane", "--", "-파일", "--background"}, false, {"/work/-파일", "/work/--background"}, {}},
         {{"sorvane", "--bogus", "x"}, false, {"/work/x"}, "--bogus"},
         {{"sorvane", "-", ""}, false, {"/work/-"}, {}},

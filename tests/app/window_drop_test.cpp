@@ -104,8 +104,8 @@ TEST_F(WindowDropTest, FilesAndAFolderDroppedConvertInOneRun) {
     settle();
     ASSERT_EQ(script.boxes().size(), 2u);
     EXPECT_EQ(script.boxes()[0].title, QStringLiteral("확인"));
-    EXPECT_EQ(script.boxes()[0].text,
-              QStringLiteral("다음 3개 항목을 수동으로 변환하시겠습니까?\n\n") + paths.join(QLatin1Char('\n')));
+    EXPECT_EQ(script.boxes()[0].text, QStringLiteral("다음 3개 항목을 수동으로 변환하시겠습니까?\n\n") +
+                                          paths.join(QLatin1Char('\n')));
     EXPECT_EQ(script.boxes()[1].text,
               QStringLiteral("선택한 항목 변환이 완료되었습니다.\n\n변환: 3개\n실패: 0개\n\n") +
                   paths.join(QLatin1Char('\n')));
