@@ -22,6 +22,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://sorvane.example)
 # Qt's X11 and Wayland platform plugins are loaded, not linked.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-# Korean texts on the toolkit's own buttons; the folder opener.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
+# Korean texts on the toolkit's own buttons; the folder opener; the event sound's theme.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils, sound-theme-freedesktop")
 include(CPack)

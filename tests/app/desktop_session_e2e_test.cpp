@@ -108,9 +108,9 @@ TEST_F(DesktopSessionE2E, WithoutATrayClosingKeepsTheProgramAndItsBanners) {
     EXPECT_TRUE(app->running());
 
     // The helper's next line still becomes a banner.
-    std::ofstream(home.log_path(), std::ios::app) << format_log_line(
-        format_log_timestamp(Clock::now()),
-        "자동 변환 성공: " + test::nfd("보고서.txt") + " → " + test::nfc("보고서.txt"));
+    std::ofstream(home.log_path(), std::ios::app)
+        << format_log_line(format_log_timestamp(Clock::now()),
+                           "자동 변환 성공: " + test::nfd("보고서.txt") + " → " + test::nfc("보고서.txt"));
     EXPECT_TRUE(banner_with("소르바네 변환 완료")) << app->err();
 
     // Starting it again (the menu, `sorvane`) shows the window.
@@ -137,7 +137,8 @@ TEST_F(DesktopSessionE2E, PathsOnTheCommandLineAndFromALaterStartAreConverted) {
     auto app = start_app({first});
     ASSERT_TRUE(window_shown()) << app->err();
     std::vector<std::string> seen;
-    EXPECT_TRUE(answer_boxes_until([&] { return test::exists(folder + "/" + test::nfc("견적서.txt")); }, seen))
+    EXPECT_TRUE(
+        answer_boxes_until([&] { return test::exists(folder + "/" + test::nfc("견적서.txt")); }, seen))
         << app->err();
     EXPECT_FALSE(seen.empty()); // asked first, as from the chooser
 
@@ -148,7 +149,8 @@ TEST_F(DesktopSessionE2E, PathsOnTheCommandLineAndFromALaterStartAreConverted) {
                                   test::nfd("계약서.txt")};
     EXPECT_EQ(test::run_process(argv, later).exit_code, 0);
     seen.clear();
-    EXPECT_TRUE(answer_boxes_until([&] { return test::exists(folder + "/" + test::nfc("계약서.txt")); }, seen))
+    EXPECT_TRUE(
+        answer_boxes_until([&] { return test::exists(folder + "/" + test::nfc("계약서.txt")); }, seen))
         << app->err();
     EXPECT_TRUE(app->running());
 }
