@@ -11,12 +11,14 @@ DesktopSoundSettings desktop_sound_settings() {
     DesktopSoundSettings result;
     GSettingsSchemaSource* source = g_settings_schema_source_get_default();
     // Looked up first: asking GSettings for a schema that is not installed aborts.
-    GSettingsSchema* schema =
-        source != nullptr ? g_settings_schema_source_lookup(source, "org.gnome.desktop.sound", TRUE) : nullptr;
+    GSettingsSchema* schema = source != nullptr
+                                  ? g_settings_schema_source_lookup(source, "org.gnome.desktop.sound", TRUE)
+                                  : nullptr;
     if (schema == nullptr) {
         return result;
     }
-    if (g_settings_schema_has_key(schema, "event-sounds") && g_settings_schema_has_key(schema, "theme-name")) {
+    if (g_settings_schema_has_key(schema, "event-sounds") &&
+        g_settings_schema_has_key(schema, "theme-name")) {
         GSettings* settings = g_settings_new_full(schema, nullptr, nullptr);
         result.event_sounds = g_settings_get_boolean(settings, "event-sounds") != FALSE;
         gchar* theme = g_settings_get_string(settings, "theme-name");
@@ -36,7 +38,8 @@ CanberraAlertSound::CanberraAlertSound() {
         return;
     }
     ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, "소르바네", CA_PROP_APPLICATION_ID,
-                            "app.sorvane.Sorvane", CA_PROP_APPLICATION_ICON_NAME, "app.sorvane.Sorvane", nullptr);
+                            "app.sorvane.Sorvane", CA_PROP_APPLICATION_ICON_NAME, "app.sorvane.Sorvane",
+                            nullptr);
 }
 
 CanberraAlertSound::~CanberraAlertSound() {

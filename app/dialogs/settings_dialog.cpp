@@ -1,5 +1,6 @@
 #include "app/dialogs/settings_dialog.h"
 
+#include "app/startup/application_login_entry.h"
 #include "app/startup/branding.h"
 #include "app/theme/dialog_style.h"
 #include "platform/desktop_words.h"
@@ -103,6 +104,24 @@ SettingsDialog::SettingsDialog(const ConfigManager& config_manager, Callbacks ca
     sound_layout->addWidget(sound_toggle);
     sound_layout->addWidget(make_label(
         QStringLiteral("자동 변환 발생 시 시스템 알림과 함께 짧은 소리를 재생합니다."), "rowDesc", true));
+
+    layout->addWidget(make_label(QStringLiteral("시작"), "sectionLabel"));
+    QVBoxLayout* login_layout = nullptr;
+    layout->addWidget(make_card(login_layout, 6));
+    login_toggle = new QCheckBox(QStringLiteral("로그인 시 소르바네 실행"));
+    // Styled as the sound switch: the same kind of row.
+    login_toggle->setObjectName(QStringLiteral("soundToggle"));
+    login_toggle->setAccessibleName(login_toggle->text());
+    login_toggle->setChecked(ApplicationLoginEntry::wanted(_config_manager));
+    connect(login_toggle, &QCheckBox::toggled, this, [this](bool checked) {
+        if (_callbacks.login_toggled) {
+            _callbacks.login_toggled(checked);
+        }
+    });
+    login_layout->addWidget(login_toggle);
+    login_layout->addWidget(make_label(
+        QStringLiteral("로그인하면 창 없이 백그라운드에서 시작해, 자동 변환 알림을 놓치지 않아요."),
+        "rowDesc", true));
 
     layout->addWidget(make_label(QStringLiteral("도구"), "sectionLabel"));
     QVBoxLayout* tools_layout = nullptr;

@@ -18,6 +18,7 @@
 #include "app/manual_tools/run_progress_panel.h"
 #include "app/notify/notifications_controller.h"
 #include "app/notify/tray_balloon.h"
+#include "app/startup/application_login_entry.h"
 #include "app/startup/branding.h"
 #include "app/startup/resource_paths.h"
 #include "app/theme/color_scheme.h"
@@ -44,6 +45,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <iostream>
+
 namespace sorvane {
 
 MainWindow::MainWindow(AppContext app_context, QWidget* parent)
@@ -64,6 +67,7 @@ MainWindow::MainWindow(AppContext app_context, QWidget* parent)
         context_.agent_status = [this] { return agent_manager_->get_launch_agent_status(); };
     }
     folder_opener_ = make_folder_opener();
+    login_entry_ = std::make_unique<ApplicationLoginEntry>(context_.home, context_.executable_path);
     conversion_ = std::make_unique<AutoConversionController>(*config_, *agent_manager_, context_.agent_status,
                                                              context_.executable_path, prompts_, this);
     folders_ = std::make_unique<FolderRegistry>(context_.home, *config_, *folder_opener_, *conversion_,
@@ -78,6 +82,7 @@ MainWindow::MainWindow(AppContext app_context, QWidget* parent)
     connect_parts();
     conversion_->sync_with_agent();
     refresh_agent_status();
+    follow_login_setting(config_->is_launch_agent_enabled());
     set_up_tray();
     notifications_ = std::make_unique<NotificationsController>(notification_routes(), *config_,
                                                                central_log_path_for(context_.home), this);
@@ -195,6 +200,11 @@ void MainWindow::connect_parts() {
             [this](bool checked) { conversion_->request(checked, !folders_->folders().empty()); });
     connect(conversion_.get(), &AutoConversionController::switchStateChanged, status_card_,
             &StatusCard::set_switch_checked);
+    connect(conversion_.get(), &AutoConversionController::switchStateChanged, this, [this](bool on) {
+        if (on) {
+            follow_login_setting(true);
+        }
+    });
     connect(conversion_.get(), &AutoConversionController::busyChanged, status_card_,
             [this](bool busy, bool installing) {
                 if (busy) {
@@ -289,8 +299,24 @@ void MainWindow::show_settings() {
     };
     callbacks.quit = [this] { quit(); };
     callbacks.sound_toggled = [this](bool checked) { notifications_->set_sound_enabled(checked); };
+    callbacks.login_toggled = [this](bool checked) {
+        std::string error;
+        if (!login_entry_->choose(*config_, checked, &error)) {
+            prompts_.show_message(UserPrompts::Icon::Warning, QStringLiteral("오류"),
+                                  QStringLiteral("로그인 시 실행 항목을 만들지 못했습니다.\n\n") +
+                                      QString::fromStdString(error));
+        }
+    };
     SettingsDialog dialog(*config_, std::move(callbacks), this);
     dialog.exec();
+}
+
+void MainWindow::follow_login_setting(bool conversion_on) {
+    std::string error;
+    if (!login_entry_->follow(*config_, conversion_on, &error)) {
+        // Not a box at every start: the window may not even be shown (a start at login).
+        std::cerr << "[login] " << error << "\n";
+    }
 }
 
 void MainWindow::toggle_from_tray(bool repeated) {

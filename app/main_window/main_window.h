@@ -25,6 +25,7 @@ class QTimer;
 
 namespace sorvane {
 
+class ApplicationLoginEntry;
 class AutoConversionController;
 class ColorSchemeMonitor;
 class ConfigManager;
@@ -85,11 +86,14 @@ private:
     QIcon gear_icon() const;
     void toggle_from_tray(bool repeated);
     void show_settings();
+    // The login entry follows its setting; a failure to write it is said once.
+    void follow_login_setting(bool conversion_on);
 
     AppContext context_;
     std::unique_ptr<ConfigManager> config_;
     std::unique_ptr<LaunchAgentManager> agent_manager_;
     std::unique_ptr<FolderOpener> folder_opener_;
+    std::unique_ptr<ApplicationLoginEntry> login_entry_;
     DialogPrompts prompts_;
     ColorSchemeMonitor* scheme_monitor_ = nullptr;
 

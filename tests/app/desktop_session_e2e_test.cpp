@@ -155,5 +155,22 @@ TEST_F(DesktopSessionE2E, PathsOnTheCommandLineAndFromALaterStartAreConverted) {
     EXPECT_TRUE(app->running());
 }
 
+// The start at login: no window, the banners all the same; a later start shows it.
+TEST_F(DesktopSessionE2E, TheBackgroundStartShowsNoWindowUntilStartedAgain) {
+    auto app = start_app({"--background"});
+    test::wait_until([] { return false; }, 2s);
+    EXPECT_TRUE(app->running()) << app->err();
+    EXPECT_TRUE(session.find_window("소르바네").empty());
+    std::ofstream(home.log_path(), std::ios::app)
+        << format_log_line(format_log_timestamp(Clock::now()),
+                           "자동 변환 성공: " + test::nfd("보고서.txt") + " → " + test::nfc("보고서.txt"));
+    EXPECT_TRUE(banner_with("소르바네 변환 완료")) << app->err();
+    // A second start at login finds it running and leaves it as it is.
+    EXPECT_EQ(start_again({"--background"}), 0);
+    EXPECT_TRUE(session.find_window("소르바네").empty());
+    EXPECT_EQ(start_again(), 0);
+    EXPECT_TRUE(window_shown());
+}
+
 } // namespace
 } // namespace sorvane

@@ -38,7 +38,8 @@ TEST(CoalescedAlertSound, PlaysWithinTheGapOfTheLastSoundAreDropped) {
     for (const auto& c : cases) {
         int count = 0;
         auto now = std::chrono::steady_clock::time_point{};
-        CoalescedAlertSound sound(std::make_unique<Counted>(count), CoalescedAlertSound::kGap, [&] { return now; });
+        CoalescedAlertSound sound(std::make_unique<Counted>(count), CoalescedAlertSound::kGap,
+                                  [&] { return now; });
         for (int at : c.at) {
             now = std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(at);
             sound.play();
