@@ -52,8 +52,8 @@ std::string ApplicationLoginEntry::render(const std::string& executable) {
                        "Comment=Starts Sorvane in the background when you log in\n"
                        "Comment[ko]=로그인할 때 소르바네를 백그라운드에서 시작합니다\n"
                        "Exec=") +
-           desktop_exec_line({executable, StartRequest::kBackgroundOption}) + "\nTryExec=" + escape_value(executable) +
-           "\nIcon=" + branding::kBundleIdentifier +
+           desktop_exec_line({executable, StartRequest::kBackgroundOption}) +
+           "\nTryExec=" + escape_value(executable) + "\nIcon=" + branding::kBundleIdentifier +
            "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
@@ -96,7 +96,8 @@ bool ApplicationLoginEntry::choose(const ConfigManager& config, bool on, std::st
     return install(error);
 }
 
-bool ApplicationLoginEntry::follow(const ConfigManager& config, bool conversion_on, std::string* error) const {
+bool ApplicationLoginEntry::follow(const ConfigManager& config, bool conversion_on,
+                                   std::string* error) const {
     const Json record = config.load_config();
     const auto stored = record.find(config_key::kLaunchAtLogin);
     if (stored == record.end() || !stored->is_boolean()) {

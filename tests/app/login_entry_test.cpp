@@ -30,7 +30,9 @@ protected:
     }
     std::string entry_path() const { return home.path() + "/.config/autostart/app.sorvane.Sorvane.desktop"; }
     bool entry() const { return test::exists(entry_path()); }
-    nlohmann::ordered_json stored() const { return ConfigManager(home.path()).load_config()["launch_at_login"]; }
+    nlohmann::ordered_json stored() const {
+        return ConfigManager(home.path()).load_config()["launch_at_login"];
+    }
     // Opens the settings and clicks the login switch; what it showed before the click.
     bool click_login_switch(MainWindow& window) {
         bool was_checked = false;
@@ -119,7 +121,8 @@ TEST_F(LoginEntryTest, AnEntryThatCannotBeWrittenIsSaid) {
     test::WindowParts(*window).settings_button->click();
     ASSERT_EQ(script.boxes().size(), 1u);
     EXPECT_EQ(script.boxes()[0].title, QStringLiteral("오류"));
-    EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("로그인 시 실행 항목을 만들지 못했습니다.\n\n")))
+    EXPECT_TRUE(
+        script.boxes()[0].text.startsWith(QStringLiteral("로그인 시 실행 항목을 만들지 못했습니다.\n\n")))
         << script.boxes()[0].text.toStdString();
 }
 

@@ -1,22 +1,31 @@
 // The tray icon and the window's lifecycle: the icon from the resources, tooltips,
 // show/hide from the icon, close-to-tray with its one-time notice, and quitting.
 #include "app/auto_conversion/auto_conversion_controller.h"
+#include "app/dialogs/settings_dialog.h"
 #include "app/main_window/main_window.h"
 #include "app/main_window/tray_icon.h"
 #include "app/theme/color_scheme.h"
 #include "app/widgets/tray_icon_image.h"
+#include "shared/build_settings.h"
+#include "shared/config_manager.h"
 #include "tests/app/recording_notifications.h"
 #include "tests/app/support/app_test_support.h"
+#include "tests/app/support/modal_script.h"
 #include "tests/app/window_parts.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_files.h"
 #include "tests/support/wait.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace sorvane {
 namespace {
@@ -200,6 +209,43 @@ TEST_F(TrayTest, WithoutATrayClosingKeepsRunningAndATrayThatComesLaterGetsTheIco
     // From now on the icon toggles the window, as with a tray from the start.
     emit ui.tray->activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(window.isVisible());
+}
+
+// The quit box says that automatic conversion goes on, and it does: quitting leaves the
+// switch, the agent's file and the helper's folders as they were.
+TEST_F(TrayTest, QuittingLeavesAutomaticConversionOnAsTheBoxSays) {
+    const std::string folder = home.make_dir("Watched");
+    ConfigManager config(home.path());
+    ASSERT_TRUE(config.add_checked_folder(folder));
+    ASSERT_TRUE(config.set_launch_agent_enabled(true));
+    const std::string plist = home.path() + "/Library/LaunchAgents/" + build::kAgentLabel + ".plist";
+    std::filesystem::create_directories(home.path() + "/Library/LaunchAgents");
+    test::write_text(plist, "<plist/>");
+    agent.status.installed = agent.status.running = agent.status.enabled_in_config = true;
+    auto window = make_window();
+    const test::WindowParts ui(*window);
+    window->show();
+
+    test::ModalScript script;
+    script.then<SettingsDialog>([](SettingsDialog* dialog) {
+        dialog->findChild<QPushButton*>(QStringLiteral("dangerBtn"))->click();
+    });
+    script.then<QMessageBox>([](QMessageBox* box) {
+        EXPECT_TRUE(box->text().contains(QStringLiteral("켜 둔 자동 변환은 백그라운드에서 계속되지만")));
+        box->button(QMessageBox::Yes)->click();
+    });
+    QTimer::singleShot(0, window.get(), [&] { ui.settings_button->click(); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QApplication::exit(99); });
+    watchdog.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(script.unexpected(), 0);
+    EXPECT_TRUE(ConfigManager(home.path()).is_launch_agent_enabled());
+    EXPECT_EQ(ConfigManager(home.path()).get_checked_folders(), std::vector<std::string>{folder});
+    EXPECT_TRUE(test::exists(plist));
+    EXPECT_TRUE(SettingsDialog::quit_description().contains(
+        QStringLiteral("켜 둔 자동 변환은 백그라운드에서 계속돼요")));
 }
 
 TEST_F(TrayTest, SchemeChangeRebuildsTheTrayIcon) {
