@@ -39,6 +39,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -188,7 +189,9 @@ void MainWindow::fit_to_screen() {
     content->setAutoFillBackground(false);
     scroll->setWidget(content);
     setCentralWidget(scroll);
-    const QSize fitted = wanted.boundedTo(room.expandedTo(QSize(320, 240)));
+    // As wide as before plus the scroll bar, where the screen has that room.
+    const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+    const QSize fitted = (wanted + QSize(bar, 0)).boundedTo(room.expandedTo(QSize(320, 240)));
     setMinimumSize(fitted.boundedTo(QSize(480, 360)));
     const QRect area = display->availableGeometry();
     setGeometry(area.x() + std::max(0, frame.width() / 2), area.y() + std::max(0, frame.height()),

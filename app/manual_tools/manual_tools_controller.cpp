@@ -272,10 +272,6 @@ void ManualToolsController::on_scanned(const ScanRun& run) {
     }
 }
 
-} // namespace sorvane
-
-namespace sorvane {
-
 void ManualToolsController::convert_paths(const QStringList& paths) {
     if (paths.isEmpty() || refuses_while_busy()) {
         return;

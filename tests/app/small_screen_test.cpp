@@ -27,12 +27,14 @@ TEST(SmallScreen, TheWindowFitsTheFreeAreaAndItsContentScrolls) {
 
     EXPECT_LE(window.frameGeometry().height(), free_area.height());
     EXPECT_TRUE(free_area.contains(window.geometry()));
-    EXPECT_EQ(window.width(), 720);
     auto* scroll = qobject_cast<QScrollArea*>(window.centralWidget());
     ASSERT_NE(scroll, nullptr);
     // The content keeps its own size and layout; only the view onto it is smaller.
     EXPECT_EQ(scroll->widget()->minimumSize(), QSize(720, 680));
     EXPECT_EQ(scroll->widget()->layout()->contentsMargins(), QMargins(28, 22, 28, 24));
+    // Only the height scrolls: the window is wider by the scroll bar.
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scroll->viewport()->width(), 720);
     QScrollBar* bar = scroll->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     bar->setValue(bar->maximum());
