@@ -23,8 +23,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://sorvane.example)
 # Qt's X11 and Wayland platform plugins are loaded, not linked.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-# Korean texts on the toolkit's own buttons; the folder opener.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
+# Korean texts on the toolkit's own buttons; the folder opener; the event sound's theme.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils, sound-theme-freedesktop")
 
 # /usr/share/doc/sorvane: the copyright file (machine-readable, DEP-5) and the Debian
 # changelog, compressed as Debian's tools expect (gzip -9n: no name, no time stamp). The

@@ -1,5 +1,6 @@
-// The alert sound played once for each notification: on macOS `afplay` with the
-// system's Glass sound. Played in the background; a failure is never reported.
+// The alert sound played with a notification: on macOS `afplay` with the system's Glass
+// sound, here the desktop's event sound (canberra_alert_sound.h), once for notifications
+// that arrive together. Played in the background; a failure is never reported.
 #pragma once
 
 #include <memory>

@@ -8,12 +8,14 @@ set -euo pipefail
 
 # Building the programs (scdoc turns the manual pages into roff), and running the application (on a virtual display when there
 # is none, scripts/virtual_display.sh: Xvfb with icewm, a Korean font for its title bars,
-# xwininfo to see its tray come up).
+# xwininfo to see its tray come up; libcanberra, GIO and the freedesktop sound theme for
+# the event sound).
 packages=(
   build-essential cmake ninja-build pkg-config git scdoc
   libicu-dev nlohmann-json3-dev
   libcurl4-openssl-dev libplist-dev
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
+  libcanberra-dev libglib2.0-dev sound-theme-freedesktop
   xvfb xauth icewm fonts-noto-cjk x11-utils
 )
 # Making the Debian package (dpkg-shlibdeps) and checking its desktop files.

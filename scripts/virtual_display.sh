@@ -7,9 +7,16 @@
 #
 #   exec {fd}< <(scripts/virtual_display.sh); pid=$!; read -r -u "$fd" DISPLAY
 #
+# With --no-tray, icewm runs without its tray (a desktop such as stock GNOME) and the
+# display is named once icewm is up; SIGUSR1 then restarts icewm with its tray, and the
+# script prints "tray" once the tray is up (a tray that comes after the applications).
+#
 # The one place that starts a virtual display: scripts/start.sh, bench/app_startup.sh and
 # the end-to-end tests (tests/app/support/x11_session.cpp) all run this script.
 set -euo pipefail
+
+tray_now=yes
+[ "${1:-}" = "--no-tray" ] && tray_now=""
 
 settings=$(mktemp -d "${TMPDIR:-/tmp}/sorvane-display-XXXXXX")
 pids=()
@@ -35,19 +42,41 @@ NormalTaskBarFontNameXft="Noto Sans CJK KR:size=12"
 ActiveTaskBarFontNameXft="Noto Sans CJK KR:size=12:bold"
 ToolTipFontNameXft="Noto Sans CJK KR:size=10"
 PREFS
-DISPLAY=$display ICEWM_PRIVCFG=$settings icewm >/dev/null 2>&1 &
-pids+=("$!")
-# Ready once icewm's tray window exists: applications started earlier find no tray.
-tray=""
-for _ in $(seq 300); do
-  if DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -q '"SystemTray"'; then
-    tray=yes
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$tray" ] || { echo "virtual_display.sh: icewm's tray did not appear on $display" >&2; exit 1; }
+start_icewm() { # $1: "yes" for the tray
+  cp "$settings/prefs" "$settings/prefoverride"
+  [ -n "$1" ] || echo "TaskBarEnableSystemTray=0" >>"$settings/prefoverride"
+  DISPLAY=$display ICEWM_PRIVCFG=$settings icewm >/dev/null 2>&1 &
+  icewm_pid=$!
+  pids+=("$icewm_pid")
+}
+wait_for() { # $1: a window name in the tree; icewm's own windows show it is up
+  for _ in $(seq 300); do
+    if DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -q "\"$1\""; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+cp "$settings/prefoverride" "$settings/prefs"
+start_icewm "$tray_now"
+if [ -n "$tray_now" ]; then
+  # Ready once icewm's tray window exists: applications started earlier find no tray.
+  wait_for SystemTray || { echo "virtual_display.sh: icewm's tray did not appear on $display" >&2; exit 1; }
+else
+  wait_for TaskBar || { echo "virtual_display.sh: icewm did not come up on $display" >&2; exit 1; }
+  later() {
+    kill "$icewm_pid" 2>/dev/null || true
+    wait "$icewm_pid" 2>/dev/null || true
+    start_icewm yes
+    wait_for SystemTray && echo "tray"
+  }
+  trap later USR1
+fi
 
 echo "$display"
 # Until a signal ends the script (wait returns early for a trapped signal), or both end.
-wait
+while true; do
+  wait || true
+  [ -n "$(jobs -r)" ] || break
+done

@@ -20,6 +20,7 @@ Json default_config_record(const std::string& log_file_path) {
     record[kOnboardingCompleted] = false;
     record[kFolderAddGuideNotified] = false;
     record[kCloseToTrayNotified] = false;
+    record[kLaunchAtLogin] = nullptr;
     record[kUpdateCheck] = std::move(update_check);
     return record;
 }

@@ -23,6 +23,9 @@ inline constexpr const char* kLogFile = "log_file";
 inline constexpr const char* kOnboardingCompleted = "onboarding_completed";
 inline constexpr const char* kFolderAddGuideNotified = "folder_add_guide_notified";
 inline constexpr const char* kCloseToTrayNotified = "close_to_tray_notified";
+// Start the application at login: true or false once chosen; null (the default) until
+// then, when it follows the first switching on of automatic conversion.
+inline constexpr const char* kLaunchAtLogin = "launch_at_login";
 inline constexpr const char* kUpdateCheck = "update_check";
 // Members of the kUpdateCheck object.
 inline constexpr const char* kUpdateCheckEnabled = "enabled";

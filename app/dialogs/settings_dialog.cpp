@@ -1,7 +1,9 @@
 #include "app/dialogs/settings_dialog.h"
 
+#include "app/startup/application_login_entry.h"
 #include "app/startup/branding.h"
 #include "app/theme/dialog_style.h"
+#include "platform/desktop_words.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -12,6 +14,21 @@
 #include <QVBoxLayout>
 
 namespace sorvane {
+
+// Quitting ends the window, the tray icon and the banners; the helper is the agent's and
+// goes on converting while automatic conversion is on, which both texts say.
+QString SettingsDialog::quit_description() {
+    return QStringLiteral(
+               "앱 프로세스를 완전히 종료합니다.\n%1 아이콘과 변환 알림도 사라지며, 켜 둔 자동 변환은 "
+               "백그라운드에서 계속돼요.")
+        .arg(QString::fromUtf8(desktop_words::tray_area_short()));
+}
+
+QString SettingsDialog::quit_question() {
+    return QStringLiteral(
+        "정말 앱을 완전히 종료할까요?\n켜 둔 자동 변환은 백그라운드에서 계속되지만, 다시 실행하기 "
+        "전까지 변환 알림은 표시되지 않아요.");
+}
 namespace {
 
 QLabel* make_label(const QString& text, const char* object_name, bool wrap = false) {
@@ -88,6 +105,24 @@ SettingsDialog::SettingsDialog(const ConfigManager& config_manager, Callbacks ca
     sound_layout->addWidget(make_label(
         QStringLiteral("자동 변환 발생 시 시스템 알림과 함께 짧은 소리를 재생합니다."), "rowDesc", true));
 
+    layout->addWidget(make_label(QStringLiteral("시작"), "sectionLabel"));
+    QVBoxLayout* login_layout = nullptr;
+    layout->addWidget(make_card(login_layout, 6));
+    login_toggle = new QCheckBox(QStringLiteral("로그인 시 소르바네 실행"));
+    // Styled as the sound switch: the same kind of row.
+    login_toggle->setObjectName(QStringLiteral("soundToggle"));
+    login_toggle->setAccessibleName(login_toggle->text());
+    login_toggle->setChecked(ApplicationLoginEntry::wanted(_config_manager));
+    connect(login_toggle, &QCheckBox::toggled, this, [this](bool checked) {
+        if (_callbacks.login_toggled) {
+            _callbacks.login_toggled(checked);
+        }
+    });
+    login_layout->addWidget(login_toggle);
+    login_layout->addWidget(make_label(
+        QStringLiteral("로그인하면 창 없이 백그라운드에서 시작해, 자동 변환 알림을 놓치지 않아요."),
+        "rowDesc", true));
+
     layout->addWidget(make_label(QStringLiteral("도구"), "sectionLabel"));
     QVBoxLayout* tools_layout = nullptr;
     layout->addWidget(make_card(tools_layout, 10));
@@ -105,10 +140,7 @@ SettingsDialog::SettingsDialog(const ConfigManager& config_manager, Callbacks ca
     layout->addWidget(make_label(QStringLiteral("앱 종료"), "sectionLabel"));
     QVBoxLayout* quit_layout = nullptr;
     layout->addWidget(make_card(quit_layout, 10));
-    quit_layout->addWidget(
-        make_label(QStringLiteral("자동 변환을 포함한 앱 프로세스를 완전히 종료합니다.\n메뉴바 "
-                                  "아이콘에서도 사라지며, 다시 실행하기 전까지 자동 변환이 멈춰요."),
-                   "rowDesc", true));
+    quit_layout->addWidget(make_label(quit_description(), "rowDesc", true));
     auto* quit_row = new QHBoxLayout;
     quit_row->addStretch(1);
     auto* quit_button =
@@ -158,10 +190,8 @@ void SettingsDialog::_handle_show_about() {
 }
 
 void SettingsDialog::_handle_quit() {
-    const auto answer =
-        QMessageBox::question(this, QStringLiteral("완전히 종료"),
-                              QStringLiteral("정말 앱을 완전히 종료할까요?\n자동 변환도 함께 멈춥니다."),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const auto answer = QMessageBox::question(this, QStringLiteral("완전히 종료"), quit_question(),
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) {
         return;
     }

@@ -22,9 +22,11 @@ public:
         std::function<void()> show_about;
         std::function<void()> quit;
         std::function<void(bool)> sound_toggled; // saves the setting at once
+        std::function<void(bool)> login_toggled; // saves it and writes or removes the entry
     };
 
-    // Reads the sound setting once, here; every change goes straight to `sound_toggled`.
+    // Reads the sound and login settings once, here; every change goes straight to its
+    // callback.
     SettingsDialog(const ConfigManager& config_manager, Callbacks callbacks, QWidget* parent = nullptr);
 
     QHBoxLayout* _build_action_row(const QString& title, const QString& description,
@@ -36,8 +38,12 @@ public:
     void _handle_quit();
 
     QCheckBox* sound_toggle = nullptr;
+    QCheckBox* login_toggle = nullptr;
 
     static QString style_sheet();
+    // The quit card's description and the quit question: what ends and what goes on.
+    static QString quit_description();
+    static QString quit_question();
 
 private:
     const ConfigManager& _config_manager;

@@ -4,6 +4,7 @@
 
 #include "app/folders/folder_list_item_widget.h"
 #include "app/widgets/wheel_pass_through.h"
+#include "platform/desktop_words.h"
 #include "shared/paths.h"
 
 #include <QApplication>
@@ -20,6 +21,12 @@
 #include <algorithm>
 
 namespace sorvane {
+
+namespace {
+QString open_in_file_manager_text() {
+    return QString::fromUtf8(desktop_words::file_manager()) + QStringLiteral("에서 열기");
+}
+} // namespace
 
 namespace {
 
@@ -84,7 +91,7 @@ FolderListPanel::FolderListPanel(QWidget* parent) : QWidget(parent) {
     button_row_->setSpacing(8);
     auto* add_button = action_button(QStringLiteral("폴더 추가"), "primaryButton");
     remove_button_ = action_button(QStringLiteral("폴더 제거"), "secondaryButton");
-    open_button_ = action_button(QStringLiteral("Finder에서 열기"), "secondaryButton");
+    open_button_ = action_button(open_in_file_manager_text(), "secondaryButton");
     connect(add_button, &QPushButton::clicked, this, &FolderListPanel::addRequested);
     connect(remove_button_, &QPushButton::clicked, this, &FolderListPanel::removeRequested);
     connect(open_button_, &QPushButton::clicked, this, [this] { request_open(); });
@@ -164,7 +171,7 @@ void FolderListPanel::show_context_menu(const QPoint& pos) {
     list_->setCurrentItem(item);
     const QString path = item->data(Qt::UserRole).toString();
     QMenu menu(this);
-    QAction* open = menu.addAction(QStringLiteral("Finder에서 열기"));
+    QAction* open = menu.addAction(open_in_file_manager_text());
     QAction* convert = menu.addAction(QStringLiteral("지금 수동 변환"));
     menu.addSeparator();
     QAction* remove = menu.addAction(QStringLiteral("자동 변환 목록에서 제거"));

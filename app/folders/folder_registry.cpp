@@ -5,6 +5,7 @@
 #include "app/folders/folder_check_worker.h"
 #include "app/main_window/user_prompts.h"
 #include "app/startup/branding.h"
+#include "platform/desktop_words.h"
 #include "platform/folder_opener.h"
 #include "shared/config_manager.h"
 #include "shared/config_record.h"
@@ -87,9 +88,8 @@ void FolderRegistry::add() {
     if (!check->access_ok) {
         prompts_.show_message(
             Icon::Warning, QStringLiteral("권한 필요"),
-            QStringLiteral("선택한 폴더에 접근하려면 권한이 필요합니다.\n\n"
-                           "시스템 설정 > 개인정보 보호 및 보안 > 파일 및 폴더에서\n"
-                           "%1에 권한을 부여해주세요.\n\n폴더: %2")
+            (QStringLiteral("선택한 폴더에 접근하려면 권한이 필요합니다.\n\n") +
+             QString::fromUtf8(desktop_words::folder_access_advice()) + QStringLiteral("\n\n폴더: %2"))
                 .arg(QString::fromUtf8(branding::kAppNameKo), QString::fromStdString(folder)));
     }
 
@@ -193,7 +193,8 @@ void FolderRegistry::open(const std::optional<std::string>& selected) {
     }
     if (const std::optional<std::string> error = opener_.open_folder(*selected)) {
         prompts_.show_message(Icon::Critical, QStringLiteral("오류"),
-                              QStringLiteral("Finder 열기 실패:\n") + QString::fromStdString(*error));
+                              QString::fromUtf8(desktop_words::file_manager()) +
+                                  QStringLiteral(" 열기 실패:\n") + QString::fromStdString(*error));
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <utility>
 
 namespace sorvane {
 
@@ -57,6 +58,9 @@ std::optional<QString> DialogPrompts::choose_file_or_folder(const QString& title
 }
 
 QString DialogPrompts::choose_folder(const QString& title, const QString& start) {
+    if (!next_folder_.isEmpty()) {
+        return std::exchange(next_folder_, QString());
+    }
     return QFileDialog::getExistingDirectory(parent_, title, start);
 }
 

@@ -2,6 +2,8 @@
 // over the given parent.
 #pragma once
 
+#include <QString>
+
 #include "app/main_window/user_prompts.h"
 
 class QWidget;
@@ -23,8 +25,13 @@ public:
     ScanAnswer scan_result(const ScanReport& report) override;
     UpdateAnswer update_available(const UpdateNotice& notice) override;
 
+    // The next folder chooser is answered with `folder` instead of being shown (a folder
+    // dropped on the list goes through the same adding steps); empty: shown again.
+    void answer_next_folder_choice(const QString& folder) { next_folder_ = folder; }
+
 private:
     QWidget* parent_;
+    QString next_folder_;
 };
 
 } // namespace sorvane

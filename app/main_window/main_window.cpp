@@ -18,11 +18,13 @@
 #include "app/manual_tools/run_progress_panel.h"
 #include "app/notify/notifications_controller.h"
 #include "app/notify/tray_balloon.h"
+#include "app/startup/application_login_entry.h"
 #include "app/startup/branding.h"
 #include "app/startup/resource_paths.h"
 #include "app/theme/color_scheme.h"
 #include "app/theme/theme.h"
 #include "app/update/update_controller.h"
+#include "platform/desktop_words.h"
 #include "platform/folder_opener.h"
 #include "shared/bundle_layout.h"
 #include "shared/config_manager.h"
@@ -31,9 +33,20 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QThread>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <iostream>
 
 namespace sorvane {
 
@@ -55,6 +68,7 @@ MainWindow::MainWindow(AppContext app_context, QWidget* parent)
         context_.agent_status = [this] { return agent_manager_->get_launch_agent_status(); };
     }
     folder_opener_ = make_folder_opener();
+    login_entry_ = std::make_unique<ApplicationLoginEntry>(context_.home, context_.executable_path);
     conversion_ = std::make_unique<AutoConversionController>(*config_, *agent_manager_, context_.agent_status,
                                                              context_.executable_path, prompts_, this);
     folders_ = std::make_unique<FolderRegistry>(context_.home, *config_, *folder_opener_, *conversion_,
@@ -69,6 +83,7 @@ MainWindow::MainWindow(AppContext app_context, QWidget* parent)
     connect_parts();
     conversion_->sync_with_agent();
     refresh_agent_status();
+    follow_login_setting(config_->is_launch_agent_enabled());
     set_up_tray();
     notifications_ = std::make_unique<NotificationsController>(notification_routes(), *config_,
                                                                central_log_path_for(context_.home), this);
@@ -140,8 +155,47 @@ void MainWindow::build_widgets() {
     layout->addWidget(notice);
     layout->addStretch(1);
     setCentralWidget(central);
+    setAcceptDrops(true);
+    fit_to_screen();
 
     refresh_folder_list();
+}
+
+// Where the screen's free area is smaller than the window, the content keeps its size
+// inside a scroll area and the window shrinks to the area; elsewhere nothing changes.
+void MainWindow::fit_to_screen() {
+    const QScreen* display = screen();
+    if (display == nullptr) {
+        return;
+    }
+    // The window manager's title bar and borders come on top of the window's own size.
+    const QSize frame = windowHandle() && windowHandle()->isVisible()
+                            ? frameGeometry().size() - geometry().size()
+                            : QSize(0, 40);
+    const QSize room = display->availableGeometry().size() - frame;
+    const QSize wanted = minimumSize();
+    if (room.width() >= wanted.width() && room.height() >= wanted.height()) {
+        return;
+    }
+    QWidget* content = takeCentralWidget();
+    content->setMinimumSize(wanted);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("windowScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    // The window's own background shows through, as without the scroll area.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#windowScroll { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    setCentralWidget(scroll);
+    // As wide as before plus the scroll bar, where the screen has that room.
+    const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+    const QSize fitted = (wanted + QSize(bar, 0)).boundedTo(room.expandedTo(QSize(320, 240)));
+    setMinimumSize(fitted.boundedTo(QSize(480, 360)));
+    const QRect area = display->availableGeometry();
+    setGeometry(area.x() + std::max(0, frame.width() / 2), area.y() + std::max(0, frame.height()),
+                fitted.width(), fitted.height());
 }
 
 void MainWindow::connect_parts() {
@@ -149,6 +203,11 @@ void MainWindow::connect_parts() {
             [this](bool checked) { conversion_->request(checked, !folders_->folders().empty()); });
     connect(conversion_.get(), &AutoConversionController::switchStateChanged, status_card_,
             &StatusCard::set_switch_checked);
+    connect(conversion_.get(), &AutoConversionController::switchStateChanged, this, [this](bool on) {
+        if (on) {
+            follow_login_setting(true);
+        }
+    });
     connect(conversion_.get(), &AutoConversionController::busyChanged, status_card_,
             [this](bool busy, bool installing) {
                 if (busy) {
@@ -185,9 +244,24 @@ void MainWindow::refresh_folder_list() {
 }
 
 void MainWindow::set_up_tray() {
-    if (!context_.tray_available()) {
+    if (context_.tray_available()) {
+        create_tray();
         return;
     }
+    // A tray may come later (a panel or an extension started after the application):
+    // Qt tells only through its answer changing, so the window asks again now and then.
+    tray_probe_ = new QTimer(this);
+    tray_probe_->setInterval(kTrayProbeInterval);
+    connect(tray_probe_, &QTimer::timeout, this, [this] {
+        if (context_.tray_available()) {
+            tray_probe_->stop();
+            create_tray();
+        }
+    });
+    tray_probe_->start();
+}
+
+void MainWindow::create_tray() {
     tray_ = new TrayIcon(resources_dir(context_.resource_base), this);
     if (scheme_monitor_) {
         connect(scheme_monitor_, &ColorSchemeMonitor::colorSchemeChanged, tray_, &TrayIcon::refresh_image);
@@ -228,8 +302,24 @@ void MainWindow::show_settings() {
     };
     callbacks.quit = [this] { quit(); };
     callbacks.sound_toggled = [this](bool checked) { notifications_->set_sound_enabled(checked); };
+    callbacks.login_toggled = [this](bool checked) {
+        std::string error;
+        if (!login_entry_->choose(*config_, checked, &error)) {
+            prompts_.show_message(UserPrompts::Icon::Warning, QStringLiteral("오류"),
+                                  QStringLiteral("로그인 시 실행 항목을 만들지 못했습니다.\n\n") +
+                                      QString::fromStdString(error));
+        }
+    };
     SettingsDialog dialog(*config_, std::move(callbacks), this);
     dialog.exec();
+}
+
+void MainWindow::follow_login_setting(bool conversion_on) {
+    std::string error;
+    if (!login_entry_->follow(*config_, conversion_on, &error)) {
+        // Not a box at every start: the window may not even be shown (a start at login).
+        std::cerr << "[login] " << error << "\n";
+    }
 }
 
 void MainWindow::toggle_from_tray(bool repeated) {
@@ -252,9 +342,18 @@ void MainWindow::bring_to_front() {
 }
 
 QString MainWindow::close_to_tray_notice() {
-    return QStringLiteral("창을 닫아도 %1는 메뉴 막대에서 계속 실행돼요. 오른쪽 위 아이콘을 누르면 언제든 "
+    return QStringLiteral("창을 닫아도 %1는 %2에서 계속 실행돼요. %3 아이콘을 누르면 언제든 "
                           "다시 열 수 있어요.\n앱을 완전히 종료하려면 설정에서 '%1 완전히 종료' 버튼을 "
                           "눌러주세요.")
+        .arg(QString::fromUtf8(branding::kAppNameKo), QString::fromUtf8(desktop_words::tray_area()),
+             QString::fromUtf8(desktop_words::tray_icon_place()));
+}
+
+QString MainWindow::background_notice() {
+    return QStringLiteral(
+               "창을 닫아도 %1는 백그라운드에서 계속 실행되고 변환 알림도 계속 보여드려요. %1를 다시 "
+               "실행하면 창이 열려요.\n앱을 완전히 종료하려면 설정에서 '%1 완전히 종료' 버튼을 "
+               "눌러주세요.")
         .arg(QString::fromUtf8(branding::kAppNameKo));
 }
 
@@ -267,21 +366,100 @@ void MainWindow::quit() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (quit_requested_ || !tray_) {
+    if (quit_requested_) {
         event->accept();
         QCoreApplication::quit();
         return;
     }
+    // Without a tray too the process stays: the log watcher's banners are its presence,
+    // and a later start (the menu, `sorvane`) brings the window back.
     event->ignore();
     hide();
     if (!config_->get_flag(config_key::kCloseToTrayNotified)) {
-        if (QSystemTrayIcon::supportsMessages()) {
+        if (!tray_) {
+            notifications_->notify(QString::fromUtf8(branding::kAppNameKo), background_notice());
+        } else if (QSystemTrayIcon::supportsMessages()) {
             tray_->showMessage(QString::fromUtf8(branding::kAppNameKo), close_to_tray_notice(),
                                QSystemTrayIcon::Information, 5000);
         }
         // Saved even when the tray could not show it: the notice is offered once.
         config_->set_flag(config_key::kCloseToTrayNotified, true);
     }
+}
+
+void MainWindow::convert_paths(const QStringList& paths) {
+    // A window just shown is left to the window manager: hiding it again to remap it
+    // races with the manager framing it.
+    if (!isVisible() || isMinimized()) {
+        bring_to_front();
+    } else {
+        raise();
+        activateWindow();
+    }
+    manual_tools_->convert_paths(paths);
+}
+
+QStringList MainWindow::dropped_paths(const QMimeData* data) const {
+    QStringList paths;
+    if (data == nullptr || !data->hasUrls()) {
+        return paths;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) {
+            paths << url.toLocalFile();
+        }
+    }
+    return paths;
+}
+
+bool MainWindow::over_folder_list(const QPoint& position) const {
+    const QWidget* under = childAt(position);
+    return under != nullptr && (under == folder_panel_ || folder_panel_->isAncestorOf(under));
+}
+
+// Anywhere on the window: local files and folders. On the folder list: one folder.
+bool MainWindow::accepts_drop(const QMimeData* data, const QPoint& position) const {
+    const QStringList paths = dropped_paths(data);
+    if (paths.isEmpty()) {
+        return false;
+    }
+    return !over_folder_list(position) || (paths.size() == 1 && QFileInfo(paths.first()).isDir());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!dropped_paths(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (accepts_drop(event->mimeData(), event->position().toPoint())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QPoint position = event->position().toPoint();
+    if (!accepts_drop(event->mimeData(), position)) {
+        event->ignore();
+        return;
+    }
+    const QStringList paths = dropped_paths(event->mimeData());
+    event->acceptProposedAction();
+    // The dialogs that follow must not run inside the drag's own event handling: the
+    // source waits for the drop to end.
+    const bool to_list = over_folder_list(position);
+    QTimer::singleShot(0, this, [this, paths, to_list] {
+        if (to_list) {
+            prompts_.answer_next_folder_choice(paths.first());
+            folders_->add();
+            prompts_.answer_next_folder_choice({});
+        } else {
+            manual_tools_->convert_paths(paths);
+        }
+    });
 }
 
 } // namespace sorvane

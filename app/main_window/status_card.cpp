@@ -3,6 +3,7 @@
 
 #include "app/folders/folder_list_panel.h"
 #include "app/widgets/toggle_switch.h"
+#include "platform/desktop_words.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -121,9 +122,9 @@ void StatusCard::show_busy(bool installing) {
     switch_->setEnabled(false);
     switch_caption_->setText(QStringLiteral("처리 중…"));
     switch_caption_->setStyleSheet(QStringLiteral("color: #2563EB; font-size: 9pt; font-weight: 700;"));
-    status_label_->setText(
-        QStringLiteral("⏳ 자동 변환을 %1 중입니다. macOS 권한 알림이 뜨면 그냥 두셔도 됩니다…")
-            .arg(installing ? QStringLiteral("켜는") : QStringLiteral("끄는")));
+    status_label_->setText((QStringLiteral("⏳ 자동 변환을 %1 중입니다. ") +
+                            QString::fromUtf8(desktop_words::switch_wait_advice()))
+                               .arg(installing ? QStringLiteral("켜는") : QStringLiteral("끄는")));
     status_label_->setStyleSheet(QStringLiteral("color: #1E40AF; font-size: 9.75pt; font-weight: 600;"));
 }
 

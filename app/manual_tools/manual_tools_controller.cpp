@@ -66,6 +66,7 @@ bool ManualToolsController::refuses_while_busy() {
 }
 
 void ManualToolsController::start(Flow flow, const QString& target_path) {
+    target_type_.clear();
     flow_ = flow;
     target_ = target_path;
     stop_ = false;
@@ -156,7 +157,9 @@ void ManualToolsController::on_converted(const ConversionRun& run) {
 }
 
 void ManualToolsController::report_chosen(const ConversionResult& result) {
-    const QString target_type = target_is_folder_ ? QStringLiteral("폴더") : QStringLiteral("파일");
+    const QString target_type = !target_type_.isEmpty() ? target_type_
+                                : target_is_folder_     ? QStringLiteral("폴더")
+                                                        : QStringLiteral("파일");
     const QString cancelled = result.interrupted ? kCancelledLine : QString();
     const std::size_t n = result.converted_files.size();
     const std::size_t m = result.failed_files.size();
@@ -272,6 +275,64 @@ void ManualToolsController::on_scanned(const ScanRun& run) {
         // The names that read as CP949 were offered too: the same run renames them.
         run_conversion(target_, result->cp949_count != 0);
     }
+}
+
+void ManualToolsController::convert_paths(const QStringList& paths) {
+    if (paths.isEmpty() || refuses_while_busy()) {
+        return;
+    }
+    QStringList kept;
+    QStringList missing;
+    for (const QString& target : paths) {
+        const std::string path = qstring_to_path(target);
+        if (!path_exists(path)) {
+            missing << target;
+        } else if (kept.contains(target) || (directory_exists(path) && refuses_folder(path))) {
+            continue;
+        } else {
+            kept << target;
+        }
+    }
+    if (!missing.isEmpty()) {
+        prompts_.show_message(Icon::Warning, QStringLiteral("오류"),
+                              QStringLiteral("대상을 찾을 수 없습니다.\n\n") +
+                                  missing.join(QLatin1Char('\n')));
+    }
+    if (kept.isEmpty()) {
+        return;
+    }
+    if (kept.size() == 1) {
+        const bool folder = directory_exists(qstring_to_path(kept.first()));
+        const QString target_type = folder ? QStringLiteral("폴더") : QStringLiteral("파일");
+        if (prompts_.confirm(QStringLiteral("다음 %1를 수동으로 변환하시겠습니까?\n\n").arg(target_type) +
+                             kept.first())) {
+            run_conversion(kept.first());
+        }
+        return;
+    }
+    if (prompts_.confirm(QStringLiteral("다음 %1개 항목을 수동으로 변환하시겠습니까?\n\n").arg(kept.size()) +
+                         kept.join(QLatin1Char('\n')))) {
+        start_paths(kept);
+    }
+}
+
+void ManualToolsController::start_paths(const QStringList& paths) {
+    bool all_folders = true;
+    bool all_files = true;
+    for (const QString& target : paths) {
+        const bool folder = directory_exists(qstring_to_path(target));
+        all_folders = all_folders && folder;
+        all_files = all_files && !folder;
+    }
+    flow_ = Flow::ConvertChosen;
+    target_ = paths.join(QLatin1Char('\n'));
+    target_is_folder_ = all_folders;
+    target_type_ = all_folders ? QStringLiteral("폴더")
+                   : all_files ? QStringLiteral("파일")
+                               : QStringLiteral("항목");
+    stop_ = false;
+    emit runStarted(false);
+    QMetaObject::invokeMethod(worker_, [worker = worker_, paths] { worker->convert_paths(paths); });
 }
 
 } // namespace sorvane

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <atomic>
@@ -32,6 +33,11 @@ public:
     void scan_chosen();
     // "지금 수동 변환" of a watched folder: confirm, convert, report.
     void convert_watched_folder(const QString& folder_path);
+
+    // Files and folders handed over at once (dropped on the window, named on the command
+    // line): the same confirmation, run, box and banner as a chosen target, all in one
+    // run. Paths that are gone or folders in dangerous places are left out and said so.
+    void convert_paths(const QStringList& paths);
 
     // A conversion or a scan is under way.
     bool busy() const { return flow_ != Flow::Idle; }
@@ -57,6 +63,7 @@ private:
     // `from_cp949` also renames the names that read as CP949 (the scan offered them).
     void run_conversion(const QString& target_path, bool from_cp949 = false);
     void start(Flow flow, const QString& target_path);
+    void start_paths(const QStringList& paths);
     void finish();
     void on_converted(const ConversionRun& run);
     void report_chosen(const converter::ConversionResult& result);
@@ -74,6 +81,8 @@ private:
     QString target_;
     bool target_is_folder_ = false;
     bool from_cp949_ = false;
+    // The kind word of the box for several targets ("폴더", "파일" or "항목").
+    QString target_type_;
 };
 
 } // namespace sorvane

@@ -4,6 +4,7 @@
 #include "app/logic/single_file_conversion.h"
 #include "app/widgets/qt_bridges.h"
 #include "converter/conversion_log.h"
+#include "shared/paths.h"
 
 #include <exception>
 
@@ -11,23 +12,56 @@ namespace sorvane {
 
 ManualToolsWorker::ManualToolsWorker(const std::atomic<bool>& stop) : stop_(stop) {}
 
+converter::ConversionResult ManualToolsWorker::convert_one(const std::string& path, bool folder, bool from_cp949) {
+    converter::ConversionOptions options;
+    options.stop = &stop_;
+    options.from_cp949 = from_cp949;
+    options.progress = [this](const converter::ConversionProgress& progress) {
+        emit progressed(RunProgress{progress.examined, progress.renamed, progress.failed,
+                                    path_to_qstring(progress.folder)});
+    };
+    converter::ConversionResult result =
+        folder ? converter::convert_to_nfc(path, options) : convert_single_file_to_nfc(path, from_cp949);
+    if (result.has_events()) {
+        converter::write_event_log(result, path, std::chrono::system_clock::now());
+    }
+    return result;
+}
+
 void ManualToolsWorker::convert(const QString& target_path, bool folder, bool from_cp949) {
-    const std::string path = qstring_to_path(target_path);
     ConversionRun run;
     try {
-        converter::ConversionOptions options;
-        options.stop = &stop_;
-        options.from_cp949 = from_cp949;
-        options.progress = [this](const converter::ConversionProgress& progress) {
-            emit progressed(RunProgress{progress.examined, progress.renamed, progress.failed,
-                                        path_to_qstring(progress.folder)});
-        };
-        auto result = std::make_shared<converter::ConversionResult>(
-            folder ? converter::convert_to_nfc(path, options) : convert_single_file_to_nfc(path, from_cp949));
-        if (result->has_events()) {
-            converter::write_event_log(*result, path, std::chrono::system_clock::now());
+        run.result = std::make_shared<converter::ConversionResult>(
+            convert_one(qstring_to_path(target_path), folder, from_cp949));
+    } catch (const std::exception& error) {
+        run.error = utf8_to_qstring(error.what());
+    }
+    emit converted(run);
+}
+
+void ManualToolsWorker::convert_paths(const QStringList& paths) {
+    ConversionRun run;
+    try {
+        auto total = std::make_shared<converter::ConversionResult>();
+        for (const QString& target : paths) {
+            if (stop_.load(std::memory_order_relaxed)) {
+                total->interrupted = true;
+                break;
+            }
+            const std::string path = qstring_to_path(target);
+            const converter::ConversionResult one = convert_one(path, directory_exists(path));
+            for (const std::string_view line : one.converted_files) {
+                total->converted_files.push_back(line);
+            }
+            for (const std::string_view line : one.failed_files) {
+                total->failed_files.push_back(line);
+            }
+            total->legacy_names_seen += one.legacy_names_seen;
+            total->repositories_skipped += one.repositories_skipped;
+            total->listing_failures += one.listing_failures;
+            total->interrupted = total->interrupted || one.interrupted;
         }
-        run.result = std::move(result);
+        run.result = std::move(total);
     } catch (const std::exception& error) {
         run.error = utf8_to_qstring(error.what());
     }

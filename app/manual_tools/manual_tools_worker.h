@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -43,6 +44,9 @@ public:
 public slots:
     // `from_cp949`: legacy (CP949) names are renamed too.
     void convert(const QString& path, bool folder, bool from_cp949 = false);
+    // Several files and folders in one run: each gets its own event block, the result
+    // is their sum, and a stop ends the run at the path it reached.
+    void convert_paths(const QStringList& paths);
     void scan(const QString& path);
 
 signals:
@@ -51,6 +55,8 @@ signals:
     void scanned(const sorvane::ScanRun& run);
 
 private:
+    converter::ConversionResult convert_one(const std::string& path, bool folder, bool from_cp949 = false);
+
     const std::atomic<bool>& stop_;
 };
 

@@ -6,21 +6,27 @@
 #include "app/startup/onboarding_gate.h"
 #include "app/startup/resource_paths.h"
 #include "app/startup/single_instance.h"
+#include "app/startup/start_request.h"
 #include "app/theme/bundled_fonts.h"
 #include "app/widgets/clickable_frame.h"
 #include "app/widgets/qt_bridges.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTimer>
 #include <QTranslator>
 
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 namespace sorvane {
 
@@ -74,24 +80,66 @@ void bring_forward(MainWindow* window) {
 
 int run_application(int argc, char** argv) {
     QApplication app(argc, argv);
-    // Before anything else: a second start only hands over to the first.
-    SingleInstance instance(SingleInstance::runtime_folder(), SingleInstance::current_session_key());
-    QString listen_error;
-    if (!instance.claim(&listen_error)) {
-        if (instance.ask_to_show(std::chrono::seconds(10))) {
-            return 0;
-        }
-        std::cerr << "소르바네가 이미 실행 중이지만 응답하지 않습니다: "
-                  << qstring_to_utf8(instance.lock_path()) << "\n";
-        return 1;
+    const StartRequest request = StartRequest::parse(QApplication::arguments(), QDir::currentPath());
+    if (!request.unknown_option.isEmpty()) {
+        std::cerr << "알 수 없는 옵션입니다: " << qstring_to_utf8(request.unknown_option) << "\n"
+                  << "사용법: sorvane [" << StartRequest::kBackgroundOption << "] [--] [파일 또는 폴더...]\n";
+        return 2;
     }
-    if (!listen_error.isEmpty()) {
-        // Still the one instance; a later start just cannot reach it.
-        std::cerr << "[single-instance] " << qstring_to_utf8(listen_error) << "\n";
+    // Before anything else: a second start only hands over to the first.
+    std::unique_ptr<SingleInstance> instance;
+    QString instance_error;
+    if (const std::optional<QString> folder = SingleInstance::runtime_folder(&instance_error)) {
+        instance = std::make_unique<SingleInstance>(*folder, SingleInstance::current_session_key());
+        switch (instance->claim(&instance_error)) {
+        case SingleInstance::Claim::TakenByOther: {
+            // The login entry's start finds the application already there: nothing to do.
+            if (request.background && request.paths.isEmpty()) {
+                return 0;
+            }
+            const bool answered = request.paths.isEmpty()
+                                      ? instance->ask_to_show(std::chrono::seconds(10))
+                                      : instance->ask_to_open(request.paths, std::chrono::seconds(10));
+            if (answered) {
+                return 0;
+            }
+            std::cerr << "소르바네가 이미 실행 중이지만 응답하지 않습니다: "
+                      << qstring_to_utf8(instance->lock_path()) << "\n";
+            return 1;
+        }
+        case SingleInstance::Claim::Failed:
+            instance.reset();
+            break;
+        case SingleInstance::Claim::Ours:
+            break;
+        }
+    }
+    if (!instance_error.isEmpty()) {
+        // Still running; a later start just cannot find this one (or, without a lock,
+        // may start a second one).
+        std::cerr << "[single-instance] " << (instance ? "" : "단일 실행 잠금을 만들 수 없습니다: ")
+                  << qstring_to_utf8(instance_error) << "\n";
     }
     configure_application(app);
     MainWindow* shown = nullptr;
-    QObject::connect(&instance, &SingleInstance::show_requested, &app, [&shown] { bring_forward(shown); });
+    QStringList waiting; // paths handed over before the window exists
+    if (instance) {
+        // Queued: the dialogs that may follow never run inside the socket's handler.
+        QObject::connect(
+            instance.get(), &SingleInstance::show_requested, &app, [&shown] { bring_forward(shown); },
+            Qt::QueuedConnection);
+        QObject::connect(
+            instance.get(), &SingleInstance::open_requested, &app,
+            [&shown, &waiting](const QStringList& paths) {
+                if (shown != nullptr) {
+                    shown->convert_paths(paths);
+                } else {
+                    waiting << paths;
+                    bring_forward(nullptr);
+                }
+            },
+            Qt::QueuedConnection);
+    }
 
     try {
         const ConfigManager config;
@@ -99,9 +147,17 @@ int run_application(int argc, char** argv) {
 
         MainWindow window;
         shown = &window;
-        window.show();
-        window.raise();
-        window.activateWindow();
+        // In the background (the start at login) only the tray and the banners are there.
+        if (!request.background || !request.paths.isEmpty()) {
+            window.show();
+            window.raise();
+            window.activateWindow();
+        }
+        waiting = request.paths + waiting;
+        if (!waiting.isEmpty()) {
+            QTimer::singleShot(0, &window,
+                               [&window, &waiting] { window.convert_paths(std::exchange(waiting, {})); });
+        }
         const int status = QApplication::exec();
         shown = nullptr;
         return status;

@@ -194,8 +194,7 @@ TEST_F(AutoSwitchTest, OnRunsTheHelperThatConvertsAndOffStopsIt) {
     EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("처리 중…"));
     EXPECT_EQ(ui.auto_switch_label->styleSheet(),
               QStringLiteral("color: #2563EB; font-size: 9pt; font-weight: 700;"));
-    EXPECT_EQ(ui.status_label->text(),
-              QStringLiteral("⏳ 자동 변환을 켜는 중입니다. macOS 권한 알림이 뜨면 그냥 두셔도 됩니다…"));
+    EXPECT_EQ(ui.status_label->text(), QStringLiteral("⏳ 자동 변환을 켜는 중입니다. 잠시만 기다려주세요…"));
     EXPECT_EQ(ui.status_label->styleSheet(),
               QStringLiteral("color: #1E40AF; font-size: 9.75pt; font-weight: 600;"));
     ASSERT_TRUE(on.wait_finished(90s));

@@ -109,7 +109,10 @@ TEST_F(DialogsTest, QuitAsksFirstAndOnlyYesQuits) {
 
     script.then<QMessageBox>([](QMessageBox* box) {
         EXPECT_EQ(box->windowTitle(), QStringLiteral("완전히 종료"));
-        EXPECT_EQ(box->text(), QStringLiteral("정말 앱을 완전히 종료할까요?\n자동 변환도 함께 멈춥니다."));
+        EXPECT_EQ(
+            box->text(),
+            QStringLiteral("정말 앱을 완전히 종료할까요?\n켜 둔 자동 변환은 백그라운드에서 계속되지만, 다시 "
+                           "실행하기 전까지 변환 알림은 표시되지 않아요."));
         EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
         box->button(QMessageBox::No)->click();
     });

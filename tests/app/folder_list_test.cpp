@@ -384,12 +384,10 @@ TEST_F(FolderListTest, RefusedAccessIsExplainedAndTheFolderStillAdded) {
     ASSERT_TRUE(script.wait_finished());
     ASSERT_EQ(script.titles(), (QStringList{QStringLiteral("권한 필요"), QStringLiteral("성공")}));
     EXPECT_EQ(script.boxes()[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(
-        script.boxes()[0].text,
-        QStringLiteral(
-            "선택한 폴더에 접근하려면 권한이 필요합니다.\n\n시스템 설정 > 개인정보 보호 및 보안 > 파일 및 "
-            "폴더에서\n소르바네에 권한을 부여해주세요.\n\n폴더: ") +
-            q(folder));
+    EXPECT_EQ(script.boxes()[0].text, QStringLiteral("선택한 폴더에 접근하려면 권한이 필요합니다.\n\n파일 "
+                                                     "관리자의 폴더 속성에서\n소르바네가 읽고 쓸 수 "
+                                                     "있는지 확인해주세요.\n\n폴더: ") +
+                                          q(folder));
     EXPECT_EQ(config().get_checked_folders(), std::vector<std::string>{folder});
 }
 
@@ -572,7 +570,7 @@ TEST_F(FolderListTest, OpeningShowsTheFolderOrSaysWhyNot) {
     ASSERT_EQ(failing.titles(), QStringList{QStringLiteral("오류")});
     EXPECT_EQ(failing.boxes()[0].icon, QMessageBox::Critical);
     EXPECT_EQ(failing.boxes()[0].text,
-              QStringLiteral("Finder 열기 실패:\n[Errno 2] No such file or directory: 'xdg-open'"));
+              QStringLiteral("파일 관리자 열기 실패:\n[Errno 2] No such file or directory: 'xdg-open'"));
 }
 
 TEST_F(FolderListTest, ContextMenuActsOnTheRowUnderThePointer) {
@@ -596,7 +594,7 @@ TEST_F(FolderListTest, ContextMenuActsOnTheRowUnderThePointer) {
         .choose_menu_entry(QStringLiteral("자동 변환 목록에서 제거"))
         .press(QMessageBox::Yes);
     emit ui.folder_list->customContextMenuRequested(second_row);
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("Finder에서 열기"), QStringLiteral("지금 수동 변환"),
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("파일 관리자에서 열기"), QStringLiteral("지금 수동 변환"),
                                     QStringLiteral("-"), QStringLiteral("자동 변환 목록에서 제거")}));
     EXPECT_EQ(ui.folder_list->currentRow(), 1);
     const std::string second = ui.folders->folders()[1];

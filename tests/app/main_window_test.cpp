@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, FieldsPointAtTheNamedWidgetsWithTheirTexts) {
     EXPECT_EQ(ui.add_button->text(), QStringLiteral("폴더 추가"));
     EXPECT_EQ(ui.add_button->objectName(), QStringLiteral("primaryButton"));
     EXPECT_EQ(ui.remove_button->text(), QStringLiteral("폴더 제거"));
-    EXPECT_EQ(ui.open_button->text(), QStringLiteral("Finder에서 열기"));
+    EXPECT_EQ(ui.open_button->text(), QStringLiteral("파일 관리자에서 열기"));
     EXPECT_EQ(ui.status_label->objectName(), QStringLiteral("statusText"));
     for (QLabel* dot : window->findChildren<QLabel*>(QStringLiteral("toolTileDot"))) {
         EXPECT_EQ(dot->size(), QSize(22, 22));

@@ -2,6 +2,7 @@
 // object's settings, and the branding's version texts and comparison.
 #include "app/startup/branding.h"
 #include "app/startup/resource_paths.h"
+#include "app/startup/start_request.h"
 #include "app/startup/startup.h"
 #include "app/theme/bundled_fonts.h"
 #include "tests/app/support/app_test_support.h"
@@ -84,6 +85,34 @@ TEST(Startup, ConfiguresTheApplicationObject) {
     QMessageBox box;
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("예(&Y)"));
+}
+
+// What a start asks for: relative paths against the folder it started in, "--" before
+// a path that starts with "-", the background start of the login entry.
+TEST(StartRequest, OptionsAndPathsFromTheArguments) {
+    const struct {
+        QStringList arguments;
+        bool background;
+        QStringList paths;
+        QString unknown;
+    } cases[] = {
+        {{"sorvane"}, false, {}, {}},
+        {{"sorvane", "--background"}, true, {}, {}},
+        {{"sorvane", "보고서.txt", "/abs/폴더", "./a b"},
+         false,
+         {"/work/보고서.txt", "/abs/폴더", "/work/./a b"},
+         {}},
+        {{"sorvane", "--", "-파일", "--background"}, false, {"/work/-파일", "/work/--background"}, {}},
+        {{"sorvane", "--bogus", "x"}, false, {"/work/x"}, "--bogus"},
+        {{"sorvane", "-", ""}, false, {"/work/-"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const StartRequest request = StartRequest::parse(c.arguments, QStringLiteral("/work"));
+        EXPECT_EQ(request.background, c.background);
+        EXPECT_EQ(request.paths, c.paths);
+        EXPECT_EQ(request.unknown_option, c.unknown);
+    }
 }
 
 TEST(Branding, VersionLabelAndCopyright) {

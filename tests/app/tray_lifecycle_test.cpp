@@ -1,20 +1,31 @@
 // The tray icon and the window's lifecycle: the icon from the resources, tooltips,
 // show/hide from the icon, close-to-tray with its one-time notice, and quitting.
 #include "app/auto_conversion/auto_conversion_controller.h"
+#include "app/dialogs/settings_dialog.h"
 #include "app/main_window/main_window.h"
 #include "app/main_window/tray_icon.h"
 #include "app/theme/color_scheme.h"
 #include "app/widgets/tray_icon_image.h"
+#include "shared/build_settings.h"
+#include "shared/config_manager.h"
+#include "tests/app/recording_notifications.h"
 #include "tests/app/support/app_test_support.h"
+#include "tests/app/support/modal_script.h"
 #include "tests/app/window_parts.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_files.h"
+#include "tests/support/wait.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace sorvane {
 namespace {
@@ -133,11 +144,18 @@ TEST_F(TrayTest, CloseHidesAndWritesTheOneTimeFlag) {
     EXPECT_TRUE(ui.tray->isVisible());
 }
 
-TEST_F(TrayTest, TheNoticeTellsHowToReopenAndHowToQuit) {
-    const QStringList lines = MainWindow::close_to_tray_notice().split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].contains(QStringLiteral("아이콘")));
-    EXPECT_TRUE(lines[1].contains(QStringLiteral("소르바네 완전히 종료")));
+TEST_F(TrayTest, TheNoticesTellHowToReopenAndHowToQuit) {
+    for (const QString& notice : {MainWindow::close_to_tray_notice(), MainWindow::background_notice()}) {
+        const QStringList lines = notice.split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(lines[1].contains(QStringLiteral("소르바네 완전히 종료")));
+    }
+    // The icon is where this desktop keeps it, not in a menu bar at the top right.
+    EXPECT_EQ(MainWindow::close_to_tray_notice().split(QLatin1Char('\n'))[0],
+              QStringLiteral(
+                  "창을 닫아도 소르바네는 알림 영역에서 계속 실행돼요. 패널의 아이콘을 누르면 언제든 다시 "
+                  "열 수 있어요."));
+    EXPECT_TRUE(MainWindow::background_notice().contains(QStringLiteral("다시 실행하면 창이 열려요")));
 }
 
 TEST_F(TrayTest, QuitHidesTheIconAndEndsTheEventLoopWithTheWindowClosed) {
@@ -156,18 +174,78 @@ TEST_F(TrayTest, QuitHidesTheIconAndEndsTheEventLoopWithTheWindowClosed) {
     EXPECT_TRUE(window->close());  // told to quit, the window no longer goes to the tray
 }
 
-TEST_F(TrayTest, WithoutATrayClosingQuits) {
-    auto window = make_window(false);
+// Without a tray the window closes into the background once told so by a banner, the
+// event loop goes on, and a tray that comes later gets the icon.
+TEST_F(TrayTest, WithoutATrayClosingKeepsRunningAndATrayThatComesLaterGetsTheIcon) {
+    bool tray_there = false;
+    test::RecordedNotifications recorded;
+    AppContext context = test::test_context(home.path(), agent, false);
+    context.tray_available = [&] { return tray_there; };
+    context.notification_routes = recorded.routes();
+    MainWindow window(context);
+    EXPECT_EQ(test::WindowParts(window).tray, nullptr);
+    window.show();
+
+    QTimer::singleShot(0, &window, [&] {
+        EXPECT_FALSE(window.close()); // refused: the window is only hidden
+        window.show();
+        EXPECT_FALSE(window.close());
+        // Still running a while later: nothing asked the loop to end.
+        QTimer::singleShot(300, [&] { QApplication::exit(7); });
+    });
+    EXPECT_EQ(QApplication::exec(), 7);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(notified_flag());
+    ASSERT_EQ(recorded.shown.size(), 1u); // once, not at every close
+    EXPECT_EQ(QString::fromStdString(recorded.shown[0].message), MainWindow::background_notice());
+    EXPECT_EQ(recorded.shown[0].title, "소르바네");
+
+    tray_there = true;
+    ASSERT_TRUE(test::wait_until([&] { return test::WindowParts(window).tray != nullptr; },
+                                 MainWindow::kTrayProbeInterval * 3));
+    const test::WindowParts ui(window);
+    EXPECT_TRUE(ui.tray->isVisible());
+    EXPECT_EQ(ui.tray->toolTip(), QStringLiteral("소르바네 — 비활성"));
+    // From now on the icon toggles the window, as with a tray from the start.
+    emit ui.tray->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window.isVisible());
+}
+
+// The quit box says that automatic conversion goes on, and it does: quitting leaves the
+// switch, the agent's file and the helper's folders as they were.
+TEST_F(TrayTest, QuittingLeavesAutomaticConversionOnAsTheBoxSays) {
+    const std::string folder = home.make_dir("Watched");
+    ConfigManager config(home.path());
+    ASSERT_TRUE(config.add_checked_folder(folder));
+    ASSERT_TRUE(config.set_launch_agent_enabled(true));
+    const std::string plist = home.path() + "/Library/LaunchAgents/" + build::kAgentLabel + ".plist";
+    std::filesystem::create_directories(home.path() + "/Library/LaunchAgents");
+    test::write_text(plist, "<plist/>");
+    agent.status.installed = agent.status.running = agent.status.enabled_in_config = true;
+    auto window = make_window();
     const test::WindowParts ui(*window);
-    EXPECT_EQ(ui.tray, nullptr);
     window->show();
-    QTimer::singleShot(0, window.get(), [&] { EXPECT_TRUE(window->close()); });
+
+    test::ModalScript script;
+    script.then<SettingsDialog>([](SettingsDialog* dialog) {
+        dialog->findChild<QPushButton*>(QStringLiteral("dangerBtn"))->click();
+    });
+    script.then<QMessageBox>([](QMessageBox* box) {
+        EXPECT_TRUE(box->text().contains(QStringLiteral("켜 둔 자동 변환은 백그라운드에서 계속되지만")));
+        box->button(QMessageBox::Yes)->click();
+    });
+    QTimer::singleShot(0, window.get(), [&] { ui.settings_button->click(); });
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [] { QApplication::exit(99); });
     watchdog.start(10000);
     EXPECT_EQ(QApplication::exec(), 0);
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(script.unexpected(), 0);
+    EXPECT_TRUE(ConfigManager(home.path()).is_launch_agent_enabled());
+    EXPECT_EQ(ConfigManager(home.path()).get_checked_folders(), std::vector<std::string>{folder});
+    EXPECT_TRUE(test::exists(plist));
+    EXPECT_TRUE(SettingsDialog::quit_description().contains(
+        QStringLiteral("켜 둔 자동 변환은 백그라운드에서 계속돼요")));
 }
 
 TEST_F(TrayTest, SchemeChangeRebuildsTheTrayIcon) {

@@ -41,7 +41,7 @@ WindowParts::WindowParts(const QWidget& window)
       empty_state(named<QFrame>(window, "emptyStateCard")),
       add_button(button_named(window, QStringLiteral("폴더 추가"))),
       remove_button(button_named(window, QStringLiteral("폴더 제거"))),
-      open_button(button_named(window, QStringLiteral("Finder에서 열기"))),
+      open_button(button_named(window, QStringLiteral("파일 관리자에서 열기"))),
       onboarding_button(button_named(window, QStringLiteral("ℹ"))), settings_button(nullptr),
       convert_tool_button(button_named(window, QStringLiteral("파일 또는 폴더 선택"))),
       scan_tool_button(button_named(window, QStringLiteral("검사 시작"))),

@@ -3,7 +3,7 @@
 // PATH, and the diagnostic lines in the central log. The server's answers arrive
 // through the event loop, so the tests turn it while they wait.
 #include "app/notify/notification_chain.h"
-#include "platform/desktop_alert_sound.h"
+#include "platform/coalesced_alert_sound.h"
 #include "platform/freedesktop_notifications.h"
 #include "platform/osascript_notifier.h"
 #include "tests/notify/notification_server_process.h"
@@ -30,6 +30,16 @@
 
 namespace sorvane {
 namespace {
+
+// The alert sound, counted where it would play.
+class CountedSound : public AlertSound {
+public:
+    explicit CountedSound(std::shared_ptr<int> count) : count_(std::move(count)) {}
+    void play() override { ++*count_; }
+
+private:
+    std::shared_ptr<int> count_;
+};
 
 using namespace std::chrono_literals;
 
@@ -81,9 +91,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "the test needs a session bus";
         write_recorder(bin_.path(), "osascript");
-        write_recorder(bin_.path(), "record-sound");
-        sound_file_ = bin_.path() + "/message.oga";
-        test::write_text(sound_file_, "sound");
         const char* path = std::getenv("PATH");
         ::setenv("PATH", (bin_.path() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
         config_ = std::make_unique<ConfigManager>(home_.path());
@@ -99,7 +106,7 @@ protected:
 
     std::vector<nlohmann::json> server_calls() const { return server_->calls(); }
 
-    NotificationChain make_chain(int timeout_ms = 3000) {
+    NotificationChain make_chain(int timeout_ms = 3000, std::unique_ptr<AlertSound> sound = nullptr) {
         NotificationChain::Routes routes{
             std::make_unique<FreedesktopNotifications>("소르바네", QDBusConnection::sessionBus(), timeout_ms),
             [this](const Announcement& announcement) {
@@ -110,9 +117,7 @@ protected:
                 return tray_result_;
             },
             std::make_unique<OsascriptNotifier>(),
-            std::make_unique<DesktopAlertSound>(
-                std::vector<std::string>{"no-such-player", "record-sound"},
-                std::vector<std::string>{bin_.path() + "/missing.oga", sound_file_}),
+            sound ? std::move(sound) : std::make_unique<CountedSound>(sounds_),
         };
         return NotificationChain(std::move(routes), *config_, NotifyDiagLog(home_.log_path()));
     }
@@ -128,6 +133,10 @@ protected:
         return test::wait_until([&] { return diagnostics().size() >= count; }, 10s);
     }
 
+    bool wait_for_sounds(int count) const {
+        return test::wait_until([&] { return *sounds_ >= count; }, 10s);
+    }
+
     bool wait_for_runs(const std::string& name, size_t count) const {
         return test::wait_until([&] { return runs_of(name) >= count; }, 10s);
     }
@@ -140,7 +149,7 @@ protected:
 
     test::TempHome home_;
     test::TempDir bin_;
-    std::string sound_file_;
+    std::shared_ptr<int> sounds_ = std::make_shared<int>(0); // alert sounds played
     std::unique_ptr<ConfigManager> config_;
     std::unique_ptr<test::NotificationServerProcess> server_;
     RouteResult tray_result_ = RouteResult::unavailable();
@@ -164,8 +173,7 @@ TEST_F(NotificationChainTest, ServerShowsTheBannerAndNothingElseRuns) {
     EXPECT_EQ(calls[0]["expire_timeout"], -1);
     EXPECT_EQ(diagnostics(), std::vector<std::string>{"[notify] native ok: " + kTitle});
     EXPECT_TRUE(tray_seen_.empty());
-    ASSERT_TRUE(wait_for_runs("record-sound", 1));
-    EXPECT_EQ(recorded_runs(bin_.path(), "record-sound")[0], std::vector<std::string>{sound_file_});
+    ASSERT_TRUE(wait_for_sounds(1));
     settle();
     EXPECT_EQ(runs_of("osascript"), 0u);
 }
@@ -216,7 +224,7 @@ TEST_F(NotificationChainTest, AServerWithSoundPlaysItInsteadOfThePlayer) {
     EXPECT_FALSE(calls[1]["hints"].contains("sound-name"));
     EXPECT_EQ(calls[1]["hints"]["suppress-sound"], true);
     settle();
-    EXPECT_EQ(runs_of("record-sound"), 0u);
+    EXPECT_EQ(static_cast<size_t>(*sounds_), 0u);
 }
 
 // A server that takes the calls and never answers holds nothing up: notify() returns
@@ -243,7 +251,7 @@ TEST_F(NotificationChainTest, AServerThatNeverAnswersHoldsNothingUp) {
     EXPECT_TRUE(lines[0].starts_with("[notify] native 경로 실패: org.freedesktop.DBus.Error.NoReply"))
         << lines[0];
     EXPECT_EQ(lines[1], "[notify] qt ok: " + kTitle);
-    EXPECT_TRUE(wait_for_runs("record-sound", 2));
+    EXPECT_TRUE(wait_for_sounds(2));
 }
 
 TEST_F(NotificationChainTest, BodyIsEscapedForServersThatReadMarkup) {
@@ -276,7 +284,7 @@ TEST_F(NotificationChainTest, WithoutServerTheScriptRouteGetsTheEscapedScript) {
         << lines[0];
     EXPECT_EQ(lines[1], "[notify] osascript fallback: " + title);
     EXPECT_EQ(tray_seen_.size(), 1u);
-    EXPECT_TRUE(wait_for_runs("record-sound", 1));
+    EXPECT_TRUE(wait_for_sounds(1));
 }
 
 TEST_F(NotificationChainTest, TrayRouteOutcomes) {
@@ -339,7 +347,7 @@ TEST_F(NotificationChainTest, SoundOncePerNotificationAndNoneWhenSwitchedOff) {
     EXPECT_TRUE(chain.sound_enabled());
     chain.notify(kTitle, kMessage);
     chain.notify(kTitle, kMessage);
-    ASSERT_TRUE(wait_for_runs("record-sound", 2));
+    ASSERT_TRUE(wait_for_sounds(2));
 
     ASSERT_TRUE(chain.set_sound_enabled(false));
     EXPECT_FALSE(config_->load_config()["notification_sound"].get<bool>());
@@ -347,7 +355,7 @@ TEST_F(NotificationChainTest, SoundOncePerNotificationAndNoneWhenSwitchedOff) {
     ASSERT_TRUE(wait_for_diagnostics(3));
     EXPECT_EQ(server_calls().size(), 3u); // the banner still shows
     settle();
-    EXPECT_EQ(runs_of("record-sound"), 2u);
+    EXPECT_EQ(static_cast<size_t>(*sounds_), 2u);
 }
 
 TEST_F(NotificationChainTest, NoBusFailsTheNativeRoute) {
@@ -382,16 +390,34 @@ TEST_F(NotificationChainTest, AuthorizationProblemsAreWrittenAndIgnored) {
     make_chain().request_authorization(); // the desktop server needs no permission
     EXPECT_TRUE(diagnostics().empty());
 
-    NotificationChain::Routes routes{
-        std::make_unique<ScriptedService>(
-            UserNotificationService::Authorization{"no presenter", "no framework"}),
-        {},
-        std::make_unique<OsascriptNotifier>(),
-        std::make_unique<DesktopAlertSound>(std::vector<std::string>{}, std::vector<std::string>{})};
+    NotificationChain::Routes routes{std::make_unique<ScriptedService>(UserNotificationService::Authorization{
+                                         "no presenter", "no framework"}),
+                                     {},
+                                     std::make_unique<OsascriptNotifier>(),
+                                     std::make_unique<CountedSound>(std::make_shared<int>(0))};
     NotificationChain chain(std::move(routes), *config_, NotifyDiagLog(home_.log_path()));
     chain.request_authorization();
     EXPECT_EQ(diagnostics(), (std::vector<std::string>{"[notify] delegate 연결 실패 (무시): no presenter",
                                                        "[notify] 권한 요청 skip: no framework"}));
+}
+
+// Banners that come together (two helper lines in one poll) play the sound once, as
+// the application's own sound does; one that comes later plays again.
+TEST_F(NotificationChainTest, BannersThatComeTogetherPlayOneSound) {
+    start_server();
+    auto now = std::chrono::steady_clock::now();
+    auto chain = make_chain(
+        3000, std::make_unique<CoalescedAlertSound>(std::make_unique<CountedSound>(sounds_),
+                                                    CoalescedAlertSound::kGap, [&] { return now; }));
+    chain.notify(kTitle, kMessage);
+    chain.notify(kTitle, kMessage);
+    ASSERT_TRUE(test::wait_until([&] { return server_calls().size() == 2; }, 10s));
+    ASSERT_TRUE(wait_for_diagnostics(2));
+    settle();
+    EXPECT_EQ(*sounds_, 1);
+    now += CoalescedAlertSound::kGap;
+    chain.notify(kTitle, kMessage);
+    EXPECT_TRUE(wait_for_sounds(2));
 }
 
 } // namespace

@@ -43,8 +43,8 @@ TEST_F(MigrationTest, OldFolderListIsTakenOverWithTheNewLogPathAndUnknownMembers
     EXPECT_EQ(keys, (std::vector<std::string>{"checked_folders", "launch_agent_enabled", "check_interval",
                                               "notification_enabled", "notification_sound", "log_enabled",
                                               "log_file", "onboarding_completed", "folder_add_guide_notified",
-                                              "close_to_tray_notified", "update_check", "monitored_folders",
-                                              "theme"}));
+                                              "close_to_tray_notified", "launch_at_login", "update_check",
+                                              "monitored_folders", "theme"}));
     EXPECT_EQ(take_printed(), std::vector<std::string>{"설정 파일을 이전했습니다: " + support_dir() +
                                                        "/config.json → " + new_config()});
     // The earlier release's files stay where they are.

@@ -33,6 +33,7 @@ TEST_F(ConfigTest, FirstStartCreatesTheFolderAndWritesTheDefaultsExactly) {
                                  "  \"onboarding_completed\": false,\n"
                                  "  \"folder_add_guide_notified\": false,\n"
                                  "  \"close_to_tray_notified\": false,\n"
+                                 "  \"launch_at_login\": null,\n"
                                  "  \"update_check\": {\n"
                                  "    \"enabled\": true,\n"
                                  "    \"last_checked_at\": null,\n"

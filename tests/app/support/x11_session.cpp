@@ -20,8 +20,12 @@ std::string artifacts_dir() {
     return dir;
 }
 
-X11Session::X11Session()
-    : display_script_({std::string(build::kProjectRoot) + "/scripts/virtual_display.sh"}) {
+X11Session::X11Session(Tray tray)
+    : display_script_(
+          tray == Tray::AtStart
+              ? std::vector<std::string>{std::string(build::kProjectRoot) + "/scripts/virtual_display.sh"}
+              : std::vector<std::string>{std::string(build::kProjectRoot) + "/scripts/virtual_display.sh",
+                                         "--no-tray"}) {
     // The script names the display on its first line once the window manager's tray is up.
     ready_ = wait_until(
         [&] { return display_script_.out().find('\n') != std::string::npos || !display_script_.running(); },
@@ -31,6 +35,11 @@ X11Session::X11Session()
     if (ready_) {
         display_ = out.substr(0, out.find('\n'));
     }
+}
+
+bool X11Session::bring_up_tray() {
+    display_script_.send_signal(SIGUSR1);
+    return wait_until([&] { return display_script_.out().find("\ntray\n") != std::string::npos; }, 60s);
 }
 
 X11Session::~X11Session() {

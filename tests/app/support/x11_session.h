@@ -20,12 +20,17 @@ std::string artifacts_dir();
 
 class X11Session {
 public:
-    X11Session();
+    // With the tray from the start, or (Later) a desktop without one until bring_up_tray.
+    enum class Tray { AtStart, Later };
+
+    explicit X11Session(Tray tray = Tray::AtStart);
     ~X11Session(); // ends the display and its window manager
     X11Session(const X11Session&) = delete;
     X11Session& operator=(const X11Session&) = delete;
 
     bool ready() const { return ready_; }
+    // Restarts the window manager with its tray; true once the tray is up.
+    bool bring_up_tray();
     const std::string& display() const { return display_; }
 
     ProcessOptions options(std::vector<std::string> extra = {}) const;
