@@ -40,7 +40,10 @@ for command in sorvane sorvane-agent sorvane-convert sorvane-scan; do
 done
 # The agent tool runs from the installation, in a home of its own.
 home=$(mktemp -d)
-out=$(HOME="$home" PATH=/usr/bin:/bin /usr/bin/sorvane-agent status) || status=1
+# A fresh home has no agent: status 4 ("not installed").
+agent_status=0
+out=$(HOME="$home" PATH=/usr/bin:/bin /usr/bin/sorvane-agent status) || agent_status=$?
+[ "$agent_status" -eq 4 ] || { echo "unexpected status exit: $agent_status"; status=1; }
 echo "$out" | grep -q "스크립트 경로: /usr/lib/sorvane/Sorvane.app/Contents/MacOS/Sorvane-Helper" ||
   { echo "unexpected status: $out"; status=1; }
 rm -rf "$home"

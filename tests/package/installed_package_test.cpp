@@ -141,7 +141,7 @@ TEST_F(InstalledPackage, DesktopFilesPassTheirCheckersAndTheIconIsInTheTheme) {
     EXPECT_EQ(entry.exit_code, 0) << entry.out << entry.err;
     EXPECT_EQ(entry.out, "");
     EXPECT_EQ(desktop_value(desktop, "Icon"), kId);
-    EXPECT_EQ(desktop_value(desktop, "Exec"), "sorvane");
+    EXPECT_EQ(desktop_value(desktop, "Exec"), "sorvane %F");
 
     const std::string metainfo = prefix() + "/share/metainfo/" + kId + ".metainfo.xml";
     const test::ProcessResult appstream = run({"/usr/bin/appstreamcli", "validate", "--no-net", metainfo});
@@ -236,7 +236,7 @@ TEST_F(InstalledPackage, AnAgentToolWithoutTheStandInWritesNothing) {
     fs::copy(bundle(), moved, fs::copy_options::recursive);
     const test::ProcessResult result = run({moved + "/Contents/MacOS/sorvane-agent", "install"});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.out, "Launch Agent 설치 실패: launchctl을 찾을 수 없습니다: '" + home.path() +
+    EXPECT_EQ(result.err, "Launch Agent 설치 실패: launchctl을 찾을 수 없습니다: '" + home.path() +
                               "/Elsewhere/launchd/launchctl'에도 PATH에도 없습니다\n");
     EXPECT_FALSE(test::exists(plist_path()));
     EXPECT_FALSE(test::exists(autostart_path()));

@@ -10,11 +10,8 @@ if ! command -v lintian >/dev/null; then
   exit 1
 fi
 
-# Warnings allowed for now.
-allowed_warnings=(
-  # The programs' manual pages are on their way; until the manual pages land.
-  no-manual-page
-)
+# No warning is allowed.
+allowed_warnings=()
 # Information tags that stay.
 allowed_info=(
   # CPack's strip keeps the compiler's version note; a few hundred bytes per program.
@@ -30,6 +27,9 @@ allowed_info=(
   # its calls has a buffer whose size the compiler knows, so none is replaced by a
   # checked one (Package.Hardening checks the others).
   hardening-no-fortify-functions
+  # The application's compressed resources (icons, fonts) happen to hold letter runs
+  # that lintian's speller reads as misspelt words.
+  spelling-error-in-binary
 )
 
 output=$(lintian --display-info --tag-display-limit 0 "$package" 2>/dev/null)
@@ -42,5 +42,5 @@ while read -r level _ tag _; do
     I:) [[ " ${allowed_info[*]} " == *" $tag "* ]] || { echo "unexplained lintian information: $tag"; status=1; } ;;
   esac
 done <<<"$output"
-[ $status -eq 0 ] && echo "lintian: no error, no warning beyond the allowed ones"
+[ $status -eq 0 ] && echo "lintian: no error, no warning"
 exit $status
