@@ -49,7 +49,8 @@ LogLineReading reading_for_event(const HelperEvent& event) {
         // Only the row changes back; the folder's return is no news worth a banner.
         return {std::nullopt, true};
     case HelperEventKind::Renamed:
-        return {Announcement{"소르바네 변환 완료", std::to_string(event.count) + "개 파일 이름을 변환했습니다.",
+        return {Announcement{"소르바네 변환 완료",
+                             std::to_string(event.count) + "개 파일 이름을 변환했습니다.",
                              NotificationKind::Info, 4000},
                 false};
     case HelperEventKind::RenameFailed:

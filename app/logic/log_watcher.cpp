@@ -88,7 +88,8 @@ class AnnouncementList {
 public:
     void add(std::string_view line) {
         const std::optional<HelperEvent> event = parse_helper_event(line);
-        if (event && (event->kind == HelperEventKind::Renamed || event->kind == HelperEventKind::RenameFailed)) {
+        if (event &&
+            (event->kind == HelperEventKind::Renamed || event->kind == HelperEventKind::RenameFailed)) {
             if (pending_ && pending_->kind == event->kind) {
                 pending_->count += event->count;
             } else {

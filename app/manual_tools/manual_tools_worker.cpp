@@ -12,7 +12,8 @@ namespace sorvane {
 
 ManualToolsWorker::ManualToolsWorker(const std::atomic<bool>& stop) : stop_(stop) {}
 
-converter::ConversionResult ManualToolsWorker::convert_one(const std::string& path, bool folder, bool from_cp949) {
+converter::ConversionResult ManualToolsWorker::convert_one(const std::string& path, bool folder,
+                                                           bool from_cp949) {
     converter::ConversionOptions options;
     options.stop = &stop_;
     options.from_cp949 = from_cp949;

@@ -25,11 +25,12 @@ const std::string kUnit = std::string(build::kAgentLabel) + ".service";
 class FakeSystemctl {
 public:
     FakeSystemctl() : previous_path_(std::getenv("PATH") ? std::getenv("PATH") : "") {
-        write_text(dir_.path() + "/systemctl",
-                   "#!/bin/sh\nd=$(dirname \"$0\")\nshift\necho \"$*\" >>\"$d/calls\"\n"
-                   "[ -f \"$d/$1.hang\" ] && exec sleep 600\n"
-                   "[ -f \"$d/$1.out\" ] && cat \"$d/$1.out\"\n[ -f \"$d/$1.err\" ] && cat \"$d/$1.err\" >&2\n"
-                   "[ -f \"$d/$1.status\" ] && exit \"$(cat \"$d/$1.status\")\"\nexit 0\n");
+        write_text(
+            dir_.path() + "/systemctl",
+            "#!/bin/sh\nd=$(dirname \"$0\")\nshift\necho \"$*\" >>\"$d/calls\"\n"
+            "[ -f \"$d/$1.hang\" ] && exec sleep 600\n"
+            "[ -f \"$d/$1.out\" ] && cat \"$d/$1.out\"\n[ -f \"$d/$1.err\" ] && cat \"$d/$1.err\" >&2\n"
+            "[ -f \"$d/$1.status\" ] && exit \"$(cat \"$d/$1.status\")\"\nexit 0\n");
         std::filesystem::permissions(dir_.path() + "/systemctl", std::filesystem::perms::owner_all);
         ::setenv("PATH", (dir_.path() + ":/usr/bin:/bin").c_str(), 1);
         answer("is-system-running", 0, "running\n");
@@ -94,8 +95,10 @@ TEST_F(SystemdManagerTest, InstallWritesEnablesAndSetsTheFlag) {
     const OperationResult result = manager().install_launch_agent();
     EXPECT_TRUE(result.success) << result.message;
     EXPECT_EQ(result.message, "Launch Agent가 성공적으로 설치되었습니다.");
-    EXPECT_EQ(fake_.calls(), "is-system-running\nstop " + kUnit + "\ndaemon-reload\nenable --now " + kUnit + "\n");
-    EXPECT_NE(read_text(unit_path()).find("\nExecStart=\"" + macos_ + "/Sorvane-Helper\"\n"), std::string::npos);
+    EXPECT_EQ(fake_.calls(),
+              "is-system-running\nstop " + kUnit + "\ndaemon-reload\nenable --now " + kUnit + "\n");
+    EXPECT_NE(read_text(unit_path()).find("\nExecStart=\"" + macos_ + "/Sorvane-Helper\"\n"),
+              std::string::npos);
     EXPECT_TRUE(flag());
     EXPECT_FALSE(test::exists(home_.path() + "/Library/LaunchAgents/" + build::kAgentLabel + ".plist"));
     EXPECT_FALSE(test::exists(home_.path() + "/.config/autostart/" + build::kAgentLabel + ".desktop"));
@@ -127,12 +130,11 @@ TEST_F(SystemdManagerTest, StatusReadsTheUnitFileAndTheManagersState) {
         std::string shown;
         bool running;
     };
-    for (const Case& c : {Case{"ActiveState=active\nMainPID=4242\n", true},
-                          // waiting to start it again after a crash
-                          Case{"MainPID=0\nActiveState=activating\n", true},
-                          Case{"ActiveState=active\nMainPID=0\n", false},
-                          Case{"ActiveState=failed\nMainPID=0\n", false},
-                          Case{"ActiveState=inactive\nMainPID=0\n", false}}) {
+    for (const Case& c :
+         {Case{"ActiveState=active\nMainPID=4242\n", true},
+          // waiting to start it again after a crash
+          Case{"MainPID=0\nActiveState=activating\n", true}, Case{"ActiveState=active\nMainPID=0\n", false},
+          Case{"ActiveState=failed\nMainPID=0\n", false}, Case{"ActiveState=inactive\nMainPID=0\n", false}}) {
         fake_.answer("show", 0, c.shown);
         const LaunchAgentStatus status = manager().get_launch_agent_status();
         EXPECT_EQ(status.running, c.running) << c.shown;

@@ -27,7 +27,8 @@ std::vector<MacName> mac_names() {
         // 李 typed as the KS X 1001 variant U+F9E1, which full NFD would map to U+674E.
         {"Hanja pronunciation variant", "\uf9e1" + nfd("순신 보고서.hwp"), "\uf9e1순신 보고서.hwp"},
         // U+F92C has no CP949 code once mapped to U+90CE.
-        {"variant without a code page code after full NFC", "\uf92c" + nfd("랑 일기.txt"), "\uf92c랑 일기.txt"},
+        {"variant without a code page code after full NFC", "\uf92c" + nfd("랑 일기.txt"),
+         "\uf92c랑 일기.txt"},
         {"ohm sign", "\u2126 " + nfd("저항 측정.csv"), "\u2126 저항 측정.csv"},
         {"not-equal sign", "A\u2260B " + nfd("비교.txt"), "A\u2260B 비교.txt"},
         {"supplement ideograph", "\U0002F800" + nfd("한글 자료"), "\U0002F800한글 자료"},
@@ -61,14 +62,16 @@ TEST(MacNames, TheConverterComposesTheHangulAndKeepsTheRest) {
         write_text(folder + "/" + name.on_disk, name.what);
         expected.push_back(name.fixed);
     }
-    const test::ProcessResult run = test::run_process({test::built_program("sorvane-convert"), folder},
-                                                      test::ProcessOptions{{"HOME=" + home.path()}, "", "", 30s});
+    const test::ProcessResult run =
+        test::run_process({test::built_program("sorvane-convert"), folder},
+                          test::ProcessOptions{{"HOME=" + home.path()}, "", "", 30s});
     EXPECT_EQ(run.exit_code, 0);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(test::list_names(folder), expected);
     // Composed once, the names are final: a second run renames nothing.
-    const test::ProcessResult again = test::run_process({test::built_program("sorvane-convert"), folder},
-                                                        test::ProcessOptions{{"HOME=" + home.path()}, "", "", 30s});
+    const test::ProcessResult again =
+        test::run_process({test::built_program("sorvane-convert"), folder},
+                          test::ProcessOptions{{"HOME=" + home.path()}, "", "", 30s});
     EXPECT_NE(again.out.find("0개 성공, 0개 실패"), std::string::npos) << again.out;
 }
 

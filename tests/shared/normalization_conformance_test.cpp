@@ -44,8 +44,8 @@ TEST(NormalizationConformance, FullFormsOutsideTheKeptRanges) {
     if (!std::filesystem::exists(kConformanceData)) {
         GTEST_SKIP() << kConformanceData << " is missing (Debian package unicode-data)";
     }
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen((std::string("bzcat ") + kConformanceData).c_str(), "r"),
-                                               ::pclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(
+        ::popen((std::string("bzcat ") + kConformanceData).c_str(), "r"), ::pclose);
     ASSERT_NE(pipe, nullptr);
     std::string text;
     char buffer[65536];
