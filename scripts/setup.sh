@@ -26,7 +26,7 @@ test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   imagemagick fonts-noto-color-emoji xdotool
   dbus at-spi2-core lintian
-  systemd util-linux
+  systemd util-linux unzip rsync
   hyperfine convmv time procps python3 openssl unicode-data bzip2 bash-completion
   clang-14 libclang-rt-14-dev llvm-14 clang-format-14
 )
