@@ -16,6 +16,9 @@ const char* tray_area_short();
 // What to do while the agent is switched: "macOS 권한 알림이 뜨면 그냥 두셔도 됩니다…"
 // there, a plain "wait" here (no system asks anything).
 const char* switch_wait_advice();
+// Where a stale login registration is removed, before "기존 등록을 제거한 뒤": the
+// system settings' login items there, the agent tool here.
+const char* login_items_place();
 // How to give the application access to a folder, two lines ending before "%1에" or the
 // folder line: the system settings' path there, the folder's permissions here.
 const char* folder_access_advice();

@@ -18,6 +18,9 @@ const char* tray_area_short() {
 const char* switch_wait_advice() {
     return "macOS 권한 알림이 뜨면 그냥 두셔도 됩니다…";
 }
+const char* login_items_place() {
+    return "시스템 설정 > 일반 > 로그인 항목에서";
+}
 const char* folder_access_advice() {
     return "시스템 설정 > 개인정보 보호 및 보안 > 파일 및 폴더에서\n%1에 권한을 부여해주세요.";
 }

@@ -2,6 +2,7 @@
 
 #include "agent/launch_agent_manager.h"
 #include "app/main_window/user_prompts.h"
+#include "platform/desktop_words.h"
 #include "shared/bundle_layout.h"
 #include "shared/config_manager.h"
 #include "shared/paths.h"
@@ -198,8 +199,8 @@ void AutoConversionController::on_switch_job_finished(bool install, const Operat
         prompts_.show_message(
             Icon::Critical, QStringLiteral("활성화 실패"),
             QStringLiteral("자동 변환을 켜지 못했습니다.\n\n원인: %1\n\n잠시 후 다시 시도하시거나, "
-                           "시스템 설정 > 일반 > 로그인 항목에서\n기존 등록을 제거한 뒤 다시 시도해주세요.")
-                .arg(message));
+                           "%2\n기존 등록을 제거한 뒤 다시 시도해주세요.")
+                .arg(message, QString::fromUtf8(desktop_words::login_items_place())));
     } else if (success) {
         emit switchStateChanged(false);
         prompts_.show_message(Icon::Information, QStringLiteral("알림"),
@@ -259,9 +260,9 @@ void AutoConversionController::handle_restart_failure(const QString& message) {
     prompts_.show_message(
         Icon::Warning, QStringLiteral("자동 변환 중단"),
         QStringLiteral("자동 변환을 다시 시작하지 못했습니다.\n안전을 위해 자동 변환을 꺼두었습니다.\n\n"
-                       "원인: %1\n\n토글을 다시 켜주세요. 반복되면 시스템 설정 > 일반 > 로그인 항목에서\n"
+                       "원인: %1\n\n토글을 다시 켜주세요. 반복되면 %2\n"
                        "기존 등록을 제거한 뒤 재시도해주세요.")
-            .arg(message));
+            .arg(message, QString::fromUtf8(desktop_words::login_items_place())));
 }
 
 } // namespace sorvane

@@ -6,6 +6,7 @@
 #include "app/auto_conversion/auto_conversion_controller.h"
 #include "app/main_window/main_window.h"
 #include "app/widgets/toggle_switch.h"
+#include "platform/desktop_words.h"
 #include "shared/build_settings.h"
 #include "tests/app/script_on_path.h"
 #include "tests/app/support/app_test_support.h"
@@ -243,10 +244,10 @@ TEST_F(AutoSwitchTest, FailedRegistrationLeavesTheSwitchOffAndSaysWhy) {
     ASSERT_EQ(script.titles(), QStringList{QStringLiteral("활성화 실패")});
     EXPECT_EQ(script.boxes()[0].icon, QMessageBox::Critical);
     EXPECT_EQ(script.boxes()[0].text,
-              QStringLiteral(
-                  "자동 변환을 켜지 못했습니다.\n\n원인: Launch Agent 로드 실패: Load failed: 5: "
-                  "Input/output error\n\n\n잠시 후 다시 시도하시거나, 시스템 설정 > 일반 > 로그인 항목에서\n"
-                  "기존 등록을 제거한 뒤 다시 시도해주세요."));
+              QStringLiteral("자동 변환을 켜지 못했습니다.\n\n원인: Launch Agent 로드 실패: Load failed: 5: "
+                             "Input/output error\n\n\n잠시 후 다시 시도하시거나, ") +
+                  QString::fromUtf8(desktop_words::login_items_place()) +
+                  QStringLiteral("\n기존 등록을 제거한 뒤 다시 시도해주세요."));
     EXPECT_FALSE(ui.auto_switch->isChecked());
     EXPECT_FALSE(config().is_launch_agent_enabled());
     EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("OFF"));

@@ -34,8 +34,8 @@ std::string windows_zip(const std::vector<std::string>& names) {
         const auto offset = static_cast<std::uint32_t>(local.size());
         const auto length = static_cast<std::uint16_t>(name.size());
         put32(local, 0x04034b50);
-        for (const std::uint16_t field : {std::uint16_t{10}, std::uint16_t{0}, std::uint16_t{0}, std::uint16_t{0},
-                                          kDosDate}) {
+        for (const std::uint16_t field :
+             {std::uint16_t{10}, std::uint16_t{0}, std::uint16_t{0}, std::uint16_t{0}, kDosDate}) {
             put16(local, field);
         }
         put32(local, 0); // crc of nothing
@@ -53,8 +53,8 @@ std::string windows_zip(const std::vector<std::string>& names) {
         put32(central, 0);
         put32(central, 0);
         put32(central, 0);
-        for (const std::uint16_t field : {length, std::uint16_t{0}, std::uint16_t{0}, std::uint16_t{0},
-                                          std::uint16_t{0}}) {
+        for (const std::uint16_t field :
+             {length, std::uint16_t{0}, std::uint16_t{0}, std::uint16_t{0}, std::uint16_t{0}}) {
             put16(central, field);
         }
         put32(central, name.ends_with('/') ? 0x10 : 0x20);
@@ -83,11 +83,14 @@ TEST(WindowsZip, NamesFromWindowsAreFoundAndConvertedOnRequest) {
     test::write_text(zip, windows_zip({report, folder + "/", folder + "/" + photo}));
     const std::string target = home.make_dir("Downloads");
     const test::ProcessOptions options{{"HOME=" + home.path()}, "", "", 60s};
-    const test::ProcessResult unzipped = test::run_process({"/usr/bin/unzip", "-q", zip, "-d", target}, options);
+    const test::ProcessResult unzipped =
+        test::run_process({"/usr/bin/unzip", "-q", zip, "-d", target}, options);
     ASSERT_EQ(unzipped.exit_code, 0) << unzipped.out << unzipped.err;
     ASSERT_EQ(test::list_names(target), (std::vector<std::string>{report, folder}));
 
-    const auto scan = [&] { return test::run_process({test::built_program("sorvane-scan"), target}, options); };
+    const auto scan = [&] {
+        return test::run_process({test::built_program("sorvane-scan"), target}, options);
+    };
     const test::ProcessResult before = scan();
     EXPECT_EQ(before.exit_code, 1);
     EXPECT_NE(before.out.find("(CP949로 읽으면: 보고서.hwp)"), std::string::npos) << before.out;
