@@ -2,6 +2,7 @@
 
 #include "helper/system_file_filter.h"
 #include "shared/directory_listing.h"
+#include "shared/repository_rules.h"
 #include "shared/unicode_names.h"
 
 #include <algorithm>
@@ -70,17 +71,29 @@ std::unique_ptr<DirectoryNode>* find_child(DirectoryNode* node, std::string_view
     return nullptr;
 }
 
-const DirectoryNode* find_child(const DirectoryNode* node, std::string_view name) {
-    if (node == nullptr) {
-        return nullptr;
-    }
-    for (const auto& child : node->children) {
-        if (child && child->name == name) {
-            return child.get();
+// The subdirectories of a directory's previous state, looked up by name: a listing
+// finds each of its folders' old records in constant time.
+class PreviousChildren {
+public:
+    explicit PreviousChildren(const DirectoryNode* node) {
+        if (node != nullptr) {
+            by_name_.reserve(node->children.size());
+            for (size_t i = 0; i < node->children.size(); ++i) {
+                if (node->children[i]) {
+                    by_name_.emplace(node->children[i]->name, i);
+                }
+            }
         }
     }
-    return nullptr;
-}
+    // The index of the child named `name` in the node's children, or nothing.
+    const size_t* find(std::string_view name) const {
+        auto found = by_name_.find(name);
+        return found == by_name_.end() ? nullptr : &found->second;
+    }
+
+private:
+    std::unordered_map<std::string_view, size_t> by_name_;
+};
 
 } // namespace
 
@@ -117,6 +130,12 @@ FolderTree::Pending FolderTree::list_directory(int fd, DirectoryNode& node, cons
     std::vector<Listed> dirs;
     DirectoryListing::Entry e{};
     while (listing.next(&e)) {
+        if (is_repository_metadata_name(e.name) && is_repository_metadata(fd, e.name)) {
+            // A work tree: its names are the repository's data. Nothing in it is
+            // recorded or entered; its own watch tells when the metadata goes.
+            set_work_tree(node, true);
+            return pending;
+        }
         Listed child{e.name, e.inode, e.type == DT_DIR, false, false, {}};
         if (e.type == DT_LNK || e.type == DT_UNKNOWN) {
             struct stat lst {};
@@ -141,51 +160,97 @@ FolderTree::Pending FolderTree::list_directory(int fd, DirectoryNode& node, cons
     std::erase_if(dirs, [](const Listed& d) { return std::string_view(d.name).ends_with(".app"); });
 
     PreviousNfd before(previous);
-    for (const auto* group : {&files, &dirs}) {
-        for (const Listed& child : *group) {
-            const std::string_view name(child.name);
-            if (!child.have_stat || is_system_file(name)) {
-                continue;
-            }
-            TreeEntry entry;
-            entry.mtime = mtime_of(child.st);
-            entry.name_offset = static_cast<uint32_t>(node.names.size());
-            entry.name_length = static_cast<uint16_t>(name.size());
-            entry.is_nfd = is_hangul_nfd(name);
-            if (entry.is_nfd) {
-                const TreeEntry* old = before.find(name);
-                entry.changed_at = old != nullptr && old->mtime == entry.mtime ? old->changed_at : look;
-                ++node.nfd_count;
-            }
-            node.names.append(name);
-            node.entries.push_back(entry);
+    std::vector<size_t> dir_records(dirs.size(), kNoRecord);
+    auto record = [&](const Listed& child) {
+        const std::string_view name(child.name);
+        if (!child.have_stat || is_system_file(name)) {
+            return kNoRecord;
         }
+        TreeEntry entry;
+        entry.mtime = mtime_of(child.st);
+        entry.name_offset = static_cast<uint32_t>(node.names.size());
+        entry.name_length = static_cast<uint16_t>(name.size());
+        entry.is_nfd = is_hangul_nfd(name);
+        if (entry.is_nfd) {
+            const TreeEntry* old = before.find(name);
+            entry.changed_at = old != nullptr && old->mtime == entry.mtime ? old->changed_at : look;
+            ++node.nfd_count;
+        }
+        node.names.append(name);
+        node.entries.push_back(entry);
+        return node.entries.size() - 1;
+    };
+    for (const Listed& file : files) {
+        record(file);
+    }
+    for (size_t i = 0; i < dirs.size(); ++i) {
+        dir_records[i] = record(dirs[i]);
     }
     node.names.shrink_to_fit();
     node.entries.shrink_to_fit();
     nfd_total_ += node.nfd_count;
 
-    for (const Listed& dir : dirs) {
+    const PreviousChildren kept_children(reuse_from);
+    const PreviousChildren previous_children(previous == reuse_from ? nullptr : previous);
+    for (size_t i = 0; i < dirs.size(); ++i) {
+        const Listed& dir = dirs[i];
         if (dir.is_link) {
             continue;
         }
         const std::string_view name(dir.name);
         const uint64_t inode = dir.have_stat ? dir.st.st_ino : dir.inode;
-        if (auto* kept = find_child(reuse_from, name);
-            kept != nullptr && (*kept)->listed && (*kept)->inode == inode) {
+        const size_t* kept_at = kept_children.find(name);
+        if (kept_at != nullptr) {
+            auto& kept = reuse_from->children[*kept_at];
             // Unchanged below (its own watch would have said otherwise): kept as it is.
-            (*kept)->parent = &node;
-            node.children.push_back(std::move(*kept));
-            continue;
+            // A directory whose watch ended was deleted, whatever its inode number.
+            if (kept && kept->listed && !kept->watch_lost && kept->inode == inode) {
+                kept->parent = &node;
+                if (kept->work_tree) {
+                    keep_record_unmarked(node, dir_records[i]);
+                }
+                node.children.push_back(std::move(kept));
+                continue;
+            }
         }
         auto child = std::make_unique<DirectoryNode>();
         child->name.assign(name);
         child->parent = &node;
-        pending.emplace_back(child.get(), find_child(previous, name));
+        const DirectoryNode* child_previous = nullptr;
+        if (previous == reuse_from) {
+            if (kept_at != nullptr) {
+                child_previous = reuse_from->children[*kept_at].get();
+            }
+        } else if (const size_t* at = previous_children.find(name); at != nullptr) {
+            child_previous = previous->children[*at].get();
+        }
+        pending.push_back({child.get(), child_previous, dir_records[i]});
         node.children.push_back(std::move(child));
     }
     node.children.shrink_to_fit();
     return pending;
+}
+
+void FolderTree::set_work_tree(DirectoryNode& node, bool work_tree) {
+    if (node.work_tree == work_tree) {
+        return;
+    }
+    node.work_tree = work_tree;
+    if (work_tree) {
+        work_trees_.insert(&node);
+    } else {
+        work_trees_.erase(&node);
+    }
+    ++work_trees_version_;
+}
+
+void FolderTree::keep_record_unmarked(DirectoryNode& parent, size_t record) {
+    if (record == kNoRecord || !parent.entries[record].is_nfd) {
+        return;
+    }
+    parent.entries[record].is_nfd = false;
+    --parent.nfd_count;
+    --nfd_total_;
 }
 
 void FolderTree::build(DirectoryChain& chain, DirectoryNode& top, const DirectoryNode* previous,
@@ -205,7 +270,7 @@ void FolderTree::build(DirectoryChain& chain, DirectoryNode& top, const Director
             }
             continue;
         }
-        const auto [child, child_previous] = frame.pending[frame.next++];
+        const auto [child, child_previous, record] = frame.pending[frame.next++];
         chain.push(child->name);
         const int fd = chain.fd();
         if (fd < 0) {
@@ -216,6 +281,9 @@ void FolderTree::build(DirectoryChain& chain, DirectoryNode& top, const Director
         // Watched before it is listed, so that nothing created meanwhile is missed.
         add_watch(*child, fd);
         frames.push_back({list_directory(fd, *child, child_previous, nullptr, look)});
+        if (child->work_tree) {
+            keep_record_unmarked(*child->parent, record);
+        }
     }
 }
 
@@ -260,6 +328,7 @@ void FolderTree::refresh(int root_fd, const std::string& root_path, DirectoryNod
     node->children.clear();
     node->nfd_count = 0;
     node->listed = false;
+    set_work_tree(*node, false);
     build(chain, *node, before.get(), before.get(), look);
     drop(std::move(before));
     refresh_own_record(chain, *node, look);
@@ -290,6 +359,14 @@ void FolderTree::refresh_own_record(DirectoryChain& chain, DirectoryNode& node, 
     for (TreeEntry& entry : parent->entries) {
         if (parent->entry_name(entry) == node.name) {
             const double mtime = mtime_of(st);
+            // A folder that became a work tree, or stopped being one.
+            const bool is_nfd = !node.work_tree && is_hangul_nfd(node.name);
+            if (is_nfd != entry.is_nfd) {
+                entry.is_nfd = is_nfd;
+                parent->nfd_count += is_nfd ? 1 : -1;
+                nfd_total_ += is_nfd ? 1 : -1;
+                entry.changed_at = look;
+            }
             if (entry.is_nfd && entry.mtime != mtime) {
                 entry.changed_at = look;
             }
@@ -348,6 +425,36 @@ void FolderTree::rename_entry(DirectoryNode& node, size_t index, std::string_vie
     }
 }
 
+void FolderTree::forget_watches(const std::vector<int>& watches) {
+    for (int watch : watches) {
+        auto found = by_watch_.find(watch);
+        if (found != by_watch_.end()) {
+            found->second->watch = ChangeSource::kNoWatch;
+            found->second->watch_lost = true;
+            by_watch_.erase(found);
+        }
+    }
+}
+
+std::vector<std::string> FolderTree::work_tree_paths(const std::string& root_path) const {
+    std::vector<std::string> paths;
+    for (const DirectoryNode* node : work_trees_) {
+        std::vector<const DirectoryNode*> up;
+        for (const DirectoryNode* at = node; at->parent != nullptr; at = at->parent) {
+            up.push_back(at);
+        }
+        std::string path = root_path;
+        for (auto it = up.rbegin(); it != up.rend(); ++it) {
+            if (path.empty() || path.back() != '/') {
+                path += '/';
+            }
+            path += (*it)->name;
+        }
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
 void FolderTree::set_source(ChangeSource* source) {
     by_watch_.clear();
     std::vector<DirectoryNode*> stack;
@@ -386,6 +493,9 @@ void FolderTree::drop(std::unique_ptr<DirectoryNode> node) {
             }
         }
         nfd_total_ -= at->nfd_count;
+        if (at->work_tree) {
+            set_work_tree(*at, false);
+        }
         for (auto& child : at->children) {
             if (child) {
                 stack.push_back(std::move(child));

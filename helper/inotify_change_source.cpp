@@ -91,10 +91,16 @@ DirectoryChanges InotifyChangeSource::take_changes() {
             if (mask & IN_Q_OVERFLOW) {
                 changes.overflowed = changes.walk_all = true;
             } else if (mask & IN_IGNORED) {
+                // The watch ended: the directory was deleted (or the watch given back).
+                // Whatever takes its name later is another directory, even with the
+                // same inode number.
                 watches_.erase(event->wd);
+                changes.gone.push_back(event->wd);
             } else if (mask & IN_UNMOUNT) {
                 changes.walk_all = true; // what lies below the mount point now is unknown
-            } else if (mask & (IN_DELETE_SELF | IN_MOVE_SELF)) {
+            } else if (mask & IN_DELETE_SELF) {
+                changes.gone.push_back(event->wd);
+            } else if (mask & IN_MOVE_SELF) {
                 // The parent's watch reports the same change by name; the watched
                 // folder itself is checked by path at every poll.
             } else if ((mask & (IN_MODIFY | IN_CLOSE_WRITE)) && !(mask & IN_ISDIR) && is_system_file(name)) {
@@ -109,6 +115,8 @@ DirectoryChanges InotifyChangeSource::take_changes() {
     own_renames_.clear();
     std::sort(changes.watches.begin(), changes.watches.end());
     changes.watches.erase(std::unique(changes.watches.begin(), changes.watches.end()), changes.watches.end());
+    std::sort(changes.gone.begin(), changes.gone.end());
+    changes.gone.erase(std::unique(changes.gone.begin(), changes.gone.end()), changes.gone.end());
     return changes;
 }
 

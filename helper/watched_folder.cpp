@@ -1,5 +1,6 @@
 #include "helper/watched_folder.h"
 
+#include "shared/log_protocol.h"
 #include "shared/system_error.h"
 
 #include <algorithm>
@@ -40,6 +41,9 @@ FolderAccess WatchedFolder::locate(int* error) {
     struct stat st {};
     const int found = follow_link_ ? ::stat(path_.c_str(), &st) : ::lstat(path_.c_str(), &st);
     if (found != 0 || !S_ISDIR(st.st_mode)) {
+        // Its work trees went with it: when it is back, they are said again.
+        work_trees_said_.clear();
+        work_trees_version_seen_ = UINT64_MAX;
         return FolderAccess::missing;
     }
     const bool same = root_fd_ >= 0 && st.st_dev == root_device_ && st.st_ino == root_inode_;
@@ -138,6 +142,12 @@ void WatchedFolder::update(uint32_t look, std::vector<std::string>* notices) {
         walk_everything(look);
     } else {
         const DirectoryChanges changes = source_->take_changes();
+        tree_.forget_watches(changes.gone);
+        if (tree_.root() != nullptr && tree_.root()->watch_lost) {
+            // The watched folder itself was deleted: whatever holds its path now is
+            // opened afresh by the next look, even with the same inode number.
+            root_device_ = root_inode_ = 0;
+        }
         if (changes.overflowed && !overflow_said_) {
             notices->push_back("변경 알림이 넘쳐 일부를 놓쳤습니다. 폴더 전체를 다시 훑습니다: " + path_);
             overflow_said_ = true;
@@ -152,6 +162,22 @@ void WatchedFolder::update(uint32_t look, std::vector<std::string>* notices) {
     if (tree_.watch_limit_reached() || tree_.watch_failed()) {
         fall_back_to_walking(notices);
     }
+    say_new_work_trees(notices);
+}
+
+void WatchedFolder::say_new_work_trees(std::vector<std::string>* notices) {
+    if (tree_.work_trees_version() == work_trees_version_seen_) {
+        return;
+    }
+    work_trees_version_seen_ = tree_.work_trees_version();
+    const std::vector<std::string> paths = tree_.work_tree_paths(path_);
+    std::set<std::string> now(paths.begin(), paths.end());
+    for (const std::string& path : now) {
+        if (!work_trees_said_.contains(path)) {
+            notices->push_back(repository_skipped_message(path));
+        }
+    }
+    work_trees_said_ = std::move(now);
 }
 
 void WatchedFolder::refresh(const std::vector<DirectoryNode*>& directories, uint32_t look) {
