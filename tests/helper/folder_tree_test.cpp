@@ -1,4 +1,5 @@
 #include "helper/folder_tree.h"
+#include "helper/inotify_change_source.h"
 
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
@@ -6,7 +7,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sorvane {
@@ -109,6 +112,34 @@ TEST_F(FolderTreeTest, ListingAgainMarksOnlyNewAndChangedEntries) {
     tree.rebuild(root_fd(), root_, 3);
     EXPECT_EQ(nfd_entries(tree)["/" + nfd("바뀜.txt")], 2);
     EXPECT_EQ(nfd_entries(tree)["/sub/" + nfd("나중.txt")], 3);
+}
+
+// A folder deleted and made again under its name between two looks is another folder,
+// although ext4 hands it the old inode number at once: it gets a watch of its own, so
+// what is written into it later is seen.
+TEST_F(FolderTreeTest, AFolderDeletedAndMadeAgainIsWatchedAnew) {
+    std::filesystem::create_directories(root_ + "/sub");
+    auto source = InotifyChangeSource::create();
+    FolderTree tree(source.get());
+    tree.rebuild(root_fd(), root_, 1);
+    auto follow = [&](uint32_t look) {
+        const DirectoryChanges changes = source->take_changes();
+        tree.forget_watches(changes.gone);
+        tree.refresh_watched(root_fd(), root_, changes.watches, look);
+    };
+    struct stat before {};
+    ASSERT_EQ(::stat((root_ + "/sub").c_str(), &before), 0);
+    std::filesystem::remove(root_ + "/sub");
+    std::filesystem::create_directory(root_ + "/sub");
+    struct stat after {};
+    ASSERT_EQ(::stat((root_ + "/sub").c_str(), &after), 0);
+    if (after.st_ino != before.st_ino) {
+        std::cout << "note: the file system gave the new folder another inode number\n";
+    }
+    follow(2);
+    write_text(root_ + "/sub/" + nfd("새 폴더 안.txt"), "");
+    follow(3);
+    EXPECT_EQ(nfd_entries(tree), (std::map<std::string, int>{{"/sub/" + nfd("새 폴더 안.txt"), 3}}));
 }
 
 } // namespace

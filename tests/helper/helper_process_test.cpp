@@ -598,6 +598,19 @@ TEST_F(HelperProcess, ChangesToTheTreeAreFollowed) {
          {"Watched/after/inner/새 파일.txt"},
          {"Watched/after/inner/keep.txt"},
          ""},
+        // Deleted and made again between two polls: ext4 gives the new folder the old
+        // inode number at once, yet it is another folder and needs a watch of its own.
+        {"subfolder_deleted_and_made_again_under_its_name",
+         [](const std::string& w, const std::string&) { std::filesystem::create_directories(w + "/sub"); },
+         [](const std::string& w, const std::string&) {
+             std::filesystem::remove(w + "/sub");
+             std::filesystem::create_directory(w + "/sub");
+             std::this_thread::sleep_for(2500ms); // the polls that see the new folder
+             write_text(w + "/sub/" + nfd("바뀐 폴더 안.txt"), "x");
+         },
+         {"Watched/sub/바뀐 폴더 안.txt"},
+         {},
+         ""},
         {"watched_folder_replaced_by_a_link",
          [&](const std::string&, const std::string& o) { make(o + "/" + nfd("바깥 파일.txt")); },
          [](const std::string& w, const std::string& o) {
