@@ -431,6 +431,36 @@ TEST_F(HelperProcess, AHardLinkToTheNfcNameIsAClashNotAnEndlessSuccess) {
     EXPECT_EQ(test::list_names(watched_), (std::vector<std::string>{name, nfc(name)}));
 }
 
+// The per-user limit on inotify instances is shared by every program of the user: the
+// helper takes one for all its folders, one inside another among them.
+TEST_F(HelperProcess, OneNotificationInstanceForAllFolders) {
+    const std::vector<std::string> folders = {watched_, home_.make_dir("Second"), home_.make_dir("Third"),
+                                              watched_ + "/inner"};
+    std::filesystem::create_directories(watched_ + "/inner");
+    for (const auto& folder : folders) {
+        watch(folder);
+    }
+    start();
+    for (const auto& folder : folders) {
+        ASSERT_TRUE(wait_for("폴더 체킹 시작: " + folder));
+    }
+    std::this_thread::sleep_for(1500ms);
+    size_t instances = 0;
+    const std::string fds = "/proc/" + std::to_string(helper_->pid()) + "/fd";
+    for (const auto& fd : std::filesystem::directory_iterator(fds)) {
+        std::error_code ec;
+        instances += std::filesystem::read_symlink(fd.path(), ec).string() == "anon_inode:inotify" ? 1 : 0;
+    }
+    EXPECT_EQ(instances, 1u);
+    for (const auto& folder : folders) {
+        write_text(folder + "/" + nfd("새 파일.txt"), "x");
+    }
+    for (const auto& folder : folders) {
+        EXPECT_TRUE(test::wait_until([&] { return entry_exists(folder + "/" + nfc("새 파일.txt")); }, 15s))
+            << folder;
+    }
+}
+
 // git with a fixed identity in `dir`; its standard output.
 std::string git(const std::string& dir, const std::vector<std::string>& args) {
     std::vector<std::string> argv = {
