@@ -109,6 +109,7 @@ void FolderTree::add_watch(DirectoryNode& node, int fd) {
     const int watch = source_->watch(fd);
     if (watch >= 0) {
         node.watch = watch;
+        node.watch_lost = false;
         by_watch_[watch] = &node;
     } else if (watch == ChangeSource::kLimitReached) {
         watch_limit_reached_ = true;
@@ -119,7 +120,7 @@ void FolderTree::add_watch(DirectoryNode& node, int fd) {
 }
 
 FolderTree::Pending FolderTree::list_directory(int fd, DirectoryNode& node, const DirectoryNode* previous,
-                                               DirectoryNode* reuse_from, uint32_t look) {
+                                               DirectoryNode* reuse_from, uint32_t look, bool verify) {
     Pending pending;
     DirectoryListing listing;
     if (listing.read(fd) != 0) {
@@ -202,11 +203,14 @@ FolderTree::Pending FolderTree::list_directory(int fd, DirectoryNode& node, cons
         const size_t* kept_at = kept_children.find(name);
         if (kept_at != nullptr) {
             auto& kept = reuse_from->children[*kept_at];
-            // Unchanged below (its own watch would have said otherwise): kept as it is.
-            // A directory whose watch ended was deleted, whatever its inode number.
+            // Unchanged below (its own watch would have said otherwise): kept as it is,
+            // or, when everything is verified, listed again in place. A directory whose
+            // watch ended was deleted, whatever its inode number.
             if (kept && kept->listed && !kept->watch_lost && kept->inode == inode) {
                 kept->parent = &node;
-                if (kept->work_tree) {
+                if (verify) {
+                    pending.push_back({kept.get(), nullptr, dir_records[i], true});
+                } else if (kept->work_tree) {
                     keep_record_unmarked(node, dir_records[i]);
                 }
                 node.children.push_back(std::move(kept));
@@ -224,7 +228,7 @@ FolderTree::Pending FolderTree::list_directory(int fd, DirectoryNode& node, cons
         } else if (const size_t* at = previous_children.find(name); at != nullptr) {
             child_previous = previous->children[*at].get();
         }
-        pending.push_back({child.get(), child_previous, dir_records[i]});
+        pending.push_back({child.get(), child_previous, dir_records[i], false});
         node.children.push_back(std::move(child));
     }
     node.children.shrink_to_fit();
@@ -253,52 +257,90 @@ void FolderTree::keep_record_unmarked(DirectoryNode& parent, size_t record) {
     --nfd_total_;
 }
 
+std::unique_ptr<DirectoryNode> FolderTree::take_contents(DirectoryNode& node) {
+    auto before = std::make_unique<DirectoryNode>();
+    before->names = std::move(node.names);
+    before->entries = std::move(node.entries);
+    before->children = std::move(node.children);
+    before->nfd_count = node.nfd_count;
+    node.names.clear();
+    node.entries.clear();
+    node.children.clear();
+    node.nfd_count = 0;
+    node.listed = false;
+    set_work_tree(node, false);
+    return before;
+}
+
 void FolderTree::build(DirectoryChain& chain, DirectoryNode& top, const DirectoryNode* previous,
-                       DirectoryNode* reuse_from, uint32_t look) {
+                       DirectoryNode* reuse_from, uint32_t look, bool verify) {
     struct Frame {
         Pending pending;
         size_t next = 0;
+        // The old contents of a directory listed again in place: what its listing
+        // compares with, kept until everything below it is done.
+        std::unique_ptr<DirectoryNode> before;
     };
     std::vector<Frame> frames;
-    frames.push_back({list_directory(chain.fd(), top, previous, reuse_from, look)});
+    frames.push_back({list_directory(chain.fd(), top, previous, reuse_from, look, verify), 0, nullptr});
     while (!frames.empty()) {
         Frame& frame = frames.back();
         if (frame.next == frame.pending.size()) {
+            drop(std::move(frame.before));
             frames.pop_back();
             if (!frames.empty()) {
                 chain.pop();
             }
             continue;
         }
-        const auto [child, child_previous, record] = frame.pending[frame.next++];
-        chain.push(child->name);
+        const PendingChild item = frame.pending[frame.next++];
+        DirectoryNode* child = item.child;
+        // A directory listed again in place must still be the one it was.
+        chain.push(child->name, item.in_place ? child->inode : 0);
         const int fd = chain.fd();
         if (fd < 0) {
             chain.pop(); // gone or replaced since the listing: nothing to enter
+            if (item.in_place) {
+                drop(take_contents(*child));
+            }
             continue;
         }
         child->inode = chain.inode();
         // Watched before it is listed, so that nothing created meanwhile is missed.
-        add_watch(*child, fd);
-        frames.push_back({list_directory(fd, *child, child_previous, nullptr, look)});
+        if (!item.in_place || child->watch < 0) {
+            add_watch(*child, fd);
+        }
+        std::unique_ptr<DirectoryNode> before;
+        if (item.in_place) {
+            before = take_contents(*child);
+        }
+        const DirectoryNode* compare_with = item.in_place ? before.get() : item.previous;
+        Pending below = list_directory(fd, *child, compare_with, before.get(), look, verify);
+        frames.push_back({std::move(below), 0, std::move(before)});
         if (child->work_tree) {
-            keep_record_unmarked(*child->parent, record);
+            keep_record_unmarked(*child->parent, item.record);
         }
     }
 }
 
 void FolderTree::rebuild(int root_fd, const std::string& root_path, uint32_t look) {
+    // Compared and updated in place: directories still there keep their records and
+    // watches, and only one directory's old listing per level is held meanwhile.
     DirectoryChain chain;
     chain.reset(root_fd, root_path);
-    auto fresh = std::make_unique<DirectoryNode>();
-    if (chain.fd() >= 0) {
-        fresh->inode = chain.inode();
-        add_watch(*fresh, root_fd);
-        build(chain, *fresh, root_.get(), nullptr, look);
+    if (!root_) {
+        root_ = std::make_unique<DirectoryNode>();
     }
-    std::unique_ptr<DirectoryNode> old = std::move(root_);
-    root_ = std::move(fresh);
-    drop(std::move(old));
+    std::unique_ptr<DirectoryNode> before = take_contents(*root_);
+    if (chain.fd() >= 0) {
+        root_->inode = chain.inode();
+        root_->watch_lost = false; // the folder at the path is the one opened now
+        if (root_->watch < 0) {
+            add_watch(*root_, root_fd);
+        }
+        build(chain, *root_, before.get(), before.get(), look, /*verify=*/true);
+    }
+    drop(std::move(before));
 }
 
 void FolderTree::enter_chain(DirectoryChain& chain, const DirectoryNode& node) {
@@ -318,18 +360,8 @@ void FolderTree::refresh(int root_fd, const std::string& root_path, DirectoryNod
     if (chain.fd() < 0) {
         return; // moved or replaced: its parent lists that change
     }
-    auto before = std::make_unique<DirectoryNode>();
-    before->names = std::move(node->names);
-    before->entries = std::move(node->entries);
-    before->children = std::move(node->children);
-    before->nfd_count = node->nfd_count;
-    node->names.clear();
-    node->entries.clear();
-    node->children.clear();
-    node->nfd_count = 0;
-    node->listed = false;
-    set_work_tree(*node, false);
-    build(chain, *node, before.get(), before.get(), look);
+    std::unique_ptr<DirectoryNode> before = take_contents(*node);
+    build(chain, *node, before.get(), before.get(), look, /*verify=*/false);
     drop(std::move(before));
     refresh_own_record(chain, *node, look);
 }

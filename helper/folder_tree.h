@@ -58,8 +58,9 @@ public:
     FolderTree& operator=(const FolderTree&) = delete;
     ~FolderTree();
 
-    // Walks the whole tree below the open folder again. NFD entries whose path or
-    // modification time the previous state did not have are marked changed at `look`.
+    // Walks the whole tree below the open folder again, comparing and updating it in
+    // place. NFD entries whose path or modification time the previous state did not
+    // have are marked changed at `look`.
     void rebuild(int root_fd, const std::string& root_path, uint32_t look);
     // Lists again the directories with these watches, each with its own record in its
     // parent; new folders found there are walked completely.
@@ -103,13 +104,17 @@ private:
         DirectoryNode* child;
         const DirectoryNode* previous;
         size_t record; // the child's record in its parent, or kNoRecord
+        bool in_place; // a kept directory to be listed again (everything is verified)
     };
     static constexpr size_t kNoRecord = static_cast<size_t>(-1);
     using Pending = std::vector<PendingChild>;
+    // `verify`: directories kept from `reuse_from` are listed again too.
     void build(DirectoryChain& chain, DirectoryNode& top, const DirectoryNode* previous,
-               DirectoryNode* reuse_from, uint32_t look);
+               DirectoryNode* reuse_from, uint32_t look, bool verify);
     Pending list_directory(int fd, DirectoryNode& node, const DirectoryNode* previous,
-                           DirectoryNode* reuse_from, uint32_t look);
+                           DirectoryNode* reuse_from, uint32_t look, bool verify);
+    // Moves the node's names, records and children out, to be compared with.
+    std::unique_ptr<DirectoryNode> take_contents(DirectoryNode& node);
     void drop(std::unique_ptr<DirectoryNode> node);
     void add_watch(DirectoryNode& node, int fd);
     void refresh_own_record(DirectoryChain& chain, DirectoryNode& node, uint32_t look);

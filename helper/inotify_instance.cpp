@@ -105,7 +105,8 @@ void InotifyInstance::read_all() {
                     queue.events.clear();
                     continue;
                 }
-                queue.events.push_back({event->wd, event->mask, event->len > 0 ? std::string(event->name) : ""});
+                queue.events.push_back(
+                    {event->wd, event->mask, event->len > 0 ? std::string(event->name) : ""});
             }
             if (event->mask & IN_IGNORED) {
                 holders_.erase(found); // the kernel ended the watch

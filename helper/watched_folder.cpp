@@ -1,11 +1,13 @@
 #include "helper/watched_folder.h"
 
+#include "helper/idle_io_priority.h"
 #include "shared/log_protocol.h"
 #include "shared/system_error.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,7 +130,11 @@ void WatchedFolder::fall_back_to_walking(std::vector<std::string>* notices) {
     source_ = std::move(walking);
 }
 
-void WatchedFolder::walk_everything(uint32_t look) {
+void WatchedFolder::walk_everything(uint32_t look, bool verification) {
+    std::optional<IdleIoPriority> idle;
+    if (verification) {
+        idle.emplace(); // nothing was reported: it may take its time
+    }
     tree_.rebuild(root_fd_, path_, look);
     last_full_walk_ = std::chrono::steady_clock::now();
     walk_pending_ = false;
@@ -139,7 +145,7 @@ void WatchedFolder::update(uint32_t look, std::vector<std::string>* notices) {
         open_source(notices);
     }
     if (walk_pending_) {
-        walk_everything(look);
+        walk_everything(look, false);
     } else {
         const DirectoryChanges changes = source_->take_changes();
         tree_.forget_watches(changes.gone);
@@ -152,9 +158,10 @@ void WatchedFolder::update(uint32_t look, std::vector<std::string>* notices) {
             notices->push_back("변경 알림이 넘쳐 일부를 놓쳤습니다. 폴더 전체를 다시 훑습니다: " + path_);
             overflow_said_ = true;
         }
-        if (changes.walk_all ||
-            std::chrono::steady_clock::now() - last_full_walk_ >= kVerificationWalkInterval) {
-            walk_everything(look);
+        if (changes.walk_all) {
+            walk_everything(look, false);
+        } else if (std::chrono::steady_clock::now() - last_full_walk_ >= kVerificationWalkInterval) {
+            walk_everything(look, true);
         } else if (!changes.watches.empty()) {
             tree_.refresh_watched(root_fd_, path_, changes.watches, look);
         }

@@ -56,7 +56,8 @@ public:
 
 private:
     void open_source(std::vector<std::string>* notices);
-    void walk_everything(uint32_t look);
+    // `verification`: nothing asked for it but the interval; walked at idle I/O priority.
+    void walk_everything(uint32_t look, bool verification);
     void fall_back_to_walking(std::vector<std::string>* notices);
     // Says each work tree the tree holds once, again after it was gone.
     void say_new_work_trees(std::vector<std::string>* notices);

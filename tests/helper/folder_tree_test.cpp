@@ -142,5 +142,44 @@ TEST_F(FolderTreeTest, AFolderDeletedAndMadeAgainIsWatchedAnew) {
     EXPECT_EQ(nfd_entries(tree), (std::map<std::string, int>{{"/sub/" + nfd("새 폴더 안.txt"), 3}}));
 }
 
+// The verification walk compares and updates in place: a directory that is still there
+// stays the same record (and keeps its watch), one that went is dropped, a new one added.
+TEST_F(FolderTreeTest, AFullWalkUpdatesTheTreeInPlace) {
+    std::filesystem::create_directories(root_ + "/stays/inner");
+    std::filesystem::create_directories(root_ + "/goes");
+    write_text(root_ + "/stays/inner/" + nfd("안.txt"), "");
+    write_text(root_ + "/goes/" + nfd("사라질.txt"), "");
+    FolderTree tree;
+    tree.rebuild(root_fd(), root_, 1);
+    ASSERT_EQ(tree.nfd_total(), 2u);
+    auto child = [](const DirectoryNode* node, const std::string& name) -> const DirectoryNode* {
+        for (const auto& c : node->children) {
+            if (c->name == name) {
+                return c.get();
+            }
+        }
+        return nullptr;
+    };
+    const DirectoryNode* stays = child(tree.root(), "stays");
+    const DirectoryNode* inner = child(stays, "inner");
+    ASSERT_NE(inner, nullptr);
+
+    std::filesystem::remove_all(root_ + "/goes");
+    std::filesystem::create_directories(root_ + "/new");
+    write_text(root_ + "/new/" + nfd("새.txt"), "");
+    write_text(root_ + "/stays/inner/" + nfd("또.txt"), "");
+    tree.rebuild(root_fd(), root_, 2);
+    EXPECT_EQ(child(tree.root(), "stays"), stays);
+    EXPECT_EQ(child(stays, "inner"), inner);
+    EXPECT_EQ(child(tree.root(), "goes"), nullptr);
+    const std::map<std::string, int> expected = {
+        {"/new/" + nfd("새.txt"), 2},
+        {"/stays/inner/" + nfd("안.txt"), 1},
+        {"/stays/inner/" + nfd("또.txt"), 2},
+    };
+    EXPECT_EQ(nfd_entries(tree), expected);
+    EXPECT_EQ(tree.nfd_total(), 3u);
+}
+
 } // namespace
 } // namespace sorvane
