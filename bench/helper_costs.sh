@@ -9,14 +9,14 @@
 #   wide   a watched folder holding WIDE subfolders (each run on its own tree), one file
 #          in it touched twice a second: the helper's CPU per second over
 #          SECONDS_PER_RUN, after its first pass
-#   churn  CHURN decomposed names made in a watched folder, seen by the helper (its
-#          "still being written" line for each), then removed before they settle;
+#   churn  CHURN decomposed names made in a watched folder, seen by the helper (it has
+#          logged them, to /dev/null, and gone quiet), then removed before they settle;
 #          ROUNDS times: the helper's resident memory (VmRSS) after each round
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 other=${1:-}
-wide_sizes=${WIDE:-40000 80000}
+wide_sizes=${WIDE-40000 80000}
 churn=${CHURN:-40000}
 rounds=${ROUNDS:-3}
 run_seconds=${SECONDS_PER_RUN:-20}
@@ -66,22 +66,31 @@ for i in range(count):
     open(os.path.join(folder, name), "w").close()
 PY
 }
-waiting_lines() { grep -c "대기 중 (쓰기 중인 파일)" "$log" 2>/dev/null || true; }
+# Waits until the helper's CPU time stands still for two seconds (its poll is over).
+wait_quiet() {
+  local before after=-1
+  while :; do
+    before=$(cpu_ticks "$pid")
+    sleep 2
+    after=$(cpu_ticks "$pid")
+    [ "$after" -eq "$before" ] && return
+  done
+}
 
 for program in "$helper" ${other:+"$other"}; do
   rm -rf "$tree"
   mkdir -p "$tree"
-  write_config ""
-  rm -f "$log"
+  write_config /dev/null
   start_helper "$program"
   sleep 3
   line="churn of $churn names: $program: VmRSS $(( $(status_kib "$pid" VmRSS) / 1024 )) MiB at start"
   for round in $(seq 1 "$rounds"); do
     make_names "$round"
-    want=$((churn * round))
-    while [ "$(waiting_lines)" -lt "$want" ]; do sleep 0.5; done
+    sleep 1
+    wait_quiet
     find "$tree" -name '*.txt' -delete
-    sleep 3 # polls that find them gone
+    sleep 1
+    wait_quiet # the polls that find them gone
     line="$line, $(( $(status_kib "$pid" VmRSS) / 1024 )) MiB after round $round"
   done
   stop_helper

@@ -2,6 +2,7 @@
 #include "helper/file_conversion.h"
 
 #include "helper/folder_checker.h"
+#include "helper/free_memory.h"
 
 #include "shared/entry_rename.h"
 #include "shared/paths.h"
@@ -43,7 +44,8 @@ int64_t nanoseconds(const struct timespec& t) {
 
 // Keys of a sorted set or map below `prefix` that `met` does not hold are erased.
 template <typename Sorted>
-void erase_not_met(Sorted& sorted, const std::string& prefix, const std::unordered_set<std::string>& met) {
+size_t erase_not_met(Sorted& sorted, const std::string& prefix, const std::unordered_set<std::string>& met) {
+    size_t erased = 0;
     for (auto it = sorted.lower_bound(prefix); it != sorted.end();) {
         const std::string* key;
         if constexpr (std::is_same_v<typename Sorted::key_type, typename Sorted::value_type>) {
@@ -54,8 +56,14 @@ void erase_not_met(Sorted& sorted, const std::string& prefix, const std::unorder
         if (!key->starts_with(prefix)) {
             break;
         }
-        it = met.contains(*key) ? std::next(it) : sorted.erase(it);
+        if (met.contains(*key)) {
+            ++it;
+        } else {
+            it = sorted.erase(it);
+            ++erased;
+        }
     }
+    return erased;
 }
 
 // Entries kept under a path follow a folder renamed to `new_path`.
@@ -229,11 +237,20 @@ bool FolderChecker::say_attempt(const std::string& path, const std::string& line
 
 void FolderChecker::forget_entries_not_met(const std::string& folder_path,
                                            const std::unordered_set<std::string>& met) {
+    // Many entries forgotten at once (a large copy removed before it settled): the
+    // memory they and the poll that met them took goes back to the system.
+    constexpr size_t kManyForgotten = 1024;
     const std::string prefix = folder_path.ends_with('/') ? folder_path : folder_path + "/";
-    std::lock_guard guard(lock_);
-    erase_not_met(last_sizes_, prefix, met);
-    erase_not_met(attempt_notes_, prefix, met);
-    erase_not_met(awaiting_report_, prefix, met);
+    size_t forgotten = 0;
+    {
+        std::lock_guard guard(lock_);
+        forgotten += erase_not_met(last_sizes_, prefix, met);
+        forgotten += erase_not_met(attempt_notes_, prefix, met);
+        forgotten += erase_not_met(awaiting_report_, prefix, met);
+    }
+    if (forgotten >= kManyForgotten) {
+        give_back_free_memory();
+    }
 }
 
 } // namespace sorvane
