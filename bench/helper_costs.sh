@@ -9,9 +9,12 @@
 #   wide   a watched folder holding WIDE subfolders (each run on its own tree), one file
 #          in it touched twice a second: the helper's CPU per second over
 #          SECONDS_PER_RUN, after its first pass
-#   churn  CHURN decomposed names made in a watched folder, seen by the helper (it has
-#          logged them, to /dev/null, and gone quiet), then removed before they settle;
-#          ROUNDS times: the helper's resident memory (VmRSS) after each round
+#   churn  CHURN decomposed names made in a watched folder (a minute old), seen once by
+#          the helper (polling every 5 seconds, log to /dev/null: it recorded their
+#          sizes for the stability rule), then removed before its next look renames them;
+#          ROUNDS times: the helper's heap in use after each round (glibc's
+#          malloc_stats, called through gdb when it is installed) and its resident
+#          memory (VmRSS, which also holds memory freed but not given back)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -59,39 +62,50 @@ done
 
 make_names() { # $1 = round
   python3 - "$tree" "$churn" "$1" <<'PY'
-import os, sys, unicodedata
+import os, sys, time, unicodedata
 folder, count, round_ = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+old = time.time() - 60  # old enough for the stability rule to record their sizes
 for i in range(count):
-    name = unicodedata.normalize("NFD", "오고 가는 이름 %s-%06d.txt" % (round_, i))
-    open(os.path.join(folder, name), "w").close()
+    path = os.path.join(folder, unicodedata.normalize("NFD", "오고 가는 이름 %s-%06d.txt" % (round_, i)))
+    open(path, "w").close()
+    os.utime(path, (old, old))
 PY
 }
-# Waits until the helper's CPU time stands still for two seconds (its poll is over).
-wait_quiet() {
-  local before after=-1
+# Bytes of heap the helper has in use (its allocator's total), or "?" without gdb.
+heap_in_use() {
+  command -v gdb >/dev/null || { echo "?"; return; }
+  gdb -p "$pid" -batch -ex 'call (void)malloc_stats()' >/dev/null 2>&1 || true
+  tail -4 "$work/helper.out" | awk '/in use bytes/ { printf "%.1f", $5 / 1048576 }'
+}
+memory() { echo "heap $(heap_in_use) MiB, VmRSS $(( $(status_kib "$pid" VmRSS) / 1024 )) MiB"; }
+
+# Waits until the helper has made one look (its CPU time moved, then stood still for a
+# second). Polls are 5 seconds apart here, so the next look is still to come.
+wait_for_one_look() {
+  local start now
+  start=$(cpu_ticks "$pid")
+  while [ "$(cpu_ticks "$pid")" -eq "$start" ]; do sleep 0.2; done
   while :; do
-    before=$(cpu_ticks "$pid")
-    sleep 2
-    after=$(cpu_ticks "$pid")
-    [ "$after" -eq "$before" ] && return
+    now=$(cpu_ticks "$pid")
+    sleep 1
+    [ "$(cpu_ticks "$pid")" -eq "$now" ] && return
   done
 }
 
 for program in "$helper" ${other:+"$other"}; do
   rm -rf "$tree"
   mkdir -p "$tree"
-  write_config /dev/null
+  mkdir -p "$config_dir"
+  printf '{"checked_folders": ["%s"], "log_file": "/dev/null", "check_interval": 5}' "$tree" >"$config_dir/config.json"
   start_helper "$program"
   sleep 3
-  line="churn of $churn names: $program: VmRSS $(( $(status_kib "$pid" VmRSS) / 1024 )) MiB at start"
+  line="churn of $churn names: $program: $(memory) at start"
   for round in $(seq 1 "$rounds"); do
     make_names "$round"
-    sleep 1
-    wait_quiet
+    wait_for_one_look # the names seen, their sizes recorded, none renamed yet
     find "$tree" -name '*.txt' -delete
-    sleep 1
-    wait_quiet # the polls that find them gone
-    line="$line, $(( $(status_kib "$pid" VmRSS) / 1024 )) MiB after round $round"
+    wait_for_one_look # the look that finds them gone
+    line="$line; $(memory) after round $round"
   done
   stop_helper
   echo "$line"
