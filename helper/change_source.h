@@ -16,6 +16,7 @@ struct DirectoryChanges {
     bool walk_all = false;    // nothing can be said: walk the whole tree
     bool overflowed = false;  // notifications were lost (also sets walk_all)
     std::vector<int> watches; // watches whose directories may have changed
+    std::vector<int> gone;    // watches that ended: their directories were deleted
 };
 
 // Why a source walks instead of being told about changes.
@@ -55,7 +56,7 @@ public:
         : reason_(reason), detail_(std::move(detail)) {}
     int watch(int) override { return kNoWatch; }
     void unwatch(int) override {}
-    DirectoryChanges take_changes() override { return {true, false, {}}; }
+    DirectoryChanges take_changes() override { return {true, false, {}, {}}; }
     void expect_own_rename(int, std::string_view, std::string_view) override {}
     const WalkReason* walk_reason() const override { return &reason_; }
     std::string walk_detail() const override { return detail_; }

@@ -2,6 +2,7 @@
 #include "helper/file_conversion.h"
 
 #include "helper/folder_checker.h"
+#include "helper/free_memory.h"
 
 #include "shared/entry_rename.h"
 #include "shared/paths.h"
@@ -10,7 +11,9 @@
 
 #include <charconv>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace sorvane {
@@ -33,6 +36,45 @@ std::string format_seconds(double seconds) {
         text += ".0";
     }
     return text;
+}
+
+int64_t nanoseconds(const struct timespec& t) {
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Keys of a sorted set or map below `prefix` that `met` does not hold are erased.
+template <typename Sorted>
+size_t erase_not_met(Sorted& sorted, const std::string& prefix, const std::unordered_set<std::string>& met) {
+    size_t erased = 0;
+    for (auto it = sorted.lower_bound(prefix); it != sorted.end();) {
+        const std::string* key;
+        if constexpr (std::is_same_v<typename Sorted::key_type, typename Sorted::value_type>) {
+            key = &*it;
+        } else {
+            key = &it->first;
+        }
+        if (!key->starts_with(prefix)) {
+            break;
+        }
+        if (met.contains(*key)) {
+            ++it;
+        } else {
+            it = sorted.erase(it);
+            ++erased;
+        }
+    }
+    return erased;
+}
+
+// Entries kept under a path follow a folder renamed to `new_path`.
+template <typename Map> void move_below(Map& map, const std::string& path, const std::string& new_path) {
+    map.erase(path);
+    const std::string old_prefix = path + "/";
+    auto it = map.lower_bound(old_prefix);
+    while (it != map.end() && it->first.starts_with(old_prefix)) {
+        map[new_path + it->first.substr(path.size())] = std::move(it->second);
+        it = map.erase(it);
+    }
 }
 
 ConversionResult outcome_only(ConversionOutcome outcome) {
@@ -134,14 +176,20 @@ ConversionResult FolderChecker::convert_entry(int directory_fd, const std::strin
     switch (rename_entry_no_replace_at(directory_fd, filename.c_str(), nfc_name.c_str(), &error)) {
     case RenameOutcome::TargetExists: {
         // Another entry holds the name: never replaced.
-        log_message("파일명 충돌로 변환 건너뜀: " + filename + " -> " + nfc_name);
+        const std::string line = "파일명 충돌로 변환 건너뜀: " + filename + " -> " + nfc_name;
+        if (say_attempt(path, line, directory_fd, filename, nfc_name)) {
+            log_message(line);
+        }
         ConversionResult taken = outcome_only(ConversionOutcome::NameTaken);
         taken.nfc_name = nfc_name;
         return taken;
     }
     case RenameOutcome::Failed: {
         const std::string message = errno_message(error, path, new_path);
-        log_message("파일 변환 실패 " + filename + ": " + message);
+        const std::string line = "파일 변환 실패 " + filename + ": " + message;
+        if (say_attempt(path, line, directory_fd, filename, nfc_name)) {
+            log_message(line);
+        }
         ConversionResult failed = outcome_only(ConversionOutcome::RenameFailed);
         failed.system_error = message;
         return failed;
@@ -151,16 +199,58 @@ ConversionResult FolderChecker::convert_entry(int directory_fd, const std::strin
     }
     {
         std::lock_guard guard(lock_);
-        last_sizes_.erase(path);
-        // Sizes recorded below a renamed folder follow it to its new path.
-        const std::string old_prefix = path + "/";
-        auto it = last_sizes_.lower_bound(old_prefix);
-        while (it != last_sizes_.end() && it->first.starts_with(old_prefix)) {
-            last_sizes_[new_path + it->first.substr(path.size())] = it->second;
-            it = last_sizes_.erase(it);
-        }
+        // What is kept below a renamed folder follows it to its new path.
+        move_below(last_sizes_, path, new_path);
+        move_below(attempt_notes_, path, new_path);
     }
     return outcome_only(ConversionOutcome::Renamed);
+}
+
+bool FolderChecker::say_attempt(const std::string& path, const std::string& line, int directory_fd,
+                                const std::string& filename, const std::string& target) {
+    auto stamp = [directory_fd](const std::string& name) {
+        EntryStamp out;
+        struct stat st {};
+        if (::fstatat(directory_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            out = {true,
+                   static_cast<uint64_t>(st.st_dev),
+                   static_cast<uint64_t>(st.st_ino),
+                   nanoseconds(st.st_mtim),
+                   nanoseconds(st.st_ctim),
+                   static_cast<int64_t>(st.st_size)};
+        }
+        return out;
+    };
+    AttemptNote note{line, stamp(filename), stamp(target)};
+    std::lock_guard guard(lock_);
+    auto [found, inserted] = attempt_notes_.try_emplace(path, note);
+    if (inserted) {
+        return true;
+    }
+    if (found->second.line == note.line && found->second.entry == note.entry &&
+        found->second.target == note.target) {
+        return false;
+    }
+    found->second = std::move(note);
+    return true;
+}
+
+void FolderChecker::forget_entries_not_met(const std::string& folder_path,
+                                           const std::unordered_set<std::string>& met) {
+    // Many entries forgotten at once (a large copy removed before it settled): the
+    // memory they and the poll that met them took goes back to the system.
+    constexpr size_t kManyForgotten = 1024;
+    const std::string prefix = folder_path.ends_with('/') ? folder_path : folder_path + "/";
+    size_t forgotten = 0;
+    {
+        std::lock_guard guard(lock_);
+        forgotten += erase_not_met(last_sizes_, prefix, met);
+        forgotten += erase_not_met(attempt_notes_, prefix, met);
+        forgotten += erase_not_met(awaiting_report_, prefix, met);
+    }
+    if (forgotten >= kManyForgotten) {
+        give_back_free_memory();
+    }
 }
 
 } // namespace sorvane

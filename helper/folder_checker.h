@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace sorvane {
 
@@ -111,6 +112,14 @@ private:
     void run_folder_thread(const std::string& folder_path, uint64_t generation);
     void self_remove_launch_agent();
     void print(const std::string& line);
+    // Whether the clash or failed-rename `line` for the entry at `path` is to be
+    // written: at the first attempt, and again only when the line, the entry or its
+    // target changed since it was last written.
+    bool say_attempt(const std::string& path, const std::string& line, int directory_fd,
+                     const std::string& filename, const std::string& target);
+    // Drops what is kept per entry below the folder for entries that the pass just over
+    // did not meet: they are gone (or renamed, and kept under their new path).
+    void forget_entries_not_met(const std::string& folder_path, const std::unordered_set<std::string>& met);
 
     std::ostream& out_;
     std::mutex lock_; // guards the members below
@@ -120,6 +129,23 @@ private:
     // Each folder's last known tree, kept up to date by its thread.
     std::unordered_map<std::string, std::shared_ptr<WatchedFolder>> folder_states_;
     std::map<std::string, int64_t> last_sizes_;
+    // The entry and its target as they were when a clash or failed-rename line was
+    // written, by entry path.
+    struct EntryStamp {
+        bool exists = false;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t mtime_ns = 0;
+        int64_t ctime_ns = 0;
+        int64_t size = 0;
+        bool operator==(const EntryStamp&) const = default;
+    };
+    struct AttemptNote {
+        std::string line;
+        EntryStamp entry;
+        EntryStamp target;
+    };
+    std::map<std::string, AttemptNote> attempt_notes_;
     std::set<std::string> missing_logged_;
     std::set<std::string> unreadable_logged_;
     // New entries that were still being written when first seen: their outcome is

@@ -67,10 +67,12 @@ void FolderChecker::run_initial_pass(const std::string& folder_path) {
     std::vector<std::string> converted;
     std::vector<std::string> failed;
     std::vector<DirectoryNode*> renamed_in;
+    std::unordered_set<std::string> met;
     watched->tree().visit_nfd(
         watched->root_fd(), folder_path,
         [&](DirectoryNode& node, size_t index, int directory_fd, const std::string& directory) {
             const std::string filename(node.entry_name(node.entries[index]));
+            met.insert(join_path(directory, filename));
             log_message("초기 NFD 파일 변환 시도: " + filename);
             const ConversionResult result = convert_entry(directory_fd, directory, filename, true, 5.0);
             if (result.success()) {
@@ -97,6 +99,7 @@ void FolderChecker::run_initial_pass(const std::string& folder_path) {
         show_notification("초기 NFC 변환 실패", std::to_string(failed.size()) +
                                                     "개 실패 / 예: " + log_text_unescaped(failed.front()));
     }
+    forget_entries_not_met(folder_path, met);
     // The tree now shows the renamed entries: the directories they lie in are listed again.
     watched->refresh(renamed_in, look);
 }
@@ -141,6 +144,7 @@ void FolderChecker::check_folder_changes(const std::string& folder_path) {
     std::vector<std::string> converted;
     std::vector<std::string> failed;
     std::vector<DirectoryNode*> renamed_in;
+    std::unordered_set<std::string> met;
     watched->tree().visit_nfd(
         watched->root_fd(), folder_path,
         [&](DirectoryNode& node, size_t index, int directory_fd, const std::string& directory) {
@@ -151,6 +155,7 @@ void FolderChecker::check_folder_changes(const std::string& folder_path) {
                 log_message("새 NFD 파일 감지: " + filename);
             }
             const std::string path = join_path(directory, filename);
+            met.insert(path);
             const ConversionResult result =
                 convert_entry(directory_fd, directory, filename, true, std::nullopt);
             const bool still_writing = result.outcome == ConversionOutcome::StillWriting;
@@ -192,6 +197,8 @@ void FolderChecker::check_folder_changes(const std::string& folder_path) {
         show_notification("소르바네 변환 실패", std::to_string(failed.size()) +
                                                     "개 실패 / 예: " + log_text_unescaped(failed.front()));
     }
+    // What was kept for entries that are gone is dropped with them.
+    forget_entries_not_met(folder_path, met);
     // A poll that renamed nothing leaves the tree as it found it (changes made meanwhile
     // are reported by the change source at the next poll).
     watched->refresh(renamed_in, look);

@@ -2,6 +2,7 @@
 
 #include "helper/system_file_filter.h"
 #include "shared/directory_listing.h"
+#include "shared/repository_rules.h"
 #include "shared/unicode_names.h"
 
 #include <algorithm>
@@ -70,17 +71,29 @@ std::unique_ptr<DirectoryNode>* find_child(DirectoryNode* node, std::string_view
     return nullptr;
 }
 
-const DirectoryNode* find_child(const DirectoryNode* node, std::string_view name) {
-    if (node == nullptr) {
-        return nullptr;
-    }
-    for (const auto& child : node->children) {
-        if (child && child->name == name) {
-            return child.get();
+// The subdirectories of a directory's previous state, looked up by name: a listing
+// finds each of its folders' old records in constant time.
+class PreviousChildren {
+public:
+    explicit PreviousChildren(const DirectoryNode* node) {
+        if (node != nullptr) {
+            by_name_.reserve(node->children.size());
+            for (size_t i = 0; i < node->children.size(); ++i) {
+                if (node->children[i]) {
+                    by_name_.emplace(node->children[i]->name, i);
+                }
+            }
         }
     }
-    return nullptr;
-}
+    // The index of the child named `name` in the node's children, or nothing.
+    const size_t* find(std::string_view name) const {
+        auto found = by_name_.find(name);
+        return found == by_name_.end() ? nullptr : &found->second;
+    }
+
+private:
+    std::unordered_map<std::string_view, size_t> by_name_;
+};
 
 } // namespace
 
@@ -96,6 +109,7 @@ void FolderTree::add_watch(DirectoryNode& node, int fd) {
     const int watch = source_->watch(fd);
     if (watch >= 0) {
         node.watch = watch;
+        node.watch_lost = false;
         by_watch_[watch] = &node;
     } else if (watch == ChangeSource::kLimitReached) {
         watch_limit_reached_ = true;
@@ -106,7 +120,7 @@ void FolderTree::add_watch(DirectoryNode& node, int fd) {
 }
 
 FolderTree::Pending FolderTree::list_directory(int fd, DirectoryNode& node, const DirectoryNode* previous,
-                                               DirectoryNode* reuse_from, uint32_t look) {
+                                               DirectoryNode* reuse_from, uint32_t look, bool verify) {
     Pending pending;
     DirectoryListing listing;
     if (listing.read(fd) != 0) {
@@ -117,6 +131,12 @@ FolderTree::Pending FolderTree::list_directory(int fd, DirectoryNode& node, cons
     std::vector<Listed> dirs;
     DirectoryListing::Entry e{};
     while (listing.next(&e)) {
+        if (is_repository_metadata_name(e.name) && is_repository_metadata(fd, e.name)) {
+            // A work tree: its names are the repository's data. Nothing in it is
+            // recorded or entered; its own watch tells when the metadata goes.
+            set_work_tree(node, true);
+            return pending;
+        }
         Listed child{e.name, e.inode, e.type == DT_DIR, false, false, {}};
         if (e.type == DT_LNK || e.type == DT_UNKNOWN) {
             struct stat lst {};
@@ -141,96 +161,186 @@ FolderTree::Pending FolderTree::list_directory(int fd, DirectoryNode& node, cons
     std::erase_if(dirs, [](const Listed& d) { return std::string_view(d.name).ends_with(".app"); });
 
     PreviousNfd before(previous);
-    for (const auto* group : {&files, &dirs}) {
-        for (const Listed& child : *group) {
-            const std::string_view name(child.name);
-            if (!child.have_stat || is_system_file(name)) {
-                continue;
-            }
-            TreeEntry entry;
-            entry.mtime = mtime_of(child.st);
-            entry.name_offset = static_cast<uint32_t>(node.names.size());
-            entry.name_length = static_cast<uint16_t>(name.size());
-            entry.is_nfd = is_hangul_nfd(name);
-            if (entry.is_nfd) {
-                const TreeEntry* old = before.find(name);
-                entry.changed_at = old != nullptr && old->mtime == entry.mtime ? old->changed_at : look;
-                ++node.nfd_count;
-            }
-            node.names.append(name);
-            node.entries.push_back(entry);
+    std::vector<size_t> dir_records(dirs.size(), kNoRecord);
+    auto record = [&](const Listed& child) {
+        const std::string_view name(child.name);
+        if (!child.have_stat || is_system_file(name)) {
+            return kNoRecord;
         }
+        TreeEntry entry;
+        entry.mtime = mtime_of(child.st);
+        entry.name_offset = static_cast<uint32_t>(node.names.size());
+        entry.name_length = static_cast<uint16_t>(name.size());
+        entry.is_nfd = is_hangul_nfd(name);
+        if (entry.is_nfd) {
+            const TreeEntry* old = before.find(name);
+            entry.changed_at = old != nullptr && old->mtime == entry.mtime ? old->changed_at : look;
+            ++node.nfd_count;
+        }
+        node.names.append(name);
+        node.entries.push_back(entry);
+        return node.entries.size() - 1;
+    };
+    for (const Listed& file : files) {
+        record(file);
+    }
+    for (size_t i = 0; i < dirs.size(); ++i) {
+        dir_records[i] = record(dirs[i]);
     }
     node.names.shrink_to_fit();
     node.entries.shrink_to_fit();
     nfd_total_ += node.nfd_count;
 
-    for (const Listed& dir : dirs) {
+    const PreviousChildren kept_children(reuse_from);
+    const PreviousChildren previous_children(previous == reuse_from ? nullptr : previous);
+    for (size_t i = 0; i < dirs.size(); ++i) {
+        const Listed& dir = dirs[i];
         if (dir.is_link) {
             continue;
         }
         const std::string_view name(dir.name);
         const uint64_t inode = dir.have_stat ? dir.st.st_ino : dir.inode;
-        if (auto* kept = find_child(reuse_from, name);
-            kept != nullptr && (*kept)->listed && (*kept)->inode == inode) {
-            // Unchanged below (its own watch would have said otherwise): kept as it is.
-            (*kept)->parent = &node;
-            node.children.push_back(std::move(*kept));
-            continue;
+        const size_t* kept_at = kept_children.find(name);
+        if (kept_at != nullptr) {
+            auto& kept = reuse_from->children[*kept_at];
+            // Unchanged below (its own watch would have said otherwise): kept as it is,
+            // or, when everything is verified, listed again in place. A directory whose
+            // watch ended was deleted, whatever its inode number.
+            if (kept && kept->listed && !kept->watch_lost && kept->inode == inode) {
+                kept->parent = &node;
+                if (verify) {
+                    pending.push_back({kept.get(), nullptr, dir_records[i], true});
+                } else if (kept->work_tree) {
+                    keep_record_unmarked(node, dir_records[i]);
+                }
+                node.children.push_back(std::move(kept));
+                continue;
+            }
         }
         auto child = std::make_unique<DirectoryNode>();
         child->name.assign(name);
         child->parent = &node;
-        pending.emplace_back(child.get(), find_child(previous, name));
+        const DirectoryNode* child_previous = nullptr;
+        if (previous == reuse_from) {
+            if (kept_at != nullptr) {
+                child_previous = reuse_from->children[*kept_at].get();
+            }
+        } else if (const size_t* at = previous_children.find(name); at != nullptr) {
+            child_previous = previous->children[*at].get();
+        }
+        pending.push_back({child.get(), child_previous, dir_records[i], false});
         node.children.push_back(std::move(child));
     }
     node.children.shrink_to_fit();
     return pending;
 }
 
+void FolderTree::set_work_tree(DirectoryNode& node, bool work_tree) {
+    if (node.work_tree == work_tree) {
+        return;
+    }
+    node.work_tree = work_tree;
+    if (work_tree) {
+        work_trees_.insert(&node);
+    } else {
+        work_trees_.erase(&node);
+    }
+    ++work_trees_version_;
+}
+
+void FolderTree::keep_record_unmarked(DirectoryNode& parent, size_t record) {
+    if (record == kNoRecord || !parent.entries[record].is_nfd) {
+        return;
+    }
+    parent.entries[record].is_nfd = false;
+    --parent.nfd_count;
+    --nfd_total_;
+}
+
+std::unique_ptr<DirectoryNode> FolderTree::take_contents(DirectoryNode& node) {
+    auto before = std::make_unique<DirectoryNode>();
+    before->names = std::move(node.names);
+    before->entries = std::move(node.entries);
+    before->children = std::move(node.children);
+    before->nfd_count = node.nfd_count;
+    node.names.clear();
+    node.entries.clear();
+    node.children.clear();
+    node.nfd_count = 0;
+    node.listed = false;
+    set_work_tree(node, false);
+    return before;
+}
+
 void FolderTree::build(DirectoryChain& chain, DirectoryNode& top, const DirectoryNode* previous,
-                       DirectoryNode* reuse_from, uint32_t look) {
+                       DirectoryNode* reuse_from, uint32_t look, bool verify) {
     struct Frame {
         Pending pending;
         size_t next = 0;
+        // The old contents of a directory listed again in place: what its listing
+        // compares with, kept until everything below it is done.
+        std::unique_ptr<DirectoryNode> before;
     };
     std::vector<Frame> frames;
-    frames.push_back({list_directory(chain.fd(), top, previous, reuse_from, look)});
+    frames.push_back({list_directory(chain.fd(), top, previous, reuse_from, look, verify), 0, nullptr});
     while (!frames.empty()) {
         Frame& frame = frames.back();
         if (frame.next == frame.pending.size()) {
+            drop(std::move(frame.before));
             frames.pop_back();
             if (!frames.empty()) {
                 chain.pop();
             }
             continue;
         }
-        const auto [child, child_previous] = frame.pending[frame.next++];
-        chain.push(child->name);
+        const PendingChild item = frame.pending[frame.next++];
+        DirectoryNode* child = item.child;
+        // A directory listed again in place must still be the one it was.
+        chain.push(child->name, item.in_place ? child->inode : 0);
         const int fd = chain.fd();
         if (fd < 0) {
             chain.pop(); // gone or replaced since the listing: nothing to enter
+            if (item.in_place) {
+                drop(take_contents(*child));
+            }
             continue;
         }
         child->inode = chain.inode();
         // Watched before it is listed, so that nothing created meanwhile is missed.
-        add_watch(*child, fd);
-        frames.push_back({list_directory(fd, *child, child_previous, nullptr, look)});
+        if (!item.in_place || child->watch < 0) {
+            add_watch(*child, fd);
+        }
+        std::unique_ptr<DirectoryNode> before;
+        if (item.in_place) {
+            before = take_contents(*child);
+        }
+        const DirectoryNode* compare_with = item.in_place ? before.get() : item.previous;
+        Pending below = list_directory(fd, *child, compare_with, before.get(), look, verify);
+        frames.push_back({std::move(below), 0, std::move(before)});
+        if (child->work_tree) {
+            keep_record_unmarked(*child->parent, item.record);
+        }
     }
 }
 
 void FolderTree::rebuild(int root_fd, const std::string& root_path, uint32_t look) {
+    // Compared and updated in place: directories still there keep their records and
+    // watches, and only one directory's old listing per level is held meanwhile.
     DirectoryChain chain;
     chain.reset(root_fd, root_path);
-    auto fresh = std::make_unique<DirectoryNode>();
-    if (chain.fd() >= 0) {
-        fresh->inode = chain.inode();
-        add_watch(*fresh, root_fd);
-        build(chain, *fresh, root_.get(), nullptr, look);
+    if (!root_) {
+        root_ = std::make_unique<DirectoryNode>();
     }
-    std::unique_ptr<DirectoryNode> old = std::move(root_);
-    root_ = std::move(fresh);
-    drop(std::move(old));
+    std::unique_ptr<DirectoryNode> before = take_contents(*root_);
+    if (chain.fd() >= 0) {
+        root_->inode = chain.inode();
+        root_->watch_lost = false; // the folder at the path is the one opened now
+        if (root_->watch < 0) {
+            add_watch(*root_, root_fd);
+        }
+        build(chain, *root_, before.get(), before.get(), look, /*verify=*/true);
+    }
+    drop(std::move(before));
 }
 
 void FolderTree::enter_chain(DirectoryChain& chain, const DirectoryNode& node) {
@@ -250,17 +360,8 @@ void FolderTree::refresh(int root_fd, const std::string& root_path, DirectoryNod
     if (chain.fd() < 0) {
         return; // moved or replaced: its parent lists that change
     }
-    auto before = std::make_unique<DirectoryNode>();
-    before->names = std::move(node->names);
-    before->entries = std::move(node->entries);
-    before->children = std::move(node->children);
-    before->nfd_count = node->nfd_count;
-    node->names.clear();
-    node->entries.clear();
-    node->children.clear();
-    node->nfd_count = 0;
-    node->listed = false;
-    build(chain, *node, before.get(), before.get(), look);
+    std::unique_ptr<DirectoryNode> before = take_contents(*node);
+    build(chain, *node, before.get(), before.get(), look, /*verify=*/false);
     drop(std::move(before));
     refresh_own_record(chain, *node, look);
 }
@@ -290,6 +391,14 @@ void FolderTree::refresh_own_record(DirectoryChain& chain, DirectoryNode& node, 
     for (TreeEntry& entry : parent->entries) {
         if (parent->entry_name(entry) == node.name) {
             const double mtime = mtime_of(st);
+            // A folder that became a work tree, or stopped being one.
+            const bool is_nfd = !node.work_tree && is_hangul_nfd(node.name);
+            if (is_nfd != entry.is_nfd) {
+                entry.is_nfd = is_nfd;
+                parent->nfd_count += is_nfd ? 1 : -1;
+                nfd_total_ += is_nfd ? 1 : -1;
+                entry.changed_at = look;
+            }
             if (entry.is_nfd && entry.mtime != mtime) {
                 entry.changed_at = look;
             }
@@ -348,6 +457,36 @@ void FolderTree::rename_entry(DirectoryNode& node, size_t index, std::string_vie
     }
 }
 
+void FolderTree::forget_watches(const std::vector<int>& watches) {
+    for (int watch : watches) {
+        auto found = by_watch_.find(watch);
+        if (found != by_watch_.end()) {
+            found->second->watch = ChangeSource::kNoWatch;
+            found->second->watch_lost = true;
+            by_watch_.erase(found);
+        }
+    }
+}
+
+std::vector<std::string> FolderTree::work_tree_paths(const std::string& root_path) const {
+    std::vector<std::string> paths;
+    for (const DirectoryNode* node : work_trees_) {
+        std::vector<const DirectoryNode*> up;
+        for (const DirectoryNode* at = node; at->parent != nullptr; at = at->parent) {
+            up.push_back(at);
+        }
+        std::string path = root_path;
+        for (auto it = up.rbegin(); it != up.rend(); ++it) {
+            if (path.empty() || path.back() != '/') {
+                path += '/';
+            }
+            path += (*it)->name;
+        }
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
 void FolderTree::set_source(ChangeSource* source) {
     by_watch_.clear();
     std::vector<DirectoryNode*> stack;
@@ -386,6 +525,9 @@ void FolderTree::drop(std::unique_ptr<DirectoryNode> node) {
             }
         }
         nfd_total_ -= at->nfd_count;
+        if (at->work_tree) {
+            set_work_tree(*at, false);
+        }
         for (auto& child : at->children) {
             if (child) {
                 stack.push_back(std::move(child));

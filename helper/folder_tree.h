@@ -1,7 +1,9 @@
 // The last known state of one watched tree, kept per directory: each directory holds
 // the names, modification times and Hangul NFD marks of the entries a snapshot
 // records, in the order the walk finds them, and its subdirectories. Directories that
-// changed are listed again one by one; only a full walk looks at everything.
+// changed are listed again one by one; only a full walk looks at everything. A
+// version-control work tree is kept as a directory of its own with nothing recorded
+// in it or below it, and its own name is never marked for renaming.
 #pragma once
 
 #include "helper/change_source.h"
@@ -13,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace sorvane {
@@ -31,7 +34,9 @@ struct DirectoryNode {
     std::string name; // in its parent; empty for the watched folder
     uint64_t inode = 0;
     int watch = ChangeSource::kNoWatch;
-    bool listed = false; // opened and read; false for a directory that could not be
+    bool listed = false;     // opened and read; false for a directory that could not be
+    bool work_tree = false;  // holds repository metadata: nothing in it is recorded
+    bool watch_lost = false; // its watch ended (the directory was deleted): never reused
     DirectoryNode* parent = nullptr;
     std::string names; // the entries' names back to back
     // Recorded entries in walk order: the directory's files, then its folders.
@@ -53,8 +58,9 @@ public:
     FolderTree& operator=(const FolderTree&) = delete;
     ~FolderTree();
 
-    // Walks the whole tree below the open folder again. NFD entries whose path or
-    // modification time the previous state did not have are marked changed at `look`.
+    // Walks the whole tree below the open folder again, comparing and updating it in
+    // place. NFD entries whose path or modification time the previous state did not
+    // have are marked changed at `look`.
     void rebuild(int root_fd, const std::string& root_path, uint32_t look);
     // Lists again the directories with these watches, each with its own record in its
     // parent; new folders found there are walked completely.
@@ -73,8 +79,17 @@ public:
     // contents).
     void rename_entry(DirectoryNode& node, size_t index, std::string_view new_name);
 
+    // The change source said these watches ended: their directories are gone and are
+    // never taken for the directory that now holds their name.
+    void forget_watches(const std::vector<int>& watches);
+
     // Switches to another change source; the watches of the old one are forgotten.
     void set_source(ChangeSource* source);
+
+    // The path texts of the work trees the tree holds now (the watched folder itself
+    // among them when it is one); `version` tells when this set may have changed.
+    std::vector<std::string> work_tree_paths(const std::string& root_path) const;
+    uint64_t work_trees_version() const { return work_trees_version_; }
 
     const DirectoryNode* root() const { return root_.get(); }
     size_t nfd_total() const { return nfd_total_; }
@@ -85,19 +100,34 @@ public:
     int watch_error() const { return watch_error_; }
 
 private:
-    using Pending = std::vector<std::pair<DirectoryNode*, const DirectoryNode*>>;
+    struct PendingChild {
+        DirectoryNode* child;
+        const DirectoryNode* previous;
+        size_t record; // the child's record in its parent, or kNoRecord
+        bool in_place; // a kept directory to be listed again (everything is verified)
+    };
+    static constexpr size_t kNoRecord = static_cast<size_t>(-1);
+    using Pending = std::vector<PendingChild>;
+    // `verify`: directories kept from `reuse_from` are listed again too.
     void build(DirectoryChain& chain, DirectoryNode& top, const DirectoryNode* previous,
-               DirectoryNode* reuse_from, uint32_t look);
+               DirectoryNode* reuse_from, uint32_t look, bool verify);
     Pending list_directory(int fd, DirectoryNode& node, const DirectoryNode* previous,
-                           DirectoryNode* reuse_from, uint32_t look);
+                           DirectoryNode* reuse_from, uint32_t look, bool verify);
+    // Moves the node's names, records and children out, to be compared with.
+    std::unique_ptr<DirectoryNode> take_contents(DirectoryNode& node);
     void drop(std::unique_ptr<DirectoryNode> node);
     void add_watch(DirectoryNode& node, int fd);
     void refresh_own_record(DirectoryChain& chain, DirectoryNode& node, uint32_t look);
     void enter_chain(DirectoryChain& chain, const DirectoryNode& node);
+    void set_work_tree(DirectoryNode& node, bool work_tree);
+    // The record of a work tree in its parent is never NFD.
+    void keep_record_unmarked(DirectoryNode& parent, size_t record);
 
     ChangeSource* source_;
     std::unique_ptr<DirectoryNode> root_;
     std::unordered_map<int, DirectoryNode*> by_watch_;
+    std::unordered_set<const DirectoryNode*> work_trees_;
+    uint64_t work_trees_version_ = 0;
     size_t nfd_total_ = 0;
     bool watch_limit_reached_ = false;
     bool watch_failed_ = false;

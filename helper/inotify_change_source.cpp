@@ -27,15 +27,15 @@ std::string own_rename_key(bool from, std::string_view name) {
 } // namespace
 
 std::unique_ptr<ChangeSource> InotifyChangeSource::create(size_t watch_limit) {
-    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd < 0) {
+    std::shared_ptr<InotifyInstance> instance = InotifyInstance::shared();
+    if (!instance) {
         return std::make_unique<WalkingChangeSource>(WalkReason::notification_unusable, errno_message(errno));
     }
-    return std::unique_ptr<ChangeSource>(new InotifyChangeSource(fd, watch_limit));
+    return std::unique_ptr<ChangeSource>(new InotifyChangeSource(std::move(instance), watch_limit));
 }
 
 InotifyChangeSource::~InotifyChangeSource() {
-    ::close(fd_);
+    instance_->forget(this);
 }
 
 int InotifyChangeSource::watch(int directory_fd) {
@@ -43,10 +43,7 @@ int InotifyChangeSource::watch(int directory_fd) {
         errno = ENOSPC;
         return kLimitReached;
     }
-    // The open descriptor itself is watched, so the watch lands on the directory that
-    // was opened without following links, at any depth.
-    const std::string path = "/proc/self/fd/" + std::to_string(directory_fd);
-    const int watch = ::inotify_add_watch(fd_, path.c_str(), kWatchedEvents);
+    const int watch = instance_->add(this, directory_fd, kWatchedEvents);
     if (watch < 0) {
         return errno == ENOSPC || errno == ENOMEM ? kLimitReached : kFailed;
     }
@@ -56,7 +53,7 @@ int InotifyChangeSource::watch(int directory_fd) {
 
 void InotifyChangeSource::unwatch(int watch) {
     if (watches_.erase(watch) > 0) {
-        ::inotify_rm_watch(fd_, watch);
+        instance_->remove(this, watch);
     }
 }
 
@@ -74,34 +71,30 @@ bool InotifyChangeSource::is_own_rename(int watch, uint32_t mask, std::string_vi
 
 DirectoryChanges InotifyChangeSource::take_changes() {
     DirectoryChanges changes;
-    alignas(inotify_event) char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            break; // EAGAIN: the queue is empty
-        }
-        for (ssize_t at = 0; at < n;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            const uint32_t mask = event->mask;
-            const std::string_view name = event->len > 0 ? std::string_view(event->name) : std::string_view();
-            if (mask & IN_Q_OVERFLOW) {
-                changes.overflowed = changes.walk_all = true;
-            } else if (mask & IN_IGNORED) {
-                watches_.erase(event->wd);
-            } else if (mask & IN_UNMOUNT) {
-                changes.walk_all = true; // what lies below the mount point now is unknown
-            } else if (mask & (IN_DELETE_SELF | IN_MOVE_SELF)) {
-                // The parent's watch reports the same change by name; the watched
-                // folder itself is checked by path at every poll.
-            } else if ((mask & (IN_MODIFY | IN_CLOSE_WRITE)) && !(mask & IN_ISDIR) && is_system_file(name)) {
-                // Writes to names no snapshot records (the central log among them).
-            } else if (!is_own_rename(event->wd, mask, name)) {
-                changes.watches.push_back(event->wd);
-            }
+    InotifyInstance::Queue queue = instance_->take(this);
+    if (queue.overflowed) {
+        changes.overflowed = changes.walk_all = true;
+    }
+    for (const InotifyInstance::Event& event : queue.events) {
+        const uint32_t mask = event.mask;
+        const std::string_view name = event.name;
+        if (mask & IN_IGNORED) {
+            // The watch ended: the directory was deleted (or the watch given back).
+            // Whatever takes its name later is another directory, even with the same
+            // inode number.
+            watches_.erase(event.watch);
+            changes.gone.push_back(event.watch);
+        } else if (mask & IN_UNMOUNT) {
+            changes.walk_all = true; // what lies below the mount point now is unknown
+        } else if (mask & IN_DELETE_SELF) {
+            changes.gone.push_back(event.watch);
+        } else if (mask & IN_MOVE_SELF) {
+            // The parent's watch reports the same change by name; the watched folder
+            // itself is checked by path at every poll.
+        } else if ((mask & (IN_MODIFY | IN_CLOSE_WRITE)) && !(mask & IN_ISDIR) && is_system_file(name)) {
+            // Writes to names no snapshot records (the central log among them).
+        } else if (!is_own_rename(event.watch, mask, name)) {
+            changes.watches.push_back(event.watch);
         }
     }
     // A rename's notifications are queued before the rename returns, so any that were
@@ -109,6 +102,8 @@ DirectoryChanges InotifyChangeSource::take_changes() {
     own_renames_.clear();
     std::sort(changes.watches.begin(), changes.watches.end());
     changes.watches.erase(std::unique(changes.watches.begin(), changes.watches.end()), changes.watches.end());
+    std::sort(changes.gone.begin(), changes.gone.end());
+    changes.gone.erase(std::unique(changes.gone.begin(), changes.gone.end()), changes.gone.end());
     return changes;
 }
 

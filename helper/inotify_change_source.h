@@ -1,8 +1,10 @@
-// The Linux change source: one inotify watch per directory of the tree. Events on a
-// directory's watch name that directory as changed; a lost queue asks for a full walk.
+// The Linux change source: one inotify watch per directory of the tree, all in the
+// helper's one inotify instance. Events on a directory's watch name that directory as
+// changed; a lost queue asks for a full walk.
 #pragma once
 
 #include "helper/change_source.h"
+#include "helper/inotify_instance.h"
 
 #include <cstddef>
 #include <limits>
@@ -15,7 +17,7 @@ namespace sorvane {
 
 class InotifyChangeSource final : public ChangeSource {
 public:
-    // The notification descriptor, or a walking source when inotify cannot be set up.
+    // A source in the shared instance, or a walking source when inotify cannot be set up.
     // `watch_limit` caps the watches this source sets up below the kernel's own
     // per-user limit; reaching either is reported the same way.
     static std::unique_ptr<ChangeSource> create(size_t watch_limit = std::numeric_limits<size_t>::max());
@@ -27,10 +29,11 @@ public:
     void expect_own_rename(int watch, std::string_view from, std::string_view to) override;
 
 private:
-    InotifyChangeSource(int fd, size_t watch_limit) : fd_(fd), watch_limit_(watch_limit) {}
+    InotifyChangeSource(std::shared_ptr<InotifyInstance> instance, size_t watch_limit)
+        : instance_(std::move(instance)), watch_limit_(watch_limit) {}
     bool is_own_rename(int watch, uint32_t mask, std::string_view name);
 
-    int fd_;
+    std::shared_ptr<InotifyInstance> instance_;
     size_t watch_limit_;
     std::unordered_set<int> watches_;
     // (watch, "<" or ">" followed by the name) of renames the helper made itself.

@@ -1,10 +1,13 @@
 #include "helper/watched_folder.h"
 
+#include "helper/idle_io_priority.h"
+#include "shared/log_protocol.h"
 #include "shared/system_error.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +43,9 @@ FolderAccess WatchedFolder::locate(int* error) {
     struct stat st {};
     const int found = follow_link_ ? ::stat(path_.c_str(), &st) : ::lstat(path_.c_str(), &st);
     if (found != 0 || !S_ISDIR(st.st_mode)) {
+        // Its work trees went with it: when it is back, they are said again.
+        work_trees_said_.clear();
+        work_trees_version_seen_ = UINT64_MAX;
         return FolderAccess::missing;
     }
     const bool same = root_fd_ >= 0 && st.st_dev == root_device_ && st.st_ino == root_inode_;
@@ -124,7 +130,11 @@ void WatchedFolder::fall_back_to_walking(std::vector<std::string>* notices) {
     source_ = std::move(walking);
 }
 
-void WatchedFolder::walk_everything(uint32_t look) {
+void WatchedFolder::walk_everything(uint32_t look, bool verification) {
+    std::optional<IdleIoPriority> idle;
+    if (verification) {
+        idle.emplace(); // nothing was reported: it may take its time
+    }
     tree_.rebuild(root_fd_, path_, look);
     last_full_walk_ = std::chrono::steady_clock::now();
     walk_pending_ = false;
@@ -135,16 +145,23 @@ void WatchedFolder::update(uint32_t look, std::vector<std::string>* notices) {
         open_source(notices);
     }
     if (walk_pending_) {
-        walk_everything(look);
+        walk_everything(look, false);
     } else {
         const DirectoryChanges changes = source_->take_changes();
+        tree_.forget_watches(changes.gone);
+        if (tree_.root() != nullptr && tree_.root()->watch_lost) {
+            // The watched folder itself was deleted: whatever holds its path now is
+            // opened afresh by the next look, even with the same inode number.
+            root_device_ = root_inode_ = 0;
+        }
         if (changes.overflowed && !overflow_said_) {
             notices->push_back("변경 알림이 넘쳐 일부를 놓쳤습니다. 폴더 전체를 다시 훑습니다: " + path_);
             overflow_said_ = true;
         }
-        if (changes.walk_all ||
-            std::chrono::steady_clock::now() - last_full_walk_ >= kVerificationWalkInterval) {
-            walk_everything(look);
+        if (changes.walk_all) {
+            walk_everything(look, false);
+        } else if (std::chrono::steady_clock::now() - last_full_walk_ >= kVerificationWalkInterval) {
+            walk_everything(look, true);
         } else if (!changes.watches.empty()) {
             tree_.refresh_watched(root_fd_, path_, changes.watches, look);
         }
@@ -152,6 +169,22 @@ void WatchedFolder::update(uint32_t look, std::vector<std::string>* notices) {
     if (tree_.watch_limit_reached() || tree_.watch_failed()) {
         fall_back_to_walking(notices);
     }
+    say_new_work_trees(notices);
+}
+
+void WatchedFolder::say_new_work_trees(std::vector<std::string>* notices) {
+    if (tree_.work_trees_version() == work_trees_version_seen_) {
+        return;
+    }
+    work_trees_version_seen_ = tree_.work_trees_version();
+    const std::vector<std::string> paths = tree_.work_tree_paths(path_);
+    std::set<std::string> now(paths.begin(), paths.end());
+    for (const std::string& path : now) {
+        if (!work_trees_said_.contains(path)) {
+            notices->push_back(repository_skipped_message(path));
+        }
+    }
+    work_trees_said_ = std::move(now);
 }
 
 void WatchedFolder::refresh(const std::vector<DirectoryNode*>& directories, uint32_t look) {

@@ -7,8 +7,10 @@
 #include "helper/folder_tree.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,8 @@ public:
     FolderAccess locate(int* error);
     // Brings the tree up to date for the look numbered `look`: the directories the
     // change source names are listed again, or everything when it cannot say. Lines
-    // for the central log (the fall-backs, each said once) are added to `notices`.
+    // for the central log (the fall-backs, each said once; each work tree left alone,
+    // said once while it lasts) are added to `notices`.
     void update(uint32_t look, std::vector<std::string>* notices);
     // Lists again the directories in which the helper renamed entries.
     void refresh(const std::vector<DirectoryNode*>& directories, uint32_t look);
@@ -53,8 +56,11 @@ public:
 
 private:
     void open_source(std::vector<std::string>* notices);
-    void walk_everything(uint32_t look);
+    // `verification`: nothing asked for it but the interval; walked at idle I/O priority.
+    void walk_everything(uint32_t look, bool verification);
     void fall_back_to_walking(std::vector<std::string>* notices);
+    // Says each work tree the tree holds once, again after it was gone.
+    void say_new_work_trees(std::vector<std::string>* notices);
 
     std::string path_;
     ChangeSourceFactory sources_;
@@ -70,6 +76,8 @@ private:
     bool follow_link_ = false; // the configured path was a symbolic link from the start
     bool overflow_said_ = false;
     bool walking_said_ = false;
+    std::set<std::string> work_trees_said_;
+    uint64_t work_trees_version_seen_ = 0;
 };
 
 } // namespace sorvane

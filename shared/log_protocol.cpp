@@ -168,4 +168,10 @@ std::optional<HelperEvent> parse_helper_event(std::string_view line) {
     return std::nullopt;
 }
 
+std::string repository_skipped_message(std::string_view folder_path) {
+    std::string out("저장소 폴더는 건너뜀: ");
+    out += folder_path;
+    return out;
+}
+
 } // namespace sorvane

@@ -57,4 +57,7 @@ std::vector<std::string> rename_failed_messages(const std::vector<std::string>& 
 // success line that names no renamed entry carries no event.
 std::optional<HelperEvent> parse_helper_event(std::string_view line);
 
+// The helper leaves a version-control work tree alone: "저장소 폴더는 건너뜀: {folder}".
+std::string repository_skipped_message(std::string_view folder_path);
+
 } // namespace sorvane

@@ -1,4 +1,5 @@
 #include "helper/folder_tree.h"
+#include "helper/inotify_change_source.h"
 
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
@@ -6,7 +7,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sorvane {
@@ -109,6 +112,73 @@ TEST_F(FolderTreeTest, ListingAgainMarksOnlyNewAndChangedEntries) {
     tree.rebuild(root_fd(), root_, 3);
     EXPECT_EQ(nfd_entries(tree)["/" + nfd("바뀜.txt")], 2);
     EXPECT_EQ(nfd_entries(tree)["/sub/" + nfd("나중.txt")], 3);
+}
+
+// A folder deleted and made again under its name between two looks is another folder,
+// although ext4 hands it the old inode number at once: it gets a watch of its own, so
+// what is written into it later is seen.
+TEST_F(FolderTreeTest, AFolderDeletedAndMadeAgainIsWatchedAnew) {
+    std::filesystem::create_directories(root_ + "/sub");
+    auto source = InotifyChangeSource::create();
+    FolderTree tree(source.get());
+    tree.rebuild(root_fd(), root_, 1);
+    auto follow = [&](uint32_t look) {
+        const DirectoryChanges changes = source->take_changes();
+        tree.forget_watches(changes.gone);
+        tree.refresh_watched(root_fd(), root_, changes.watches, look);
+    };
+    struct stat before {};
+    ASSERT_EQ(::stat((root_ + "/sub").c_str(), &before), 0);
+    std::filesystem::remove(root_ + "/sub");
+    std::filesystem::create_directory(root_ + "/sub");
+    struct stat after {};
+    ASSERT_EQ(::stat((root_ + "/sub").c_str(), &after), 0);
+    if (after.st_ino != before.st_ino) {
+        std::cout << "note: the file system gave the new folder another inode number\n";
+    }
+    follow(2);
+    write_text(root_ + "/sub/" + nfd("새 폴더 안.txt"), "");
+    follow(3);
+    EXPECT_EQ(nfd_entries(tree), (std::map<std::string, int>{{"/sub/" + nfd("새 폴더 안.txt"), 3}}));
+}
+
+// The verification walk compares and updates in place: a directory that is still there
+// stays the same record (and keeps its watch), one that went is dropped, a new one added.
+TEST_F(FolderTreeTest, AFullWalkUpdatesTheTreeInPlace) {
+    std::filesystem::create_directories(root_ + "/stays/inner");
+    std::filesystem::create_directories(root_ + "/goes");
+    write_text(root_ + "/stays/inner/" + nfd("안.txt"), "");
+    write_text(root_ + "/goes/" + nfd("사라질.txt"), "");
+    FolderTree tree;
+    tree.rebuild(root_fd(), root_, 1);
+    ASSERT_EQ(tree.nfd_total(), 2u);
+    auto child = [](const DirectoryNode* node, const std::string& name) -> const DirectoryNode* {
+        for (const auto& c : node->children) {
+            if (c->name == name) {
+                return c.get();
+            }
+        }
+        return nullptr;
+    };
+    const DirectoryNode* stays = child(tree.root(), "stays");
+    const DirectoryNode* inner = child(stays, "inner");
+    ASSERT_NE(inner, nullptr);
+
+    std::filesystem::remove_all(root_ + "/goes");
+    std::filesystem::create_directories(root_ + "/new");
+    write_text(root_ + "/new/" + nfd("새.txt"), "");
+    write_text(root_ + "/stays/inner/" + nfd("또.txt"), "");
+    tree.rebuild(root_fd(), root_, 2);
+    EXPECT_EQ(child(tree.root(), "stays"), stays);
+    EXPECT_EQ(child(stays, "inner"), inner);
+    EXPECT_EQ(child(tree.root(), "goes"), nullptr);
+    const std::map<std::string, int> expected = {
+        {"/new/" + nfd("새.txt"), 2},
+        {"/stays/inner/" + nfd("안.txt"), 1},
+        {"/stays/inner/" + nfd("또.txt"), 2},
+    };
+    EXPECT_EQ(nfd_entries(tree), expected);
+    EXPECT_EQ(tree.nfd_total(), 3u);
 }
 
 } // namespace

@@ -71,6 +71,17 @@ protected:
         return true;
     }
 
+    // Polls more often than the default, so that a few seconds hold many polls.
+    void set_check_interval(double seconds) {
+        ASSERT_TRUE(config_->update_config([&](Json& root) { root[config_key::kCheckInterval] = seconds; }));
+    }
+
+    size_t count_starting(const std::string& prefix) const {
+        auto all = messages();
+        return static_cast<size_t>(std::count_if(
+            all.begin(), all.end(), [&](const std::string& m) { return m.starts_with(prefix); }));
+    }
+
     bool any_message_starts_with(const std::string& prefix) const {
         for (const auto& m : messages()) {
             if (m.starts_with(prefix)) {
@@ -161,6 +172,7 @@ TEST_F(HelperProcess, GrowingFileIsNeverRenamedNorReportedAsFailed) {
 }
 
 TEST_F(HelperProcess, NameClashKeepsBothFilesAndIsReportedOnce) {
+    set_check_interval(0.25);
     watch(watched_);
     start();
     ASSERT_TRUE(wait_until_polling());
@@ -170,15 +182,85 @@ TEST_F(HelperProcess, NameClashKeepsBothFilesAndIsReportedOnce) {
         write_text(watched_ + "/" + name, "decomposed");
 
         const std::string clash = "파일명 충돌로 변환 건너뜀: " + name + " -> " + nfc(name);
-        ASSERT_TRUE(test::wait_until([&] { return count(clash) >= 3; }, 15s)) << name;
-        EXPECT_EQ(count("자동 변환 실패: " + name + ": 변환 대상 이름이 이미 존재함 (" + nfc(name) + ")"),
-                  1u);
+        const std::string summary =
+            "자동 변환 실패: " + name + ": 변환 대상 이름이 이미 존재함 (" + nfc(name) + ")";
+        ASSERT_TRUE(wait_for(summary)) << name;
+        std::this_thread::sleep_for(2s); // eight more polls: the clash lasts, nothing changed
+        EXPECT_EQ(count(clash), 1u) << name;
+        EXPECT_EQ(count(summary), 1u);
         EXPECT_EQ(count("알림 이벤트: 소르바네 변환 실패 - 1개 실패 / 예: " + name +
                         ": 변환 대상 이름이 이미 존재함 (" + nfc(name) + ")"),
                   1u);
         EXPECT_EQ(test::read_text(watched_ + "/" + nfc(name)), "composed");
         EXPECT_EQ(test::read_text(watched_ + "/" + name), "decomposed");
     }
+}
+
+// A lasting clash costs one line, not one per poll; a change to the target (or the
+// entry) is said once more, and so is a clash that went away and came back.
+TEST_F(HelperProcess, ALastingClashIsSaidOnceAndAgainOnlyWhenSomethingChanged) {
+    set_check_interval(0.25);
+    watch(watched_);
+    start();
+    ASSERT_TRUE(wait_until_polling());
+    const std::string name = nfd("두 번 복사한 사진.jpg");
+    const std::string target = watched_ + "/" + nfc(name);
+    write_text(target, "first copy");
+    write_text(watched_ + "/" + name, "second copy");
+    const std::string clash = "파일명 충돌로 변환 건너뜀: " + name + " -> " + nfc(name);
+    ASSERT_TRUE(wait_for(clash));
+    std::this_thread::sleep_for(10s); // forty polls
+    EXPECT_EQ(count(clash), 1u);
+
+    test::set_age(target, 30); // the target touched
+    ASSERT_TRUE(test::wait_until([&] { return count(clash) == 2; }, 5s));
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(count(clash), 2u);
+
+    // Gone for a while, then back: said again.
+    const std::string away = home_.path() + "/" + name;
+    std::filesystem::rename(watched_ + "/" + name, away);
+    std::this_thread::sleep_for(1s);
+    std::filesystem::rename(away, watched_ + "/" + name);
+    ASSERT_TRUE(test::wait_until([&] { return count(clash) == 3; }, 10s));
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(count(clash), 3u);
+    EXPECT_EQ(count("자동 변환 실패: " + name + ": 변환 대상 이름이 이미 존재함 (" + nfc(name) + ")"), 2u)
+        << "one summary when new, one when it came back";
+    EXPECT_EQ(test::read_text(target), "first copy");
+}
+
+// A folder whose entries cannot be renamed: one failure line while that lasts. The
+// folder is made immutable where the file system allows it, else mounted read-only.
+TEST_F(HelperProcess, ARenameTheSystemRefusesIsSaidOnce) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "making a folder immutable or mounting it read-only needs root";
+    }
+    const std::string locked = watched_ + "/locked";
+    std::filesystem::create_directories(locked);
+    const std::string name = nfd("바꿀 수 없는 이름.txt");
+    write_text(locked + "/" + name, "x");
+    set_age(locked + "/" + name, 60);
+    set_age(locked, 60);
+    std::function<void()> unlock;
+    if (test::run_process({"/usr/bin/chattr", "+i", locked}).exit_code == 0) {
+        unlock = [locked] { test::run_process({"/usr/bin/chattr", "-i", locked}); };
+    } else if (test::run_process({"/bin/mount", "--bind", "-o", "ro", locked, locked}).exit_code == 0) {
+        unlock = [locked] { test::run_process({"/bin/umount", locked}); };
+    } else {
+        GTEST_SKIP() << "neither chattr +i nor a read-only bind mount works here";
+    }
+    set_check_interval(0.25);
+    watch(watched_);
+    start();
+    ASSERT_TRUE(wait_for("초기 변환 실패: " + name + " (" + "[Errno 1] Operation not permitted: '" + locked +
+                         "/" + name + "' -> '" + locked + "/" + nfc(name) + "')"))
+        << test::read_text(home_.log_path());
+    std::this_thread::sleep_for(5s); // twenty polls
+    EXPECT_EQ(count_starting("파일 변환 실패 " + name + ": "), 1u);
+    EXPECT_EQ(count_starting("자동 변환 실패:"), 0u) << "not new at any poll";
+    unlock();
+    EXPECT_TRUE(wait_for("자동 변환 성공: " + name + " → " + nfc(name))) << "renamed once it can be";
 }
 
 TEST_F(HelperProcess, FolderWithNfdContentsIsConvertedWithoutFailures) {
@@ -362,10 +444,149 @@ TEST_F(HelperProcess, AHardLinkToTheNfcNameIsAClashNotAnEndlessSuccess) {
     ASSERT_EQ(::link((watched_ + "/" + nfc(name)).c_str(), (watched_ + "/" + name).c_str()), 0);
 
     const std::string clash = "파일명 충돌로 변환 건너뜀: " + name + " -> " + nfc(name);
-    ASSERT_TRUE(test::wait_until([&] { return count(clash) >= 3; }, 15s));
+    ASSERT_TRUE(wait_for(clash));
+    std::this_thread::sleep_for(3s);
+    EXPECT_EQ(count(clash), 1u);
     EXPECT_FALSE(any_message_starts_with("자동 변환 성공:"));
     EXPECT_EQ(count("자동 변환 실패: " + name + ": 변환 대상 이름이 이미 존재함 (" + nfc(name) + ")"), 1u);
     EXPECT_EQ(test::list_names(watched_), (std::vector<std::string>{name, nfc(name)}));
+}
+
+// The per-user limit on inotify instances is shared by every program of the user: the
+// helper takes one for all its folders, one inside another among them.
+TEST_F(HelperProcess, OneNotificationInstanceForAllFolders) {
+    const std::vector<std::string> folders = {watched_, home_.make_dir("Second"), home_.make_dir("Third"),
+                                              watched_ + "/inner"};
+    std::filesystem::create_directories(watched_ + "/inner");
+    for (const auto& folder : folders) {
+        watch(folder);
+    }
+    start();
+    for (const auto& folder : folders) {
+        ASSERT_TRUE(wait_for("폴더 체킹 시작: " + folder));
+    }
+    std::this_thread::sleep_for(1500ms);
+    size_t instances = 0;
+    const std::string fds = "/proc/" + std::to_string(helper_->pid()) + "/fd";
+    for (const auto& fd : std::filesystem::directory_iterator(fds)) {
+        std::error_code ec;
+        instances += std::filesystem::read_symlink(fd.path(), ec).string() == "anon_inode:inotify" ? 1 : 0;
+    }
+    EXPECT_EQ(instances, 1u);
+    for (const auto& folder : folders) {
+        write_text(folder + "/" + nfd("새 파일.txt"), "x");
+    }
+    for (const auto& folder : folders) {
+        EXPECT_TRUE(test::wait_until([&] { return entry_exists(folder + "/" + nfc("새 파일.txt")); }, 15s))
+            << folder;
+    }
+}
+
+// git with a fixed identity in `dir`; its standard output.
+std::string git(const std::string& dir, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {
+        "/usr/bin/git", "-C", dir, "-c", "user.name=Sorvane", "-c", "user.email=sorvane@example.com"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const test::ProcessResult result = test::run_process(argv);
+    EXPECT_EQ(result.exit_code, 0) << args.front() << ": " << result.err;
+    return result.out;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+// Version-control work trees are the repository's data: nothing in them is renamed,
+// not even their own names, and each is said once in the central log while it lasts.
+TEST_F(HelperProcess, RepositoriesAreLeftAloneAndSaidOnce) {
+    struct Row {
+        const char* kind;
+        std::string folder; // below the watched folder
+        std::function<void(const std::string& folder)> make_metadata;
+    };
+    const std::vector<Row> rows = {
+        {"mercurial", nfd("머큐리얼 저장소"),
+         [](const std::string& f) { std::filesystem::create_directories(f + "/.hg/store"); }},
+        {"subversion", "svn", [](const std::string& f) { std::filesystem::create_directories(f + "/.svn"); }},
+        {"linked git work tree", nfd("연결된 작업 트리"),
+         [](const std::string& f) { write_text(f + "/.git", "gitdir: /elsewhere/.git/worktrees/x\n"); }},
+    };
+    for (const Row& row : rows) {
+        const std::string folder = watched_ + "/" + row.folder;
+        std::filesystem::create_directories(folder + "/" + nfd("하위"));
+        row.make_metadata(folder);
+        write_text(folder + "/" + nfd("추적되는 파일.txt"), "x");
+        write_text(folder + "/" + nfd("하위") + "/" + nfd("깊은 파일.txt"), "x");
+    }
+    // Not a work tree: a ".git" file that is no link to a repository, beside a plain file.
+    write_text(watched_ + "/.git", "not a link\n");
+    write_text(watched_ + "/" + nfd("저장소 밖.txt"), "x");
+    // A configured folder that is itself a work tree.
+    const std::string repo_folder = home_.make_dir("RepoFolder");
+    std::filesystem::create_directories(repo_folder + "/.bzr");
+    write_text(repo_folder + "/" + nfd("바자 파일.txt"), "x");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.path())) {
+        set_age(entry.path().string(), 60);
+    }
+
+    // A repository with decomposed paths and a decomposed branch name, to be cloned
+    // into the watched folder while the helper runs.
+    const std::string source = home_.make_dir("Source");
+    git(source, {"init", "-q", "-b", "main"});
+    std::filesystem::create_directories(source + "/" + nfd("문서"));
+    write_text(source + "/" + nfd("문서") + "/" + nfd("초안.txt"), "draft");
+    write_text(source + "/" + nfd("읽어보기.md"), "readme");
+    git(source, {"add", "-A"});
+    git(source, {"commit", "-q", "-m", "first"});
+    git(source, {"branch", nfd("기능/한글-브랜치")});
+
+    set_check_interval(0.25);
+    watch(watched_);
+    watch(repo_folder);
+    start();
+    ASSERT_TRUE(wait_for("자동 변환 성공: " + nfd("저장소 밖.txt") + " → " + nfc("저장소 밖.txt")));
+    ASSERT_TRUE(wait_for("폴더 체킹 시작: " + repo_folder));
+    const std::string clone = watched_ + "/" + nfd("복제한 저장소");
+    git(watched_, {"clone", "-q", "--no-local", source, clone});
+    git(clone, {"branch", "-q", "--track", nfd("기능/한글-브랜치"), "origin/" + nfd("기능/한글-브랜치")});
+    const std::string clone_line = "저장소 폴더는 건너뜀: " + clone;
+    ASSERT_TRUE(wait_for(clone_line)) << test::read_text(home_.log_path());
+    std::this_thread::sleep_for(4s); // old enough to be renamed, and many polls
+
+    EXPECT_EQ(git(clone, {"status", "--porcelain"}), "");
+    const std::vector<std::string> branches = lines_of(git(clone, {"for-each-ref", "--format=%(refname)"}));
+    EXPECT_NE(std::find(branches.begin(), branches.end(), "refs/heads/" + nfd("기능/한글-브랜치")),
+              branches.end());
+    for (const std::string& branch : branches) {
+        EXPECT_FALSE(git(clone, {"rev-parse", "--verify", "-q", branch}).empty()) << branch;
+    }
+    EXPECT_EQ(count(clone_line), 1u);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        const std::string folder = watched_ + "/" + row.folder;
+        EXPECT_EQ(count("저장소 폴더는 건너뜀: " + folder), 1u);
+        EXPECT_TRUE(entry_exists(folder + "/" + nfd("추적되는 파일.txt")));
+        EXPECT_TRUE(entry_exists(folder + "/" + nfd("하위") + "/" + nfd("깊은 파일.txt")));
+    }
+    EXPECT_EQ(count("저장소 폴더는 건너뜀: " + repo_folder), 1u);
+    EXPECT_TRUE(entry_exists(repo_folder + "/" + nfd("바자 파일.txt")));
+    EXPECT_FALSE(any_message_starts_with("초기 변환 실패:"));
+    EXPECT_FALSE(any_message_starts_with("자동 변환 실패:"));
+
+    // Moved away and back: said once more.
+    const std::string away = home_.path() + "/away";
+    std::filesystem::rename(clone, away);
+    std::this_thread::sleep_for(1s);
+    std::filesystem::rename(away, clone);
+    EXPECT_TRUE(test::wait_until([&] { return count(clone_line) == 2; }, 10s));
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(count(clone_line), 2u);
+    EXPECT_EQ(git(clone, {"status", "--porcelain"}), "");
 }
 
 // How the helper follows changes to the tree it watches: each row prepares the tree
@@ -427,6 +648,19 @@ TEST_F(HelperProcess, ChangesToTheTreeAreFollowed) {
          },
          {"Watched/after/inner/새 파일.txt"},
          {"Watched/after/inner/keep.txt"},
+         ""},
+        // Deleted and made again between two polls: ext4 gives the new folder the old
+        // inode number at once, yet it is another folder and needs a watch of its own.
+        {"subfolder_deleted_and_made_again_under_its_name",
+         [](const std::string& w, const std::string&) { std::filesystem::create_directories(w + "/sub"); },
+         [](const std::string& w, const std::string&) {
+             std::filesystem::remove(w + "/sub");
+             std::filesystem::create_directory(w + "/sub");
+             std::this_thread::sleep_for(2500ms); // the polls that see the new folder
+             write_text(w + "/sub/" + nfd("바뀐 폴더 안.txt"), "x");
+         },
+         {"Watched/sub/바뀐 폴더 안.txt"},
+         {},
          ""},
         {"watched_folder_replaced_by_a_link",
          [&](const std::string&, const std::string& o) { make(o + "/" + nfd("바깥 파일.txt")); },
