@@ -127,7 +127,7 @@ void FolderChecker::check_folder_changes(const std::string& folder_path) {
         recovered = missing_logged_.erase(folder_path) > 0;
     }
     if (recovered) {
-        log_message("폴더 복구됨: " + folder_path);
+        log_message(folder_restored_message(folder_path));
     }
     if (access == FolderAccess::unreadable) {
         report_unreadable(folder_path, error);
