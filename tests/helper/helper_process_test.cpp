@@ -780,5 +780,37 @@ TEST_F(HelperProcess, UnreadableWatchedFolderIsReportedOncePerTime) {
     EXPECT_EQ(count("⚠ MISSING_FOLDER: " + watched_), 0u);
 }
 
+// A second rsync of the same decomposed source: every file comes back beside the name the
+// helper gave it. Both stay, and each twin is said once, however long it stays.
+TEST_F(HelperProcess, ARepeatedCopyMakesTwinsThatAreKeptAndSaidOnce) {
+    set_check_interval(0.25);
+    const std::string source = home_.make_dir("FromMac");
+    const std::vector<std::string> names = {nfd("회의록.txt"), nfd("사진 모음.jpg")};
+    for (const std::string& name : names) {
+        write_text(source + "/" + name, "from the mac");
+        test::set_age(source + "/" + name, 60);
+    }
+    watch(watched_);
+    start();
+    ASSERT_TRUE(wait_until_polling());
+    const auto copy = [&] {
+        return test::run_process({"/usr/bin/rsync", "-a", source + "/", watched_ + "/"}).exit_code;
+    };
+    ASSERT_EQ(copy(), 0);
+    for (const std::string& name : names) {
+        ASSERT_TRUE(test::wait_until([&] { return entry_exists(watched_ + "/" + nfc(name)); }, 15s)) << name;
+    }
+    ASSERT_EQ(copy(), 0);
+    for (const std::string& name : names) {
+        ASSERT_TRUE(wait_for("파일명 충돌로 변환 건너뜀: " + name + " -> " + nfc(name))) << name;
+    }
+    std::this_thread::sleep_for(5s); // twenty polls
+    for (const std::string& name : names) {
+        EXPECT_EQ(count("파일명 충돌로 변환 건너뜀: " + name + " -> " + nfc(name)), 1u) << name;
+        EXPECT_TRUE(entry_exists(watched_ + "/" + name));
+        EXPECT_TRUE(entry_exists(watched_ + "/" + nfc(name)));
+    }
+}
+
 } // namespace
 } // namespace sorvane
