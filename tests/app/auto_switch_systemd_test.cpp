@@ -98,7 +98,8 @@ protected:
     std::vector<std::string> autostart_entries() const {
         std::vector<std::string> names;
         std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(home.path() + "/.config/autostart", ec)) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(home.path() + "/.config/autostart", ec)) {
             names.push_back(entry.path().filename().string());
         }
         std::sort(names.begin(), names.end());
@@ -149,6 +150,9 @@ TEST_F(AutoSwitchUnderSystemd, OnStartsTheHelperAsAUnitAndOffRemovesIt) {
                              "자동으로 호환 가능한 형태로 바뀝니다."));
     EXPECT_TRUE(ui.auto_switch->isChecked());
     EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("ON"));
+    // The status read after the job finds the unit's helper running.
+    ASSERT_TRUE(ui.wait_for_agent_status());
+    EXPECT_TRUE(ui.status_label->text().isEmpty()) << ui.status_label->text().toStdString();
     EXPECT_TRUE(config().is_launch_agent_enabled());
     ASSERT_TRUE(unit_exists());
     EXPECT_EQ(manager_.show(kUnit, "UnitFileState"), "enabled");
@@ -202,6 +206,25 @@ TEST_F(AutoSwitchUnderSystemd, AddingAFolderWhileOnRewritesTheUnitAndRestartsThe
     EXPECT_TRUE(renamed_in(added, "새 파일.txt"));
     EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("ON"));
     expect_no_standin_traces();
+}
+
+// A unit left running while the configuration says off (an earlier session's crash, a
+// configuration restored from a backup) would rename behind a switch that reads "OFF".
+TEST_F(AutoSwitchUnderSystemd, StartUpRemovesAUnitTheConfigurationDoesNotKnow) {
+    watched("작업");
+    ASSERT_TRUE(LaunchAgentManager(home.path(), bundle_program_).install_launch_agent().success);
+    const int pid = wait_for_helper();
+    ASSERT_GT(pid, 0);
+    config().set_launch_agent_enabled(false);
+
+    MainWindow& window = open_window();
+    const test::WindowParts ui(window);
+    ASSERT_TRUE(ui.wait_for_agent_status());
+    EXPECT_FALSE(ui.auto_switch->isChecked());
+    EXPECT_EQ(ui.auto_switch_label->text(), QStringLiteral("OFF"));
+    EXPECT_TRUE(test::wait_until([&] { return !unit_exists(); }, 15s));
+    EXPECT_EQ(manager_.show(kUnit, "LoadState"), "not-found");
+    EXPECT_TRUE(test::wait_until([&] { return !test::process_alive(pid); }, 15s));
 }
 
 } // namespace

@@ -44,6 +44,7 @@ private:
     static void remove_cgroups(const std::string& dir);
 
     std::string cgroup_name_;
+    bool covered_ = false; // /run/systemd is covered in this process's namespace
     TempDir run_systemd_;
     TempDir runtime_;
     std::unique_ptr<BackgroundProcess> manager_;
