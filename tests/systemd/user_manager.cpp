@@ -27,6 +27,11 @@ UserManager::~UserManager() {
     for (const int pid : seen_pids_) {
         ::kill(pid, SIGKILL);
     }
+    // The process stays in its namespace: uncovered, the next test of the same process
+    // can cover /run/systemd again (over a removed folder it could not).
+    if (covered_) {
+        ::umount2("/run/systemd", MNT_DETACH);
+    }
     for (const char* hierarchy : {"/sys/fs/cgroup/systemd", "/sys/fs/cgroup/unified", "/sys/fs/cgroup"}) {
         remove_cgroups(std::string(hierarchy) + "/" + cgroup_name_);
     }
@@ -66,6 +71,7 @@ std::string UserManager::enter_namespace() {
         ::mount(run_systemd_.path().c_str(), "/run/systemd", nullptr, MS_BIND, nullptr) != 0) {
         return std::string("/run/systemd cannot be covered: ") + std::strerror(errno);
     }
+    covered_ = true;
     ::chmod(runtime_.path().c_str(), 0700);
     ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");

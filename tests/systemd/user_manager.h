@@ -20,7 +20,9 @@ public:
     UserManager(const UserManager&) = delete;
     UserManager& operator=(const UserManager&) = delete;
 
-    // Enters the namespace; empty when that worked, else why it cannot here.
+    // Enters the namespace; empty when that worked, else why it cannot here. Only the
+    // calling thread enters it, and the threads it starts afterwards: call it before a
+    // thread that runs systemctl (a window's agent thread) exists.
     std::string enter_namespace();
     // Starts the manager for `home` and waits until it is up; empty, or why not.
     std::string start(const std::string& home);
@@ -42,6 +44,7 @@ private:
     static void remove_cgroups(const std::string& dir);
 
     std::string cgroup_name_;
+    bool covered_ = false; // /run/systemd is covered in this process's namespace
     TempDir run_systemd_;
     TempDir runtime_;
     std::unique_ptr<BackgroundProcess> manager_;
