@@ -14,7 +14,8 @@ WorkerThread::WorkerThread(const QString& name) : context_(new QObject) {
 WorkerThread::~WorkerThread() {
     stop_ = true;
     // Queued behind every job already posted, so each of them still runs.
-    QMetaObject::invokeMethod(context_, [this] { thread_.quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context_, [this] { thread_.quit(); }, Qt::QueuedConnection);
     thread_.wait();
     delete context_;
 }

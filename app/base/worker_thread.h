@@ -31,7 +31,8 @@ public:
     // receiver is gone by then.
     template <typename Result>
     void post(std::function<Result()> job, QObject* receiver, std::function<void(Result)> done) {
-        post([this, job = std::move(job), guard = QPointer<QObject>(receiver), done = std::move(done)]() mutable {
+        post([this, job = std::move(job), guard = QPointer<QObject>(receiver),
+              done = std::move(done)]() mutable {
             auto result = std::make_shared<Result>(job());
             deliver(std::move(guard), [result, done = std::move(done)] { done(std::move(*result)); });
         });
