@@ -7,8 +7,6 @@
 #include "shared/config_manager.h"
 #include "shared/paths.h"
 
-#include <QCoreApplication>
-
 namespace sorvane {
 
 using Icon = UserPrompts::Icon;
@@ -18,37 +16,29 @@ AutoConversionController::AutoConversionController(ConfigManager& config, Launch
                                                    std::string executable_path, UserPrompts& prompts,
                                                    QObject* parent)
     : QObject(parent), config_(config), manager_(manager), executable_path_(std::move(executable_path)),
-      prompts_(prompts), worker_(new LaunchAgentWorker(manager, std::move(agent_status))) {
+      prompts_(prompts), worker_(manager, std::move(agent_status)), thread_(QStringLiteral("login agent")) {
     const bool flagged = config_.is_launch_agent_enabled();
     status_.installed = status_.running = status_.enabled_in_config = flagged;
-    thread_.setObjectName(QStringLiteral("login agent"));
-    worker_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
-    thread_.start();
 }
 
-AutoConversionController::~AutoConversionController() {
-    // Every job asked for still runs (a removal the user asked for must not be lost);
-    // status reads nobody will see are skipped.
-    closing_ = true;
-    QMetaObject::invokeMethod(worker_, [this] { thread_.quit(); });
-    thread_.wait();
-}
+// The thread's end runs every job asked for (a removal the user asked for must not be
+// lost); status reads nobody will see are skipped.
+AutoConversionController::~AutoConversionController() = default;
 
 bool AutoConversionController::enabled() const {
     return config_.is_launch_agent_enabled();
 }
 
 void AutoConversionController::post_job(LaunchAgentWorker::Job job, JobDone done) {
-    QMetaObject::invokeMethod(worker_, [this, job, done = std::move(done)] {
-        const OperationResult result = worker_->run(job);
-        if (closing_) {
+    thread_.post([this, job, done = std::move(done)] {
+        const OperationResult result = worker_.run(job);
+        if (thread_.stopping()) {
             return;
         }
         // The status after the job comes with its result, so the window never shows the
         // job's outcome beside the status from before it.
-        const LaunchAgentStatus status = worker_->read_status();
-        QMetaObject::invokeMethod(this, [this, done, result, status] {
+        const LaunchAgentStatus status = worker_.read_status();
+        thread_.deliver(this, [this, done, result, status] {
             status_ = status;
             emit statusChanged();
             done(result);
@@ -57,12 +47,12 @@ void AutoConversionController::post_job(LaunchAgentWorker::Job job, JobDone done
 }
 
 void AutoConversionController::post_status_read() {
-    QMetaObject::invokeMethod(worker_, [this] {
-        if (closing_) {
+    thread_.post([this] {
+        if (thread_.stopping()) {
             return;
         }
-        const LaunchAgentStatus status = worker_->read_status();
-        QMetaObject::invokeMethod(this, [this, status] { on_status_read(status); });
+        const LaunchAgentStatus status = worker_.read_status();
+        thread_.deliver(this, [this, status] { on_status_read(status); });
     });
 }
 
@@ -129,9 +119,9 @@ void AutoConversionController::request(bool install, bool has_folders) {
     }
     busy_ = true;
     busy_installing_ = install;
+    // The disabled switch and the busy texts are drawn when the window's loop next
+    // turns: the checks below are quick, and the job itself runs on the agent thread.
     emit busyChanged(true, install);
-    // Draw the disabled switch and the busy texts before any slow work starts.
-    QCoreApplication::processEvents();
 
     if (install) {
         if (const std::optional<EnableError> error = validate_enable(has_folders)) {

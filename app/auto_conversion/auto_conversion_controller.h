@@ -8,12 +8,11 @@
 #include "agent/launch_agent_status.h"
 
 #include "app/auto_conversion/launch_agent_worker.h"
+#include "app/base/worker_thread.h"
 
 #include <QObject>
 #include <QString>
-#include <QThread>
 
-#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -96,10 +95,9 @@ private:
     bool reconciling_ = false; // removing an agent the configuration does not know of
     bool busy_ = false;
     bool busy_installing_ = false; // the direction of the running job
-    // Set at the end: reads still queued are skipped, jobs still run.
-    std::atomic<bool> closing_{false};
-    QThread thread_;
-    LaunchAgentWorker* worker_; // lives on thread_
+    LaunchAgentWorker worker_;     // used on thread_ only
+    // Stops at the end: reads still queued are skipped, jobs still run.
+    WorkerThread thread_;
 };
 
 } // namespace sorvane

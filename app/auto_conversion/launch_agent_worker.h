@@ -1,4 +1,4 @@
-// Lives on the automatic-conversion controller's agent thread and does the work that
+// Used on the automatic-conversion controller's agent thread only; does the work that
 // runs launchctl there: installing, removing and restarting the login agent, and
 // reading its status. Each launchctl run may take up to its time-out; on this thread
 // it never holds up the window, and because the thread runs one call after another,
@@ -7,16 +7,13 @@
 
 #include "agent/launch_agent_status.h"
 
-#include <QObject>
-
 #include <functional>
 
 namespace sorvane {
 
 class LaunchAgentManager;
 
-class LaunchAgentWorker : public QObject {
-    Q_OBJECT
+class LaunchAgentWorker {
 public:
     enum class Job { Install, Uninstall, Restart };
 

@@ -30,7 +30,7 @@
 namespace sorvane {
 
 LogViewerDialog::LogViewerDialog(std::string log_path, QWidget* parent)
-    : QDialog(parent), _log_path(std::move(log_path)) {
+    : QDialog(parent), _log_path(std::move(log_path)), _thread(QStringLiteral("log viewer")) {
     setWindowTitle(QString::fromUtf8(branding::kAppNameKo) + QStringLiteral(" 로그"));
     setGeometry(100, 100, 800, 600);
 
@@ -68,45 +68,48 @@ LogViewerDialog::LogViewerDialog(std::string log_path, QWidget* parent)
     buttons->addWidget(close);
     layout->addLayout(buttons);
 
-    _worker = new LogViewerWorker(_log_path);
-    _worker->moveToThread(&_thread);
-    connect(_worker, &LogViewerWorker::log_missing, this, [this](quint64 load) {
+    // The worker emits on the worker thread; each answer reaches this thread queued.
+    _worker = std::make_unique<LogViewerWorker>(_log_path);
+    connect(_worker.get(), &LogViewerWorker::log_missing, this, [this](quint64 load) {
         if (load == _load && _loading) {
             _loading = false;
             show_message(QStringLiteral("로그 파일이 없습니다."));
             emit text_shown();
         }
     });
-    connect(_worker, &LogViewerWorker::log_failed, this, &LogViewerDialog::on_failed);
-    connect(_worker, &LogViewerWorker::chunk_read, this, &LogViewerDialog::on_chunk);
-    connect(_worker, &LogViewerWorker::whole_line_read, this,
+    connect(_worker.get(), &LogViewerWorker::log_failed, this, &LogViewerDialog::on_failed);
+    connect(_worker.get(), &LogViewerWorker::chunk_read, this, &LogViewerDialog::on_chunk);
+    connect(_worker.get(), &LogViewerWorker::whole_line_read, this,
             [this](quint64 load, qint64 offset, const QString& line) {
                 for (const LineView& view : take_line_views(load, offset)) {
                     view.dialog->set_line(line);
                 }
             });
-    connect(_worker, &LogViewerWorker::whole_line_failed, this,
+    connect(_worker.get(), &LogViewerWorker::whole_line_failed, this,
             [this](quint64 load, qint64 offset, const QString& message) {
                 for (const LineView& view : take_line_views(load, offset)) {
                     view.dialog->show_error(message);
                 }
             });
-    _thread.start();
 
     load_log();
 }
 
-LogViewerDialog::~LogViewerDialog() {
-    _thread.quit();
-    _thread.wait();
-    delete _worker;
+// Reads still queued are skipped; the thread is joined before the worker goes.
+LogViewerDialog::~LogViewerDialog() = default;
+
+void LogViewerDialog::post_read(std::function<void(LogViewerWorker&)> read) {
+    _thread.post([this, worker = _worker.get(), read = std::move(read)] {
+        if (!_thread.stopping()) {
+            read(*worker);
+        }
+    });
 }
 
 void LogViewerDialog::load_log() {
     forget_load();
     _loading = true;
-    QMetaObject::invokeMethod(
-        _worker, [worker = _worker, load = _load] { worker->open(load); }, Qt::QueuedConnection);
+    post_read([load = _load](LogViewerWorker& worker) { worker.open(load); });
 }
 
 void LogViewerDialog::load_earlier() {
@@ -114,8 +117,7 @@ void LogViewerDialog::load_earlier() {
         return;
     }
     _earlier_pending = true;
-    QMetaObject::invokeMethod(
-        _worker, [worker = _worker, load = _load] { worker->read_earlier(load); }, Qt::QueuedConnection);
+    post_read([load = _load](LogViewerWorker& worker) { worker.read_earlier(load); });
 }
 
 void LogViewerDialog::clear_log() {
@@ -135,8 +137,7 @@ void LogViewerDialog::clear_log() {
     }
     forget_load();
     // The worker may hold the removed file open; its space is freed once it lets go.
-    QMetaObject::invokeMethod(
-        _worker, [worker = _worker] { worker->close_log(); }, Qt::QueuedConnection);
+    post_read([](LogViewerWorker& worker) { worker.close_log(); });
     show_message(QStringLiteral("로그가 지워졌습니다."));
 }
 
@@ -258,9 +259,7 @@ void LogViewerDialog::show_whole_line(qint64 offset) {
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->show();
     _line_views.push_back({offset, view});
-    QMetaObject::invokeMethod(
-        _worker, [worker = _worker, load = _load, offset] { worker->read_whole_line(load, offset); },
-        Qt::QueuedConnection);
+    post_read([load = _load, offset](LogViewerWorker& worker) { worker.read_whole_line(load, offset); });
 }
 
 QList<LogViewerDialog::LineView> LogViewerDialog::take_line_views(quint64 load, qint64 offset) {

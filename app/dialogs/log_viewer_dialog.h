@@ -4,13 +4,16 @@
 // for the view opens whole on a double-click or from the context menu.
 #pragma once
 
+#include "app/base/worker_thread.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QTextCursor>
-#include <QThread>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 class QPlainTextEdit;
@@ -71,10 +74,12 @@ private:
     void show_context_menu(const QPoint& position);
     qint64 whole_line_offset_at(const QPoint& position) const;
     void forget_load();
+    // Queues a read on the worker thread; skipped when the viewer is closing.
+    void post_read(std::function<void(LogViewerWorker&)> read);
 
     std::string _log_path;
-    QThread _thread;
-    LogViewerWorker* _worker = nullptr;
+    std::unique_ptr<LogViewerWorker> _worker; // used on _thread only; its signals come back queued
+    WorkerThread _thread;
     quint64 _load = 0;
     bool _loading = false;
     bool _has_earlier = false;

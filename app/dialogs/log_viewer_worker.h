@@ -1,4 +1,4 @@
-// Reads the central log for the log viewer on a thread of its own: the last lines first,
+// Reads the central log for the log viewer on the viewer's worker thread: the last lines first,
 // earlier chunks and whole long lines when asked. Answers are signals carrying the load
 // they belong to, so the viewer can drop answers to a load it has replaced.
 #pragma once

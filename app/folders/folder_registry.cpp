@@ -14,7 +14,7 @@
 #include "shared/repository_rules.h"
 
 #include <QPointer>
-#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -124,30 +124,36 @@ void FolderRegistry::report_added(const QString& shown, std::size_t non_nfc) {
 }
 
 std::optional<FolderRegistry::FolderCheck> FolderRegistry::check_new_folder(const std::string& folder) {
-    auto stop = std::make_shared<std::atomic<bool>>(false);
-    auto* thread = new QThread(this);
-    auto* worker = new FolderCheckWorker(folder, stop);
-    worker->moveToThread(thread);
-    // Both run on the new thread, in this order: the thread ends when `run` returns,
-    // whether or not the worker was stopped and stayed silent.
-    connect(thread, &QThread::started, worker, &FolderCheckWorker::run);
-    connect(thread, &QThread::started, thread, &QThread::quit, Qt::DirectConnection);
-    connect(thread, &QThread::finished, worker, &QObject::deleteLater);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    WorkerThread* const thread =
+        checks_.emplace_back(std::make_unique<WorkerThread>(QStringLiteral("folder check"))).get();
+    // The worker reads the thread's stop flag, which outlives it.
+    const std::shared_ptr<const std::atomic<bool>> stop(std::shared_ptr<void>(), &thread->stop_flag());
     auto check = std::make_shared<FolderCheck>();
     const bool ended = prompts_.wait_with_note(
         QStringLiteral("폴더 등록"), QStringLiteral("폴더 권한을 확인하는 중입니다..."),
         [&](std::function<void()> done) {
-            // The result is stored before the note closes.
-            connect(worker, &FolderCheckWorker::finished, this,
-                    [check, done = std::move(done)](bool access_ok, qulonglong non_nfc) {
+            thread->post([this, thread, folder, stop, check, done = std::move(done)] {
+                FolderCheckWorker worker(folder, stop);
+                // The result is stored before the note closes.
+                connect(
+                    &worker, &FolderCheckWorker::finished, this,
+                    [check, done](bool access_ok, qulonglong non_nfc) {
                         *check = FolderCheck{access_ok, static_cast<std::size_t>(non_nfc)};
                         done();
+                    },
+                    Qt::QueuedConnection);
+                worker.run();
+                // The thread goes once its one look has ended, whether or not the worker was
+                // stopped and stayed silent; on the next turn, not inside its own delivery.
+                thread->deliver(this, [this, thread] {
+                    QTimer::singleShot(0, this, [this, thread] {
+                        std::erase_if(checks_, [thread](const auto& owned) { return owned.get() == thread; });
                     });
-            thread->start();
+                });
+            });
         });
     if (!ended) {
-        *stop = true;
+        thread->request_stop();
         return std::nullopt;
     }
     return *check;

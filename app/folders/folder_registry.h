@@ -5,10 +5,13 @@
 // manager.
 #pragma once
 
+#include "app/base/worker_thread.h"
+
 #include <QObject>
 #include <QString>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +63,9 @@ private:
     AutoConversionController& conversion_;
     UserPrompts& prompts_;
     std::vector<std::string> folders_;
+    // One thread per look at a new folder, kept until its look ends: one the user gave
+    // up on runs out beside the next. Joined when the registry goes.
+    std::vector<std::unique_ptr<WorkerThread>> checks_;
 };
 
 } // namespace sorvane

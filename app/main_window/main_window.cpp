@@ -40,7 +40,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -101,13 +100,9 @@ MainWindow::MainWindow(AppContext app_context, QWidget* parent)
     updates_->start();
 }
 
-MainWindow::~MainWindow() {
-    // No thread may be destroyed while it still runs a job that uses the agent manager.
-    for (QThread* thread : findChildren<QThread*>()) {
-        thread->quit();
-        thread->wait();
-    }
-}
+// The members go in reverse order: each controller joins its worker thread before the
+// agent manager its jobs use goes.
+MainWindow::~MainWindow() = default;
 
 void MainWindow::build_widgets() {
     setWindowTitle(QString::fromUtf8(branding::kAppNameKo));

@@ -28,23 +28,23 @@ const QString kCancelledLine = QStringLiteral("\n\n사용자가 취소했습니�
 } // namespace
 
 ManualToolsController::ManualToolsController(std::string home, UserPrompts& prompts, QObject* parent)
-    : QObject(parent), home_(std::move(home)), prompts_(prompts), worker_(new ManualToolsWorker(stop_)) {
-    thread_.setObjectName(QStringLiteral("manual tools"));
-    worker_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
-    connect(worker_, &ManualToolsWorker::progressed, this, [this](const RunProgress& progress) {
-        emit progressed(progress.examined, progress.renamed, progress.failed, progress.folder);
-    });
-    connect(worker_, &ManualToolsWorker::converted, this, &ManualToolsController::on_converted);
-    connect(worker_, &ManualToolsWorker::scanned, this, &ManualToolsController::on_scanned);
-    thread_.start();
+    : QObject(parent), home_(std::move(home)), prompts_(prompts), thread_(QStringLiteral("manual tools")) {
+    worker_ = std::make_unique<ManualToolsWorker>(thread_.stop_flag());
+    // The worker emits on the worker thread; each signal reaches this thread queued.
+    connect(
+        worker_.get(), &ManualToolsWorker::progressed, this,
+        [this](const RunProgress& progress) {
+            emit progressed(progress.examined, progress.renamed, progress.failed, progress.folder);
+        },
+        Qt::QueuedConnection);
+    connect(worker_.get(), &ManualToolsWorker::converted, this, &ManualToolsController::on_converted,
+            Qt::QueuedConnection);
+    connect(worker_.get(), &ManualToolsWorker::scanned, this, &ManualToolsController::on_scanned,
+            Qt::QueuedConnection);
 }
 
-ManualToolsController::~ManualToolsController() {
-    stop_ = true;
-    thread_.quit();
-    thread_.wait();
-}
+// The thread's end stops a run between two entries and waits for it.
+ManualToolsController::~ManualToolsController() = default;
 
 QString ManualToolsController::desktop() const {
     return path_to_qstring(join_path(home_, "Desktop"));
@@ -52,7 +52,7 @@ QString ManualToolsController::desktop() const {
 
 void ManualToolsController::cancel() {
     if (busy()) {
-        stop_ = true;
+        thread_.request_stop();
     }
 }
 
@@ -69,15 +69,15 @@ void ManualToolsController::start(Flow flow, const QString& target_path) {
     target_type_.clear();
     flow_ = flow;
     target_ = target_path;
-    stop_ = false;
+    thread_.clear_stop();
     emit runStarted(flow == Flow::Scan);
+    ManualToolsWorker* const worker = worker_.get();
     if (flow == Flow::Scan) {
-        QMetaObject::invokeMethod(worker_, [worker = worker_, target_path] { worker->scan(target_path); });
+        thread_.post([worker, target_path] { worker->scan(target_path); });
     } else {
-        QMetaObject::invokeMethod(
-            worker_, [worker = worker_, target_path, folder = target_is_folder_, from_cp949 = from_cp949_] {
-                worker->convert(target_path, folder, from_cp949);
-            });
+        thread_.post([worker, target_path, folder = target_is_folder_, from_cp949 = from_cp949_] {
+            worker->convert(target_path, folder, from_cp949);
+        });
     }
 }
 
@@ -330,9 +330,9 @@ void ManualToolsController::start_paths(const QStringList& paths) {
     target_type_ = all_folders ? QStringLiteral("폴더")
                    : all_files ? QStringLiteral("파일")
                                : QStringLiteral("항목");
-    stop_ = false;
+    thread_.clear_stop();
     emit runStarted(false);
-    QMetaObject::invokeMethod(worker_, [worker = worker_, paths] { worker->convert_paths(paths); });
+    thread_.post([worker = worker_.get(), paths] { worker->convert_paths(paths); });
 }
 
 } // namespace sorvane

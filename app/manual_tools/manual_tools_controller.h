@@ -5,15 +5,15 @@
 // something are also announced.
 #pragma once
 
+#include "app/base/worker_thread.h"
 #include "app/logic/announcement.h"
 #include "app/manual_tools/manual_tools_worker.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 
-#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -74,9 +74,8 @@ private:
 
     const std::string home_;
     UserPrompts& prompts_;
-    QThread thread_;
-    ManualToolsWorker* worker_; // lives on thread_, deleted when it ends
-    std::atomic<bool> stop_{false};
+    std::unique_ptr<ManualToolsWorker> worker_; // used on thread_ only; its signals come back queued
+    WorkerThread thread_;                       // its stop flag cancels a run
     Flow flow_ = Flow::Idle;
     QString target_;
     bool target_is_folder_ = false;

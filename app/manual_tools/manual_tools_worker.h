@@ -1,6 +1,6 @@
-// Runs the manual tools' long work, a conversion or a scan, on a thread of its own and
-// hands progress and results back as queued signals. It never touches a widget; the
-// stop flag it reads belongs to the controller that owns the thread.
+// Does the manual tools' long work, a conversion or a scan, on its controller's worker
+// thread and hands progress and results back as signals, which reach the controller
+// queued. It never touches a widget; the stop flag it reads is that thread's.
 #pragma once
 
 #include "app/logic/nfd_scan_result.h"

@@ -17,17 +17,10 @@ NotificationsController::NotificationsController(NotificationChain::Routes route
       chain_(std::make_unique<NotificationChain>(
           std::move(routes), config,
           NotifyDiagLog(QFile::decodeName(QByteArray::fromStdString(log_path_)).toStdString()))),
-      watch_context_(new QObject) {
-    thread_.setObjectName(QStringLiteral("log watcher"));
-    watch_context_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, watch_context_, &QObject::deleteLater);
-    thread_.start();
-}
+      thread_(QStringLiteral("log watcher")) {}
 
-NotificationsController::~NotificationsController() {
-    thread_.quit();
-    thread_.wait();
-}
+// A look still queued at the end is skipped; the thread is joined.
+NotificationsController::~NotificationsController() = default;
 
 void NotificationsController::request_authorization() {
     chain_->request_authorization();
@@ -38,7 +31,7 @@ void NotificationsController::start_watching() {
     // the window existed is never announced. It is handed to the watcher's thread ahead
     // of any look.
     auto fresh = std::make_shared<LogWatcher>(log_path_);
-    QMetaObject::invokeMethod(watch_context_, [this, fresh]() mutable { watcher_ = std::move(fresh); });
+    thread_.post([this, fresh]() mutable { watcher_ = std::move(fresh); });
     if (!timer_) {
         timer_ = new QTimer(this);
         timer_->setInterval(static_cast<int>(kPollInterval.count()));
@@ -60,9 +53,12 @@ void NotificationsController::poll_log() {
         return;
     }
     polling_ = true;
-    QMetaObject::invokeMethod(watch_context_, [this] {
+    thread_.post([this] {
+        if (thread_.stopping()) {
+            return;
+        }
         LogPoll found = watcher_ ? watcher_->poll() : LogPoll{};
-        QMetaObject::invokeMethod(this, [this, found = std::move(found)] {
+        thread_.deliver(this, [this, found = std::move(found)] {
             polling_ = false;
             for (const Announcement& announcement : found.announcements) {
                 announce(announcement);

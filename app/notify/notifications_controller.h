@@ -4,11 +4,11 @@
 // million renames is one line of tens of megabytes.
 #pragma once
 
+#include "app/base/worker_thread.h"
 #include "app/notify/notification_chain.h"
 
 #include <QObject>
 #include <QString>
-#include <QThread>
 
 #include <chrono>
 #include <memory>
@@ -60,9 +60,8 @@ private:
     std::unique_ptr<NotificationChain> chain_;
     QTimer* timer_ = nullptr;
     bool polling_ = false;
-    QThread thread_;
-    QObject* watch_context_;              // lives on thread_
     std::shared_ptr<LogWatcher> watcher_; // used on thread_ only
+    WorkerThread thread_;
 };
 
 } // namespace sorvane
