@@ -29,9 +29,9 @@ int report(const OperationResult& result, std::ostream& out, std::ostream& err) 
 
 int status_exit(const LaunchAgentStatus& status) {
     if (!status.installed) {
-        return kAgentNotInstalled;
+        return AgentNotInstalled;
     }
-    return status.running ? kAgentRunning : kAgentNotRunning;
+    return status.running ? AgentRunning : AgentNotRunning;
 }
 
 constexpr const char* kUsage =

@@ -17,7 +17,7 @@ using LaunchAgentManagerFactory = std::function<std::unique_ptr<LaunchAgentManag
 // Exit statuses of `status`, as scripts that ask `systemctl is-active` expect: 0 when
 // the agent is installed and its helper runs, 3 when it is installed but the helper
 // does not run, 4 when it is not installed.
-enum AgentStatusExit : int { kAgentRunning = 0, kAgentNotRunning = 3, kAgentNotInstalled = 4 };
+enum AgentStatusExit : int { AgentRunning = 0, AgentNotRunning = 3, AgentNotInstalled = 4 };
 
 // `args` is the whole command line, args[0] the invocation: one command word (in any
 // case) and the common -h/--help and -V/--version. The manager is built (running the

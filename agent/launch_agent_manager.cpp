@@ -47,8 +47,8 @@ void remove_file(const std::string& path) {
 
 } // namespace
 
-const std::string LaunchAgentManager::LEGACY_PLIST_LABEL = build::kLegacyAgentLabel;
-const std::string LaunchAgentManager::LEGACY_PLIST_NAME = LEGACY_PLIST_LABEL + ".plist";
+const std::string LaunchAgentManager::kLegacyPlistLabel = build::kLegacyAgentLabel;
+const std::string LaunchAgentManager::kLegacyPlistName = kLegacyPlistLabel + ".plist";
 
 TimeoutResult::TimeoutResult(int timeout_seconds) {
     returncode = 1;
@@ -313,12 +313,12 @@ LaunchAgentLogs LaunchAgentManager::get_launch_agent_logs(int lines) {
 }
 
 void LaunchAgentManager::cleanup_legacy_launch_agent() {
-    const std::string legacy_plist = join_path(launch_agents_dir, LEGACY_PLIST_NAME);
+    const std::string legacy_plist = join_path(launch_agents_dir, kLegacyPlistName);
     if (!path_exists(legacy_plist)) {
         return;
     }
     try {
-        run_launchctl({"bootout", get_domain_target() + "/" + LEGACY_PLIST_LABEL});
+        run_launchctl({"bootout", get_domain_target() + "/" + kLegacyPlistLabel});
         run_launchctl({"unload", legacy_plist});
     } catch (const std::exception&) {
         // launchctl could not be started: the file is removed all the same.

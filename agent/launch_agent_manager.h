@@ -73,8 +73,8 @@ public:
     const std::string plist_path;
     const std::string helper_name;
 
-    static const std::string LEGACY_PLIST_LABEL;
-    static const std::string LEGACY_PLIST_NAME;
+    static const std::string kLegacyPlistLabel;
+    static const std::string kLegacyPlistName;
 
 private:
     std::string get_domain_target() const;

@@ -28,7 +28,7 @@ test_packages=(
   dbus at-spi2-core lintian
   systemd util-linux unzip rsync
   hyperfine convmv time procps python3 openssl unicode-data bzip2 bash-completion
-  clang-14 libclang-rt-14-dev llvm-14 clang-format-14
+  clang-14 libclang-rt-14-dev llvm-14 clang-format-14 clang-tidy-14
 )
 
 case "${1:-}" in

@@ -42,10 +42,6 @@ public:
     // one), `load_error` says why.
     std::vector<std::string> get_checked_folders(std::string* load_error) const;
 
-    bool add_monitored_folder(const std::string& path) const { return add_checked_folder(path); }
-    bool remove_monitored_folder(const std::string& path) const { return remove_checked_folder(path); }
-    std::vector<std::string> get_monitored_folders() const { return get_checked_folders(); }
-
     bool set_launch_agent_enabled(bool enabled) const;
     bool is_launch_agent_enabled() const;
     std::string get_log_file_path() const;

@@ -23,15 +23,15 @@ public:
 
     void set_text(const QString& text) {
         beginResetModel();
-        _text = text;
+        text_ = text;
         endResetModel();
     }
-    const QString& text() const { return _text; }
+    const QString& text() const { return text_; }
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid()
                    ? 0
-                   : static_cast<int>(std::max<qsizetype>(1, (_text.size() + kRowChars - 1) / kRowChars));
+                   : static_cast<int>(std::max<qsizetype>(1, (text_.size() + kRowChars - 1) / kRowChars));
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
@@ -39,18 +39,18 @@ public:
             return {};
         }
         const qsizetype start = row_start(index.row());
-        return _text.mid(start, row_start(index.row() + 1) - start);
+        return text_.mid(start, row_start(index.row() + 1) - start);
     }
 
 private:
     // Rows start every kRowChars characters, one later where that would split a
     // character made of two UTF-16 units.
     qsizetype row_start(int row) const {
-        const qsizetype at = std::min(static_cast<qsizetype>(row) * kRowChars, _text.size());
-        return at < _text.size() && _text.at(at).isLowSurrogate() ? at + 1 : at;
+        const qsizetype at = std::min(static_cast<qsizetype>(row) * kRowChars, text_.size());
+        return at < text_.size() && text_.at(at).isLowSurrogate() ? at + 1 : at;
     }
 
-    QString _text;
+    QString text_;
 };
 
 LogLineDialog::LogLineDialog(QWidget* parent) : QDialog(parent) {
@@ -58,21 +58,21 @@ LogLineDialog::LogLineDialog(QWidget* parent) : QDialog(parent) {
     resize(760, 480);
 
     auto* layout = new QVBoxLayout(this);
-    _model = new LineRowsModel(this);
-    _model->set_text(QStringLiteral("불러오는 중…"));
-    _view = new QListView;
-    _view->setObjectName(QStringLiteral("wholeLine"));
-    _view->setModel(_model);
-    _view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    model_ = new LineRowsModel(this);
+    model_->set_text(QStringLiteral("불러오는 중…"));
+    view_ = new QListView;
+    view_->setObjectName(QStringLiteral("wholeLine"));
+    view_->setModel(model_);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Rows of one size, laid out a batch at a time between other events: a line of
     // 20 MB is some 300,000 rows.
-    _view->setUniformItemSizes(true);
-    _view->setLayoutMode(QListView::Batched);
-    _view->setBatchSize(10000);
+    view_->setUniformItemSizes(true);
+    view_->setLayoutMode(QListView::Batched);
+    view_->setBatchSize(10000);
     QFont font = monospace_font();
     font.setPointSize(12);
-    _view->setFont(font);
-    layout->addWidget(_view);
+    view_->setFont(font);
+    layout->addWidget(view_);
 
     auto* buttons = new QHBoxLayout;
     auto* copy = new QPushButton(QStringLiteral("전체 복사"));
@@ -89,17 +89,17 @@ LogLineDialog::LogLineDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void LogLineDialog::set_line(const QString& line) {
-    _model->set_text(line);
-    _complete = true;
+    model_->set_text(line);
+    complete_ = true;
 }
 
 void LogLineDialog::show_error(const QString& message) {
-    _model->set_text(QStringLiteral("로그 파일을 읽을 수 없습니다: ") + message);
-    _complete = true;
+    model_->set_text(QStringLiteral("로그 파일을 읽을 수 없습니다: ") + message);
+    complete_ = true;
 }
 
 QString LogLineDialog::text() const {
-    return _model->text();
+    return model_->text();
 }
 
 } // namespace sorvane

@@ -23,14 +23,14 @@ public:
     void show_error(const QString& message);
 
     // The line (or the error) is in the view.
-    bool is_complete() const { return _complete; }
+    bool is_complete() const { return complete_; }
     // What the view holds, its rows joined again.
     QString text() const;
 
 private:
-    QListView* _view = nullptr;
-    LineRowsModel* _model = nullptr;
-    bool _complete = false;
+    QListView* view_ = nullptr;
+    LineRowsModel* model_ = nullptr;
+    bool complete_ = false;
 };
 
 } // namespace sorvane

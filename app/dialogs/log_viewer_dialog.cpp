@@ -30,7 +30,7 @@
 namespace sorvane {
 
 LogViewerDialog::LogViewerDialog(std::string log_path, QWidget* parent)
-    : QDialog(parent), _log_path(std::move(log_path)), _thread(QStringLiteral("log viewer")) {
+    : QDialog(parent), log_path_(std::move(log_path)), thread_(QStringLiteral("log viewer")) {
     setWindowTitle(QString::fromUtf8(branding::kAppNameKo) + QStringLiteral(" 로그"));
     setGeometry(100, 100, 800, 600);
 
@@ -69,23 +69,23 @@ LogViewerDialog::LogViewerDialog(std::string log_path, QWidget* parent)
     layout->addLayout(buttons);
 
     // The worker emits on the worker thread; each answer reaches this thread queued.
-    _worker = std::make_unique<LogViewerWorker>(_log_path);
-    connect(_worker.get(), &LogViewerWorker::log_missing, this, [this](quint64 load) {
-        if (load == _load && _loading) {
-            _loading = false;
+    worker_ = std::make_unique<LogViewerWorker>(log_path_);
+    connect(worker_.get(), &LogViewerWorker::log_missing, this, [this](quint64 load) {
+        if (load == load_ && loading_) {
+            loading_ = false;
             show_message(QStringLiteral("로그 파일이 없습니다."));
             emit text_shown();
         }
     });
-    connect(_worker.get(), &LogViewerWorker::log_failed, this, &LogViewerDialog::on_failed);
-    connect(_worker.get(), &LogViewerWorker::chunk_read, this, &LogViewerDialog::on_chunk);
-    connect(_worker.get(), &LogViewerWorker::whole_line_read, this,
+    connect(worker_.get(), &LogViewerWorker::log_failed, this, &LogViewerDialog::on_failed);
+    connect(worker_.get(), &LogViewerWorker::chunk_read, this, &LogViewerDialog::on_chunk);
+    connect(worker_.get(), &LogViewerWorker::whole_line_read, this,
             [this](quint64 load, qint64 offset, const QString& line) {
                 for (const LineView& view : take_line_views(load, offset)) {
                     view.dialog->set_line(line);
                 }
             });
-    connect(_worker.get(), &LogViewerWorker::whole_line_failed, this,
+    connect(worker_.get(), &LogViewerWorker::whole_line_failed, this,
             [this](quint64 load, qint64 offset, const QString& message) {
                 for (const LineView& view : take_line_views(load, offset)) {
                     view.dialog->show_error(message);
@@ -99,8 +99,8 @@ LogViewerDialog::LogViewerDialog(std::string log_path, QWidget* parent)
 LogViewerDialog::~LogViewerDialog() = default;
 
 void LogViewerDialog::post_read(std::function<void(LogViewerWorker&)> read) {
-    _thread.post([this, worker = _worker.get(), read = std::move(read)] {
-        if (!_thread.stopping()) {
+    thread_.post([this, worker = worker_.get(), read = std::move(read)] {
+        if (!thread_.stopping()) {
             read(*worker);
         }
     });
@@ -108,16 +108,16 @@ void LogViewerDialog::post_read(std::function<void(LogViewerWorker&)> read) {
 
 void LogViewerDialog::load_log() {
     forget_load();
-    _loading = true;
-    post_read([load = _load](LogViewerWorker& worker) { worker.open(load); });
+    loading_ = true;
+    post_read([load = load_](LogViewerWorker& worker) { worker.open(load); });
 }
 
 void LogViewerDialog::load_earlier() {
-    if (_loading || !_has_earlier || _earlier_pending) {
+    if (loading_ || !has_earlier_ || earlier_pending_) {
         return;
     }
-    _earlier_pending = true;
-    post_read([load = _load](LogViewerWorker& worker) { worker.read_earlier(load); });
+    earlier_pending_ = true;
+    post_read([load = load_](LogViewerWorker& worker) { worker.read_earlier(load); });
 }
 
 void LogViewerDialog::clear_log() {
@@ -127,10 +127,10 @@ void LogViewerDialog::clear_log() {
     if (answer != QMessageBox::Yes) {
         return;
     }
-    if (::unlink(_log_path.c_str()) != 0 && errno != ENOENT) {
+    if (::unlink(log_path_.c_str()) != 0 && errno != ENOENT) {
         const int error = errno;
         const QString message =
-            QStringLiteral("로그 삭제 실패: ") + utf8_to_qstring(errno_message(error, _log_path));
+            QStringLiteral("로그 삭제 실패: ") + utf8_to_qstring(errno_message(error, log_path_));
         // The path is file-system text: shown as it is, never read as markup.
         show_message_box(this, QMessageBox::Critical, QStringLiteral("오류"), message);
         return;
@@ -142,13 +142,13 @@ void LogViewerDialog::clear_log() {
 }
 
 void LogViewerDialog::forget_load() {
-    ++_load;
-    _loading = false;
-    _has_earlier = false;
-    _earlier_pending = false;
-    _shortened.clear();
+    ++load_;
+    loading_ = false;
+    has_earlier_ = false;
+    earlier_pending_ = false;
+    shortened_.clear();
     // Open whole-line views belong to the reading that is being replaced.
-    for (const LineView& view : std::exchange(_line_views, {})) {
+    for (const LineView& view : std::exchange(line_views_, {})) {
         if (view.dialog) {
             view.dialog->close();
         }
@@ -156,25 +156,25 @@ void LogViewerDialog::forget_load() {
 }
 
 void LogViewerDialog::show_message(const QString& text) {
-    _shortened.clear();
+    shortened_.clear();
     log_text->setPlainText(text);
 }
 
 void LogViewerDialog::on_chunk(quint64 load, const LogViewerChunk& chunk) {
-    if (load != _load) {
+    if (load != load_) {
         return;
     }
     QScrollBar* bar = log_text->verticalScrollBar();
-    if (_loading) {
-        _loading = false;
-        _shortened.clear();
+    if (loading_) {
+        loading_ = false;
+        shortened_.clear();
         log_text->clear();
         QTextCursor cursor(log_text->document());
         insert_pieces(cursor, chunk);
         log_text->moveCursor(QTextCursor::End);
         bar->setValue(bar->maximum());
     } else {
-        _earlier_pending = false;
+        earlier_pending_ = false;
         QTextDocument* document = log_text->document();
         const int blocks_before = document->blockCount();
         const int top_before = log_text->cursorForPosition(QPoint(0, 0)).blockNumber();
@@ -185,25 +185,25 @@ void LogViewerDialog::on_chunk(quint64 load, const LogViewerChunk& chunk) {
             document->findBlockByNumber(top_before + document->blockCount() - blocks_before);
         bar->setValue(top.firstLineNumber());
     }
-    _has_earlier = !chunk.reaches_start;
+    has_earlier_ = !chunk.reaches_start;
     emit text_shown();
-    if (_has_earlier && bar->maximum() == bar->minimum()) {
+    if (has_earlier_ && bar->maximum() == bar->minimum()) {
         load_earlier(); // the view is not filled yet: nothing to scroll
     }
 }
 
 void LogViewerDialog::on_failed(quint64 load, const QString& message) {
-    if (load != _load) {
+    if (load != load_) {
         return;
     }
     const QString text = QStringLiteral("로그 파일을 읽을 수 없습니다: ") + message;
-    if (_loading) {
-        _loading = false;
+    if (loading_) {
+        loading_ = false;
         show_message(text);
     } else {
         // An earlier chunk failed: the lines shown stay, the reason goes above them.
-        _earlier_pending = false;
-        _has_earlier = false;
+        earlier_pending_ = false;
+        has_earlier_ = false;
         QTextCursor cursor(log_text->document());
         cursor.insertText(text + QLatin1Char('\n'));
     }
@@ -217,14 +217,14 @@ void LogViewerDialog::insert_pieces(QTextCursor& cursor, const LogViewerChunk& c
             // A cursor at the end of the shortened line follows it through later inserts.
             QTextCursor mark = cursor;
             mark.setKeepPositionOnInsert(true);
-            _shortened.push_back({mark, piece.whole_line_offset});
+            shortened_.push_back({mark, piece.whole_line_offset});
         }
     }
 }
 
 qint64 LogViewerDialog::whole_line_offset_at(const QPoint& position) const {
     const QTextBlock block = log_text->cursorForPosition(position).block();
-    for (const auto& [mark, offset] : _shortened) {
+    for (const auto& [mark, offset] : shortened_) {
         if (mark.block() == block) {
             return offset;
         }
@@ -258,21 +258,21 @@ void LogViewerDialog::show_whole_line(qint64 offset) {
     auto* view = new LogLineDialog(this);
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->show();
-    _line_views.push_back({offset, view});
-    post_read([load = _load, offset](LogViewerWorker& worker) { worker.read_whole_line(load, offset); });
+    line_views_.push_back({offset, view});
+    post_read([load = load_, offset](LogViewerWorker& worker) { worker.read_whole_line(load, offset); });
 }
 
 QList<LogViewerDialog::LineView> LogViewerDialog::take_line_views(quint64 load, qint64 offset) {
     QList<LineView> taken;
-    if (load != _load) {
+    if (load != load_) {
         return taken;
     }
-    for (auto it = _line_views.begin(); it != _line_views.end();) {
+    for (auto it = line_views_.begin(); it != line_views_.end();) {
         if (it->offset == offset) {
             if (it->dialog) {
                 taken.push_back(*it);
             }
-            it = _line_views.erase(it);
+            it = line_views_.erase(it);
         } else {
             ++it;
         }

@@ -31,7 +31,7 @@ public:
     explicit LogViewerDialog(std::string log_path, QWidget* parent = nullptr);
     ~LogViewerDialog() override;
 
-    const std::string& get_log_file_path() const { return _log_path; }
+    const std::string& get_log_file_path() const { return log_path_; }
 
     // Reads the file anew: its last lines, scrolled to the end, once the worker has
     // them; or why there is nothing to show.
@@ -40,9 +40,9 @@ public:
     void clear_log();
 
     // The latest load has not shown its text yet.
-    bool is_loading() const { return _loading; }
+    bool is_loading() const { return loading_; }
     // Part of the file before the lines shown is still to be loaded.
-    bool has_earlier() const { return _has_earlier; }
+    bool has_earlier() const { return has_earlier_; }
     // Loads the chunk before the lines shown, as scrolling to the top does.
     void load_earlier();
 
@@ -77,15 +77,15 @@ private:
     // Queues a read on the worker thread; skipped when the viewer is closing.
     void post_read(std::function<void(LogViewerWorker&)> read);
 
-    std::string _log_path;
-    std::unique_ptr<LogViewerWorker> _worker; // used on _thread only; its signals come back queued
-    WorkerThread _thread;
-    quint64 _load = 0;
-    bool _loading = false;
-    bool _has_earlier = false;
-    bool _earlier_pending = false;
-    QList<ShortenedLine> _shortened;
-    QList<LineView> _line_views;
+    std::string log_path_;
+    std::unique_ptr<LogViewerWorker> worker_; // used on thread_ only; its signals come back queued
+    WorkerThread thread_;
+    quint64 load_ = 0;
+    bool loading_ = false;
+    bool has_earlier_ = false;
+    bool earlier_pending_ = false;
+    QList<ShortenedLine> shortened_;
+    QList<LineView> line_views_;
 };
 
 } // namespace sorvane

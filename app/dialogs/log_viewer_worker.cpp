@@ -36,35 +36,35 @@ LogViewerChunk pieces_of(const LogTailChunk& chunk) {
 
 } // namespace
 
-LogViewerWorker::LogViewerWorker(std::string log_path) : _path(std::move(log_path)) {
+LogViewerWorker::LogViewerWorker(std::string log_path) : path_(std::move(log_path)) {
     qRegisterMetaType<LogViewerChunk>();
 }
 
 LogViewerWorker::~LogViewerWorker() = default;
 
 void LogViewerWorker::open(quint64 load) {
-    _reader = std::make_unique<LogTailReader>(_path);
-    _reader_load = load;
-    if (_reader->missing()) {
+    reader_ = std::make_unique<LogTailReader>(path_);
+    reader_load_ = load;
+    if (reader_->missing()) {
         emit log_missing(load);
         return;
     }
-    if (!_reader->error().empty()) {
-        emit log_failed(load, QString::fromStdString(_reader->error()));
+    if (!reader_->error().empty()) {
+        emit log_failed(load, QString::fromStdString(reader_->error()));
         return;
     }
     read_chunk(load);
 }
 
 void LogViewerWorker::read_earlier(quint64 load) {
-    if (_reader && _reader_load == load) {
+    if (reader_ && reader_load_ == load) {
         read_chunk(load);
     }
 }
 
 void LogViewerWorker::read_chunk(quint64 load) {
     std::string error;
-    const auto chunk = _reader->read_previous(&error);
+    const auto chunk = reader_->read_previous(&error);
     if (!chunk) {
         emit log_failed(load, QString::fromStdString(error));
         return;
@@ -73,11 +73,11 @@ void LogViewerWorker::read_chunk(quint64 load) {
 }
 
 void LogViewerWorker::read_whole_line(quint64 load, qint64 offset) {
-    if (!_reader || _reader_load != load || offset < 0) {
+    if (!reader_ || reader_load_ != load || offset < 0) {
         return;
     }
     std::string error;
-    const auto line = _reader->read_line(static_cast<std::uint64_t>(offset), &error);
+    const auto line = reader_->read_line(static_cast<std::uint64_t>(offset), &error);
     if (!line) {
         emit whole_line_failed(load, offset, QString::fromStdString(error));
         return;
@@ -86,7 +86,7 @@ void LogViewerWorker::read_whole_line(quint64 load, qint64 offset) {
 }
 
 void LogViewerWorker::close_log() {
-    _reader.reset();
+    reader_.reset();
 }
 
 } // namespace sorvane

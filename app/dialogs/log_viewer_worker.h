@@ -54,9 +54,9 @@ signals:
 private:
     void read_chunk(quint64 load);
 
-    std::string _path;
-    std::unique_ptr<LogTailReader> _reader;
-    quint64 _reader_load = 0;
+    std::string path_;
+    std::unique_ptr<LogTailReader> reader_;
+    quint64 reader_load_ = 0;
 };
 
 } // namespace sorvane

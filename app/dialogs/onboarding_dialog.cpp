@@ -70,7 +70,7 @@ QVBoxLayout* example_column(const QString& heading, const QString& name, const Q
 } // namespace
 
 OnboardingDialog::OnboardingDialog(const ConfigManager& config_manager, QWidget* parent)
-    : QDialog(parent), config_manager(config_manager) {
+    : QDialog(parent), config_manager_(config_manager) {
     setWindowTitle(app_name() + QStringLiteral(" 시작하기"));
     setModal(true);
     setFixedSize(620, 540);
@@ -94,8 +94,8 @@ OnboardingDialog::OnboardingDialog(const ConfigManager& config_manager, QWidget*
     layout->setSpacing(0);
 
     stack = new QStackedWidget;
-    stack->addWidget(_build_page_welcome());
-    stack->addWidget(_build_page_features());
+    stack->addWidget(build_page_welcome());
+    stack->addWidget(build_page_features());
     layout->addWidget(stack, 1);
 
     auto* nav = new QHBoxLayout;
@@ -110,8 +110,8 @@ OnboardingDialog::OnboardingDialog(const ConfigManager& config_manager, QWidget*
     next_btn->setObjectName(QStringLiteral("onboardingNext"));
     next_btn->setDefault(true);
     next_btn->setCursor(Qt::PointingHandCursor);
-    connect(back_btn, &QPushButton::clicked, this, [this] { _on_back(); });
-    connect(next_btn, &QPushButton::clicked, this, [this] { _on_next(); });
+    connect(back_btn, &QPushButton::clicked, this, [this] { on_back(); });
+    connect(next_btn, &QPushButton::clicked, this, [this] { on_next(); });
     nav->addWidget(back_btn);
     nav->addStretch(1);
     nav->addWidget(page_label);
@@ -119,12 +119,12 @@ OnboardingDialog::OnboardingDialog(const ConfigManager& config_manager, QWidget*
     nav->addWidget(next_btn);
     layout->addLayout(nav);
 
-    _update_nav();
+    update_nav();
     next_btn->setFocus();
     use_light_palette(*this);
 }
 
-QWidget* OnboardingDialog::_build_page_welcome() {
+QWidget* OnboardingDialog::build_page_welcome() {
     QVBoxLayout* layout = nullptr;
     QWidget* page = make_page(40, 36, 40, 16, 12, layout);
 
@@ -171,7 +171,7 @@ QWidget* OnboardingDialog::_build_page_welcome() {
     return page;
 }
 
-QWidget* OnboardingDialog::_build_page_features() {
+QWidget* OnboardingDialog::build_page_features() {
     QVBoxLayout* layout = nullptr;
     QWidget* page = make_page(40, 30, 40, 20, 14, layout);
 
@@ -202,7 +202,7 @@ QWidget* OnboardingDialog::_build_page_features() {
     return page;
 }
 
-void OnboardingDialog::_update_nav() {
+void OnboardingDialog::update_nav() {
     const int index = stack->currentIndex();
     const int total = stack->count();
     page_label->setText(QStringLiteral("%1 / %2").arg(index + 1).arg(total));
@@ -210,26 +210,26 @@ void OnboardingDialog::_update_nav() {
     next_btn->setText(index == total - 1 ? QStringLiteral("시작하기") : QStringLiteral("다음"));
 }
 
-void OnboardingDialog::_on_next() {
+void OnboardingDialog::on_next() {
     const int index = stack->currentIndex();
     if (index < stack->count() - 1) {
         stack->setCurrentIndex(index + 1);
-        _update_nav();
+        update_nav();
     } else {
-        _finish();
+        finish();
     }
 }
 
-void OnboardingDialog::_on_back() {
+void OnboardingDialog::on_back() {
     const int index = stack->currentIndex();
     if (index > 0) {
         stack->setCurrentIndex(index - 1);
-        _update_nav();
+        update_nav();
     }
 }
 
-void OnboardingDialog::_finish() {
-    config_manager.set_onboarding_completed(true);
+void OnboardingDialog::finish() {
+    config_manager_.set_onboarding_completed(true);
     accept();
 }
 

@@ -18,14 +18,14 @@ class OnboardingDialog : public QDialog {
 public:
     explicit OnboardingDialog(const ConfigManager& config_manager, QWidget* parent = nullptr);
 
-    QWidget* _build_page_welcome();
-    QWidget* _build_page_features();
-    void _update_nav();
-    void _on_next();
-    void _on_back();
+    QWidget* build_page_welcome();
+    QWidget* build_page_features();
+    void update_nav();
+    void on_next();
+    void on_back();
     // Records that onboarding is done, then closes with acceptance. Any other way of
     // closing leaves the record alone, so the introduction comes again at next start.
-    void _finish();
+    void finish();
 
     QStackedWidget* stack = nullptr;
     QPushButton* back_btn = nullptr;
@@ -33,7 +33,7 @@ public:
     QPushButton* next_btn = nullptr;
 
 private:
-    const ConfigManager& config_manager;
+    const ConfigManager& config_manager_;
 };
 
 } // namespace sorvane

@@ -82,7 +82,7 @@ QString SettingsDialog::style_sheet() {
 }
 
 SettingsDialog::SettingsDialog(const ConfigManager& config_manager, Callbacks callbacks, QWidget* parent)
-    : QDialog(parent), _config_manager(config_manager), _callbacks(std::move(callbacks)) {
+    : QDialog(parent), config_manager_(config_manager), callbacks_(std::move(callbacks)) {
     setWindowTitle(QStringLiteral("설정"));
     setStyleSheet(style_sheet());
 
@@ -95,10 +95,10 @@ SettingsDialog::SettingsDialog(const ConfigManager& config_manager, Callbacks ca
     layout->addWidget(make_card(sound_layout, 6));
     sound_toggle = new QCheckBox(QStringLiteral("변환 알림 소리"));
     sound_toggle->setObjectName(QStringLiteral("soundToggle"));
-    sound_toggle->setChecked(_config_manager.get_flag(config_key::kNotificationSound));
+    sound_toggle->setChecked(config_manager_.get_flag(config_key::kNotificationSound));
     connect(sound_toggle, &QCheckBox::toggled, this, [this](bool checked) {
-        if (_callbacks.sound_toggled) {
-            _callbacks.sound_toggled(checked);
+        if (callbacks_.sound_toggled) {
+            callbacks_.sound_toggled(checked);
         }
     });
     sound_layout->addWidget(sound_toggle);
@@ -112,10 +112,10 @@ SettingsDialog::SettingsDialog(const ConfigManager& config_manager, Callbacks ca
     // Styled as the sound switch: the same kind of row.
     login_toggle->setObjectName(QStringLiteral("soundToggle"));
     login_toggle->setAccessibleName(login_toggle->text());
-    login_toggle->setChecked(ApplicationLoginEntry::wanted(_config_manager));
+    login_toggle->setChecked(ApplicationLoginEntry::wanted(config_manager_));
     connect(login_toggle, &QCheckBox::toggled, this, [this](bool checked) {
-        if (_callbacks.login_toggled) {
-            _callbacks.login_toggled(checked);
+        if (callbacks_.login_toggled) {
+            callbacks_.login_toggled(checked);
         }
     });
     login_layout->addWidget(login_toggle);
@@ -126,16 +126,16 @@ SettingsDialog::SettingsDialog(const ConfigManager& config_manager, Callbacks ca
     layout->addWidget(make_label(QStringLiteral("도구"), "sectionLabel"));
     QVBoxLayout* tools_layout = nullptr;
     layout->addWidget(make_card(tools_layout, 10));
-    tools_layout->addLayout(_build_action_row(
-        QStringLiteral("로그 보기"), QStringLiteral("최근 변환 기록과 오류 로그를 확인할 수 있어요."),
-        QStringLiteral("열기  ›"), &SettingsDialog::_handle_show_log));
+    tools_layout->addLayout(build_action_row(QStringLiteral("로그 보기"),
+                                             QStringLiteral("최근 변환 기록과 오류 로그를 확인할 수 있어요."),
+                                             QStringLiteral("열기  ›"), &SettingsDialog::handle_show_log));
     auto* divider = new QFrame;
     divider->setObjectName(QStringLiteral("rowDivider"));
     divider->setFixedHeight(1);
     tools_layout->addWidget(divider);
-    tools_layout->addLayout(_build_action_row(
+    tools_layout->addLayout(build_action_row(
         QStringLiteral("앱 정보"), QStringLiteral("버전 정보와 오픈소스 라이선스 고지를 확인할 수 있어요."),
-        QStringLiteral("열기  ›"), &SettingsDialog::_handle_show_about));
+        QStringLiteral("열기  ›"), &SettingsDialog::handle_show_about));
 
     layout->addWidget(make_label(QStringLiteral("앱 종료"), "sectionLabel"));
     QVBoxLayout* quit_layout = nullptr;
@@ -145,7 +145,7 @@ SettingsDialog::SettingsDialog(const ConfigManager& config_manager, Callbacks ca
     quit_row->addStretch(1);
     auto* quit_button =
         make_button(QString::fromUtf8(branding::kAppNameKo) + QStringLiteral(" 완전히 종료"), "dangerBtn");
-    connect(quit_button, &QPushButton::clicked, this, [this] { _handle_quit(); });
+    connect(quit_button, &QPushButton::clicked, this, [this] { handle_quit(); });
     quit_row->addWidget(quit_button);
     quit_layout->addLayout(quit_row);
 
@@ -156,9 +156,8 @@ SettingsDialog::SettingsDialog(const ConfigManager& config_manager, Callbacks ca
     use_light_palette(*this);
 }
 
-QHBoxLayout* SettingsDialog::_build_action_row(const QString& title, const QString& description,
-                                               const QString& action_text,
-                                               void (SettingsDialog::*handler)()) {
+QHBoxLayout* SettingsDialog::build_action_row(const QString& title, const QString& description,
+                                              const QString& action_text, void (SettingsDialog::*handler)()) {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     auto* text_column = new QVBoxLayout;
@@ -175,29 +174,29 @@ QHBoxLayout* SettingsDialog::_build_action_row(const QString& title, const QStri
     return row;
 }
 
-void SettingsDialog::_handle_show_log() {
+void SettingsDialog::handle_show_log() {
     accept();
-    if (_callbacks.show_log) {
-        _callbacks.show_log();
+    if (callbacks_.show_log) {
+        callbacks_.show_log();
     }
 }
 
-void SettingsDialog::_handle_show_about() {
+void SettingsDialog::handle_show_about() {
     accept();
-    if (_callbacks.show_about) {
-        _callbacks.show_about();
+    if (callbacks_.show_about) {
+        callbacks_.show_about();
     }
 }
 
-void SettingsDialog::_handle_quit() {
+void SettingsDialog::handle_quit() {
     const auto answer = QMessageBox::question(this, QStringLiteral("완전히 종료"), quit_question(),
                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) {
         return;
     }
     accept();
-    if (_callbacks.quit) {
-        _callbacks.quit();
+    if (callbacks_.quit) {
+        callbacks_.quit();
     }
 }
 

@@ -29,13 +29,13 @@ public:
     // callback.
     SettingsDialog(const ConfigManager& config_manager, Callbacks callbacks, QWidget* parent = nullptr);
 
-    QHBoxLayout* _build_action_row(const QString& title, const QString& description,
-                                   const QString& action_text, void (SettingsDialog::*handler)());
+    QHBoxLayout* build_action_row(const QString& title, const QString& description,
+                                  const QString& action_text, void (SettingsDialog::*handler)());
     // Each closes this dialog first, so it is gone before the next one opens.
-    void _handle_show_log();
-    void _handle_show_about();
+    void handle_show_log();
+    void handle_show_about();
     // Asks first; only a Yes closes the dialog and quits.
-    void _handle_quit();
+    void handle_quit();
 
     QCheckBox* sound_toggle = nullptr;
     QCheckBox* login_toggle = nullptr;
@@ -46,8 +46,8 @@ public:
     static QString quit_question();
 
 private:
-    const ConfigManager& _config_manager;
-    Callbacks _callbacks;
+    const ConfigManager& config_manager_;
+    Callbacks callbacks_;
 };
 
 } // namespace sorvane

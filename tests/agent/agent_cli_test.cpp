@@ -104,13 +104,13 @@ TEST_F(AgentCliTest, OperationsPrintTheirMessageAndExitByOutcome) {
 // a script asks.
 TEST_F(AgentCliTest, StatusPrintsTheRecordAndTheSupervisorAndExitsByState) {
     fake_.answer("list", 113, "Could not find service\n");
-    EXPECT_EQ(run({"sorvane-agent", "status"}), kAgentNotInstalled);
+    EXPECT_EQ(run({"sorvane-agent", "status"}), AgentNotInstalled);
     EXPECT_NE(out_.str().find("  설치됨: False\n  실행중: False\n"), std::string::npos) << out_.str();
 
     fake_.answer("list", 0);
     ASSERT_EQ(run({"sorvane-agent", "install"}), 0);
     fake_.answer("list", 113, "Could not find service\n");
-    EXPECT_EQ(run({"sorvane-agent", "StAtUs"}), kAgentNotRunning);
+    EXPECT_EQ(run({"sorvane-agent", "StAtUs"}), AgentNotRunning);
     EXPECT_EQ(out_.str(), "Launch Agent 상태:\n"
                           "  설치됨: True\n"
                           "  실행중: False\n"
@@ -125,7 +125,7 @@ TEST_F(AgentCliTest, StatusPrintsTheRecordAndTheSupervisorAndExitsByState) {
     EXPECT_EQ(err_.str(), "");
 
     fake_.answer("list", 0, "", "{\n\t\"PID\" = 4242;\n};\n");
-    EXPECT_EQ(run({"sorvane-agent", "status"}), kAgentRunning);
+    EXPECT_EQ(run({"sorvane-agent", "status"}), AgentRunning);
     EXPECT_NE(out_.str().find("  설치됨: True\n  실행중: True\n"), std::string::npos) << out_.str();
 }
 

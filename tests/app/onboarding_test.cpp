@@ -52,7 +52,7 @@ TEST_F(OnboardingTest, TwoPagesWithBackAndForward) {
     ASSERT_EQ(dialog.stack->count(), 2);
     expect_nav(dialog, kWelcome);
 
-    dialog._on_back(); // nothing before the first page
+    dialog.on_back(); // nothing before the first page
     expect_nav(dialog, kWelcome);
     dialog.next_btn->click();
     expect_nav(dialog, kFeatures);

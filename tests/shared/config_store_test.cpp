@@ -316,9 +316,9 @@ TEST_F(ConfigTest, FoldersAreResolvedButNeverNormalised) {
     const ConfigManager store = make_store();
 
     ASSERT_TRUE(store.add_checked_folder(nfd_dir));
-    ASSERT_TRUE(store.add_monitored_folder(nfc_dir + "/"));
+    ASSERT_TRUE(store.add_checked_folder(nfc_dir + "/"));
     ASSERT_TRUE(store.add_checked_folder(base + "/missing/sub/../leaf"));
-    EXPECT_EQ(store.get_monitored_folders(),
+    EXPECT_EQ(store.get_checked_folders(),
               (std::vector<std::string>{base + "/" + nfd("한글"), base + "/" + nfc("한글"),
                                         base + "/missing/leaf"}));
 }
@@ -353,7 +353,7 @@ TEST_F(ConfigTest, RemovingResolvesThePathAndDropsOnlyTheFirstOccurrence) {
     record["checked_folders"] = Json::array({folder, "/else", folder});
     ASSERT_TRUE(store.save_config(record));
 
-    ASSERT_TRUE(store.remove_monitored_folder(link));
+    ASSERT_TRUE(store.remove_checked_folder(link));
     EXPECT_EQ(store.get_checked_folders(), (std::vector<std::string>{"/else", folder}));
 }
 
