@@ -1,6 +1,6 @@
 #include "app/folders/folder_list_panel.h"
+#include "app/base/qt_bridges.h"
 #include "app/widgets/plain_label.h"
-#include "app/widgets/qt_bridges.h"
 
 #include "app/folders/folder_list_item_widget.h"
 #include "app/widgets/wheel_pass_through.h"

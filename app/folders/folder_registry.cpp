@@ -1,10 +1,10 @@
 #include "app/folders/folder_registry.h"
-#include "app/widgets/qt_bridges.h"
+#include "app/base/qt_bridges.h"
 
 #include "app/auto_conversion/auto_conversion_controller.h"
+#include "app/base/branding.h"
+#include "app/base/user_prompts.h"
 #include "app/folders/folder_check_worker.h"
-#include "app/main_window/user_prompts.h"
-#include "app/startup/branding.h"
 #include "platform/desktop_words.h"
 #include "platform/folder_opener.h"
 #include "shared/config_manager.h"

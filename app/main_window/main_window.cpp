@@ -2,6 +2,8 @@
 
 #include "agent/launch_agent_manager.h"
 #include "app/auto_conversion/auto_conversion_controller.h"
+#include "app/base/branding.h"
+#include "app/base/resource_paths.h"
 #include "app/dialogs/about_dialog.h"
 #include "app/dialogs/browser_compat_dialog.h"
 #include "app/dialogs/log_viewer_dialog.h"
@@ -19,8 +21,6 @@
 #include "app/notify/notifications_controller.h"
 #include "app/notify/tray_balloon.h"
 #include "app/startup/application_login_entry.h"
-#include "app/startup/branding.h"
-#include "app/startup/resource_paths.h"
 #include "app/theme/color_scheme.h"
 #include "app/theme/theme.h"
 #include "app/update/update_controller.h"
