@@ -184,6 +184,15 @@ void FolderRegistry::remove(const std::optional<std::string>& selected) {
     conversion_.follow_folder_change(!folders_.empty());
 }
 
+std::vector<FolderState> FolderRegistry::folder_states() const {
+    std::vector<FolderState> states;
+    states.reserve(folders_.size());
+    for (const std::string& folder : folders_) {
+        states.push_back({folder, !directory_exists(folder)});
+    }
+    return states;
+}
+
 void FolderRegistry::open(const std::optional<std::string>& selected) {
     if (!selected) {
         prompts_.show_message(Icon::Warning, QStringLiteral("경고"),
@@ -202,6 +211,7 @@ void FolderRegistry::open(const std::optional<std::string>& selected) {
                               QString::fromUtf8(desktop_words::file_manager()) +
                                   QStringLiteral(" 열기 실패:\n") + QString::fromStdString(*error));
     }
+    emit folderPresent(*selected);
 }
 
 } // namespace sorvane

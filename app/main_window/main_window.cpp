@@ -220,6 +220,8 @@ void MainWindow::connect_parts() {
             [this] { folders_->remove(folder_panel_->selected_folder()); });
     connect(folder_panel_, &FolderListPanel::openRequested, folders_.get(),
             [this] { folders_->open(folder_panel_->selected_folder()); });
+    connect(folders_.get(), &FolderRegistry::folderPresent, folder_panel_,
+            &FolderListPanel::show_folder_present);
     connect(folder_panel_, &FolderListPanel::convertRequested, manual_tools_.get(),
             &ManualToolsController::convert_watched_folder);
     connect(manual_tools_.get(), &ManualToolsController::watchedFoldersTouched, this,
@@ -234,7 +236,7 @@ void MainWindow::refresh_agent_status() {
 }
 
 void MainWindow::refresh_folder_list() {
-    folder_panel_->set_folders(folders_->folders());
+    folder_panel_->set_folders(folders_->folder_states());
     status_card_->show_hero(conversion_->agent_status(), folders_->folders().size());
 }
 
