@@ -4,7 +4,7 @@
 // the same conversion as it used to run, on the window's thread, for the comparison.
 //
 //   sorvane-manual-conversion-bench [--before] [entries=1000000] [parent=/dev/shm]
-#include "app/main_window/user_prompts.h"
+#include "app/base/user_prompts.h"
 #include "app/manual_tools/manual_tools_controller.h"
 #include "bench/before_run_args.h"
 #include "bench/tree_generator.h"

@@ -1,7 +1,7 @@
 #include "app/auto_conversion/auto_conversion_controller.h"
 
 #include "agent/launch_agent_manager.h"
-#include "app/main_window/user_prompts.h"
+#include "app/base/user_prompts.h"
 #include "platform/desktop_words.h"
 #include "shared/bundle_layout.h"
 #include "shared/config_manager.h"

@@ -1,8 +1,8 @@
 #include "app/dialogs/about_dialog.h"
 
-#include "app/startup/branding.h"
+#include "app/base/branding.h"
+#include "app/base/qt_bridges.h"
 #include "app/theme/dialog_style.h"
-#include "app/widgets/qt_bridges.h"
 #include "app/widgets/sharp_pixmap.h"
 
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "app/dialogs/log_viewer_dialog.h"
 
+#include "app/base/branding.h"
+#include "app/base/qt_bridges.h"
 #include "app/dialogs/log_line_dialog.h"
 #include "app/dialogs/log_viewer_worker.h"
 #include "app/dialogs/message_box.h"
-#include "app/startup/branding.h"
 #include "app/theme/bundled_fonts.h"
-#include "app/widgets/qt_bridges.h"
 #include "shared/file_io.h"
 #include "shared/system_error.h"
 

@@ -1,11 +1,11 @@
 #include "app/folders/folder_list_panel.h"
+#include "app/base/qt_bridges.h"
 #include "app/widgets/plain_label.h"
-#include "app/widgets/qt_bridges.h"
 
 #include "app/folders/folder_list_item_widget.h"
+#include "app/folders/folder_registry.h"
 #include "app/widgets/wheel_pass_through.h"
 #include "platform/desktop_words.h"
-#include "shared/paths.h"
 
 #include <QApplication>
 #include <QFile>
@@ -112,18 +112,18 @@ void FolderListPanel::update_buttons() {
     open_button_->setEnabled(enabled);
 }
 
-void FolderListPanel::set_folders(const std::vector<std::string>& folders) {
+void FolderListPanel::set_folders(const std::vector<FolderState>& folders) {
     has_folders_ = !folders.empty();
     list_->clear();
-    for (const std::string& folder : folders) {
-        const QString path = QString::fromStdString(folder);
+    for (const FolderState& state : folders) {
+        const QString path = QString::fromStdString(state.folder);
         auto* row = new FolderListItemWidget(path);
         auto* item = new QListWidgetItem(list_);
         item->setSizeHint(QSize(0, FolderListItemWidget::FIXED_HEIGHT + 8));
         item->setData(Qt::UserRole, path);
         item->setData(Qt::AccessibleDescriptionRole, path);
         list_->setItemWidget(item, row);
-        show_folder_state(item, folder);
+        show_folder_state(item, state.missing);
     }
 
     empty_state_->setVisible(!has_folders_);
@@ -138,20 +138,24 @@ void FolderListPanel::set_folders(const std::vector<std::string>& folders) {
     wheel_filter_->set_active(!scrolls);
 }
 
-void FolderListPanel::show_folder_state(QListWidgetItem* item, const std::string& folder) {
+void FolderListPanel::show_folder_state(QListWidgetItem* item, bool missing) {
     auto* row = qobject_cast<FolderListItemWidget*>(list_->itemWidget(item));
     if (row == nullptr) {
         return;
     }
-    row->set_missing(!directory_exists(folder));
+    row->set_missing(missing);
     // The row's text for screen readers; the row widget paints what is seen.
     item->setData(Qt::AccessibleTextRole, row->accessibleName());
 }
 
 void FolderListPanel::request_open() {
     emit openRequested();
-    if (const std::optional<std::string> folder = selected_folder()) {
-        show_folder_state(list_->currentItem(), *folder);
+}
+
+void FolderListPanel::show_folder_present(const std::string& folder) {
+    QListWidgetItem* item = list_->currentItem();
+    if (item != nullptr && qstring_to_path(item->data(Qt::UserRole).toString()) == folder) {
+        show_folder_state(item, false);
     }
 }
 

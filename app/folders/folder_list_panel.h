@@ -19,14 +19,17 @@ class QPushButton;
 namespace sorvane {
 
 class WheelPassThrough;
+struct FolderState;
 
 class FolderListPanel : public QWidget {
     Q_OBJECT
 public:
     explicit FolderListPanel(QWidget* parent = nullptr);
 
-    // Rebuilds the rows; a folder that is not a directory now is shown as missing.
-    void set_folders(const std::vector<std::string>& folders);
+    // Rebuilds the rows; a folder the registry found missing is shown so.
+    void set_folders(const std::vector<FolderState>& folders);
+    // Shows the row of `folder` as present (the registry found the folder there again).
+    void show_folder_present(const std::string& folder);
     // The selected row's folder, as stored.
     std::optional<std::string> selected_folder() const;
     // Puts a widget at the end of the button row.
@@ -42,10 +45,9 @@ signals:
 private:
     void update_buttons();
     void show_context_menu(const QPoint& pos);
-    // Shows the row as missing or present, as its folder is now.
-    void show_folder_state(QListWidgetItem* item, const std::string& folder);
-    // "Finder에서 열기" looks at the folder: a row shown as missing whose folder is there
-    // again is shown as present (the registry rebuilds the list when it is gone).
+    // Shows the row as missing or present.
+    void show_folder_state(QListWidgetItem* item, bool missing);
+    // "Finder에서 열기": the registry looks at the folder and says what it found.
     void request_open();
 
     QListWidget* list_ = nullptr;

@@ -1,10 +1,10 @@
 #include "app/folders/folder_registry.h"
-#include "app/widgets/qt_bridges.h"
+#include "app/base/qt_bridges.h"
 
 #include "app/auto_conversion/auto_conversion_controller.h"
+#include "app/base/branding.h"
+#include "app/base/user_prompts.h"
 #include "app/folders/folder_check_worker.h"
-#include "app/main_window/user_prompts.h"
-#include "app/startup/branding.h"
 #include "platform/desktop_words.h"
 #include "platform/folder_opener.h"
 #include "shared/config_manager.h"
@@ -184,6 +184,15 @@ void FolderRegistry::remove(const std::optional<std::string>& selected) {
     conversion_.follow_folder_change(!folders_.empty());
 }
 
+std::vector<FolderState> FolderRegistry::folder_states() const {
+    std::vector<FolderState> states;
+    states.reserve(folders_.size());
+    for (const std::string& folder : folders_) {
+        states.push_back({folder, !directory_exists(folder)});
+    }
+    return states;
+}
+
 void FolderRegistry::open(const std::optional<std::string>& selected) {
     if (!selected) {
         prompts_.show_message(Icon::Warning, QStringLiteral("경고"),
@@ -202,6 +211,7 @@ void FolderRegistry::open(const std::optional<std::string>& selected) {
                               QString::fromUtf8(desktop_words::file_manager()) +
                                   QStringLiteral(" 열기 실패:\n") + QString::fromStdString(*error));
     }
+    emit folderPresent(*selected);
 }
 
 } // namespace sorvane

@@ -23,6 +23,12 @@ class ConfigManager;
 class FolderOpener;
 class UserPrompts;
 
+// A watched folder and whether it is a directory now (its row then shows it as missing).
+struct FolderState {
+    std::string folder;
+    bool missing = false;
+};
+
 class FolderRegistry : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +37,8 @@ public:
 
     // The list as last read from the configuration.
     const std::vector<std::string>& folders() const { return folders_; }
+    // The list, each folder looked at now.
+    std::vector<FolderState> folder_states() const;
 
     // Reads the list again and tells the window (foldersChanged).
     void reload();
@@ -43,6 +51,9 @@ public:
 
 signals:
     void foldersChanged();
+    // "Finder에서 열기" found the folder there: a row shown as missing is present again
+    // (when it is gone, the list is read again instead).
+    void folderPresent(const std::string& folder);
 
 private:
     // What the look at a new folder found.

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "app/main_window/user_prompts.h"
+#include "app/base/user_prompts.h"
 
 class QWidget;
 

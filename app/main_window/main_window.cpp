@@ -2,6 +2,8 @@
 
 #include "agent/launch_agent_manager.h"
 #include "app/auto_conversion/auto_conversion_controller.h"
+#include "app/base/branding.h"
+#include "app/base/resource_paths.h"
 #include "app/dialogs/about_dialog.h"
 #include "app/dialogs/browser_compat_dialog.h"
 #include "app/dialogs/log_viewer_dialog.h"
@@ -19,8 +21,6 @@
 #include "app/notify/notifications_controller.h"
 #include "app/notify/tray_balloon.h"
 #include "app/startup/application_login_entry.h"
-#include "app/startup/branding.h"
-#include "app/startup/resource_paths.h"
 #include "app/theme/color_scheme.h"
 #include "app/theme/theme.h"
 #include "app/update/update_controller.h"
@@ -220,6 +220,8 @@ void MainWindow::connect_parts() {
             [this] { folders_->remove(folder_panel_->selected_folder()); });
     connect(folder_panel_, &FolderListPanel::openRequested, folders_.get(),
             [this] { folders_->open(folder_panel_->selected_folder()); });
+    connect(folders_.get(), &FolderRegistry::folderPresent, folder_panel_,
+            &FolderListPanel::show_folder_present);
     connect(folder_panel_, &FolderListPanel::convertRequested, manual_tools_.get(),
             &ManualToolsController::convert_watched_folder);
     connect(manual_tools_.get(), &ManualToolsController::watchedFoldersTouched, this,
@@ -234,7 +236,7 @@ void MainWindow::refresh_agent_status() {
 }
 
 void MainWindow::refresh_folder_list() {
-    folder_panel_->set_folders(folders_->folders());
+    folder_panel_->set_folders(folders_->folder_states());
     status_card_->show_hero(conversion_->agent_status(), folders_->folders().size());
 }
 

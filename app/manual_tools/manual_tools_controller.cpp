@@ -1,10 +1,10 @@
 #include "app/manual_tools/manual_tools_controller.h"
-#include "app/widgets/qt_bridges.h"
+#include "app/base/qt_bridges.h"
 
+#include "app/base/user_prompts.h"
 #include "app/logic/failed_items.h"
 #include "app/logic/nfd_scan_report.h"
 #include "app/logic/single_file_conversion.h"
-#include "app/main_window/user_prompts.h"
 #include "shared/dangerous_path.h"
 #include "shared/paths.h"
 

@@ -1,6 +1,6 @@
 #include "app/startup/app_context.h"
 
-#include "app/startup/resource_paths.h"
+#include "app/base/resource_paths.h"
 #include "shared/bundle_layout.h"
 #include "shared/paths.h"
 

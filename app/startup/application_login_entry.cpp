@@ -1,6 +1,6 @@
 #include "app/startup/application_login_entry.h"
 
-#include "app/startup/branding.h"
+#include "app/base/branding.h"
 #include "app/startup/start_request.h"
 #include "platform/xdg_autostart.h"
 #include "shared/config_manager.h"

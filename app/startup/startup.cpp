@@ -1,15 +1,15 @@
 #include "app/startup/startup.h"
 
+#include "app/base/branding.h"
+#include "app/base/qt_bridges.h"
+#include "app/base/resource_paths.h"
 #include "app/dialogs/message_box.h"
 #include "app/main_window/main_window.h"
-#include "app/startup/branding.h"
 #include "app/startup/onboarding_gate.h"
-#include "app/startup/resource_paths.h"
 #include "app/startup/single_instance.h"
 #include "app/startup/start_request.h"
 #include "app/theme/bundled_fonts.h"
 #include "app/widgets/clickable_frame.h"
-#include "app/widgets/qt_bridges.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,7 +46,8 @@ void configure_application(QApplication& app) {
         QApplication::installTranslator(translator);
     }
 
-    _load_bundled_fonts();
+    // The fonts folder of the application's resources, reported on standard output.
+    load_fonts_from(fonts_dir(resource_base_path()), std::cout);
     QFont font;
     font.setFamilies(application_font_families());
     // 13 px at the default 96 DPI; in points, so the desktop's text scaling enlarges it.

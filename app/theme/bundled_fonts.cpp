@@ -1,7 +1,6 @@
 #include "app/theme/bundled_fonts.h"
 
-#include "app/startup/resource_paths.h"
-#include "app/widgets/qt_bridges.h"
+#include "app/base/qt_bridges.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -45,10 +44,6 @@ QStringList load_fonts_from(const QString& folder, std::ostream& out) {
     }
     out.flush();
     return families;
-}
-
-QStringList _load_bundled_fonts() {
-    return load_fonts_from(fonts_dir(resource_base_path()), std::cout);
 }
 
 QStringList application_font_families() {

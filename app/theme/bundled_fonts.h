@@ -13,9 +13,6 @@ namespace sorvane {
 // Reports each file on `out`; returns the family names registered.
 QStringList load_fonts_from(const QString& folder, std::ostream& out);
 
-// The fonts folder of the application's resources, reported on standard output.
-QStringList _load_bundled_fonts();
-
 // The application font's family list, first available wins.
 QStringList application_font_families();
 

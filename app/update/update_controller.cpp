@@ -1,8 +1,8 @@
 #include "app/update/update_controller.h"
 
+#include "app/base/ui_thread_mailbox.h"
+#include "app/base/user_prompts.h"
 #include "app/logic/update_notice.h"
-#include "app/main_window/user_prompts.h"
-#include "app/startup/ui_thread_mailbox.h"
 
 #include <QDesktopServices>
 #include <QTimer>

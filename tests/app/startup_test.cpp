@@ -1,7 +1,7 @@
 // Start-up pieces: font registration, where resources are found, the application
 // object's settings, and the branding's version texts and comparison.
-#include "app/startup/branding.h"
-#include "app/startup/resource_paths.h"
+#include "app/base/branding.h"
+#include "app/base/resource_paths.h"
 #include "app/startup/start_request.h"
 #include "app/startup/startup.h"
 #include "app/theme/bundled_fonts.h"

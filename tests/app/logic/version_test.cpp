@@ -1,6 +1,6 @@
+#include "app/base/branding.h"
 #include "app/logic/update_notice.h"
 #include "app/logic/version.h"
-#include "app/startup/branding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/startup/branding.h"
+#include "app/base/branding.h"
 
 namespace sorvane::branding {
 

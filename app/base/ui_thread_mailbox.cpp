@@ -1,4 +1,4 @@
-#include "app/startup/ui_thread_mailbox.h"
+#include "app/base/ui_thread_mailbox.h"
 
 #include <QMetaObject>
 

@@ -1,4 +1,4 @@
-#include "app/startup/resource_paths.h"
+#include "app/base/resource_paths.h"
 
 #include "shared/bundle_layout.h"
 

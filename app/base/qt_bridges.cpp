@@ -1,4 +1,4 @@
-#include "app/widgets/qt_bridges.h"
+#include "app/base/qt_bridges.h"
 
 #include <QByteArray>
 #include <QFile>
