@@ -21,7 +21,9 @@ void note_rename(WatchedFolder& watched, DirectoryNode& node, size_t index, cons
     if (node.watch >= 0) {
         watched.source().expect_own_rename(node.watch, from, to);
     }
-    renamed_in->push_back(&node);
+    if (renamed_in->empty() || renamed_in->back() != &node) {
+        renamed_in->push_back(&node);
+    }
 }
 
 } // namespace
@@ -72,13 +74,15 @@ void FolderChecker::run_initial_pass(const std::string& folder_path) {
         watched->root_fd(), folder_path,
         [&](DirectoryNode& node, size_t index, int directory_fd, const std::string& directory) {
             const std::string filename(node.entry_name(node.entries[index]));
-            met.insert(join_path(directory, filename));
             log_message("초기 NFD 파일 변환 시도: " + filename);
             const ConversionResult result = convert_entry(directory_fd, directory, filename, true, 5.0);
+            // Only what is kept per entry is looked for among the entries met.
+            if (std::string path = join_path(directory, filename); keeps_state_for(path)) {
+                met.insert(std::move(path));
+            }
             if (result.success()) {
-                const std::string nfc_name = to_nfc(filename);
-                converted.push_back(renamed_item(filename, nfc_name));
-                note_rename(*watched, node, index, filename, nfc_name, &renamed_in);
+                converted.push_back(renamed_item(filename, result.nfc_name));
+                note_rename(*watched, node, index, filename, result.nfc_name, &renamed_in);
             } else {
                 const std::string reason = failure_reason(result);
                 failed.push_back(rename_failed_item(filename, reason_or_unknown(reason)));
@@ -100,8 +104,9 @@ void FolderChecker::run_initial_pass(const std::string& folder_path) {
                                                     "개 실패 / 예: " + log_text_unescaped(failed.front()));
     }
     forget_entries_not_met(folder_path, met);
-    // The tree now shows the renamed entries: the directories they lie in are listed again.
-    watched->refresh(renamed_in, look);
+    // The tree already shows the renamed entries: only the records of the directories
+    // they lie in are brought up to date (their times changed).
+    watched->refresh_records(renamed_in, look);
 }
 
 void FolderChecker::check_folder_changes(const std::string& folder_path) {
@@ -170,9 +175,8 @@ void FolderChecker::check_folder_changes(const std::string& folder_path) {
                 }
             }
             if (result.success()) {
-                const std::string nfc_name = to_nfc(filename);
-                converted.push_back(renamed_item(filename, nfc_name));
-                note_rename(*watched, node, index, filename, nfc_name, &renamed_in);
+                converted.push_back(renamed_item(filename, result.nfc_name));
+                note_rename(*watched, node, index, filename, result.nfc_name, &renamed_in);
                 return;
             }
             if (still_writing) {

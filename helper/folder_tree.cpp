@@ -366,6 +366,20 @@ void FolderTree::refresh(int root_fd, const std::string& root_path, DirectoryNod
     refresh_own_record(chain, *node, look);
 }
 
+void FolderTree::refresh_record(int root_fd, const std::string& root_path, DirectoryNode* node,
+                                uint32_t look) {
+    if (node->parent == nullptr) {
+        return;
+    }
+    DirectoryChain chain;
+    chain.reset(root_fd, root_path);
+    enter_chain(chain, *node);
+    if (chain.fd() < 0) {
+        return; // moved or replaced: its parent lists that change
+    }
+    refresh_own_record(chain, *node, look);
+}
+
 void FolderTree::refresh_watched(int root_fd, const std::string& root_path, const std::vector<int>& watches,
                                  uint32_t look) {
     for (int watch : watches) {
@@ -444,9 +458,15 @@ void FolderTree::visit_nfd(int root_fd, const std::string& root_path, const NfdV
 void FolderTree::rename_entry(DirectoryNode& node, size_t index, std::string_view new_name) {
     TreeEntry& entry = node.entries[index];
     const std::string old_name(node.entry_name(entry));
-    entry.name_offset = static_cast<uint32_t>(node.names.size());
+    if (new_name.size() <= entry.name_length) {
+        // In the old name's place (an NFC name is rarely longer): the names of a
+        // directory whose entries are all renamed do not grow.
+        node.names.replace(entry.name_offset, new_name.size(), new_name);
+    } else {
+        entry.name_offset = static_cast<uint32_t>(node.names.size());
+        node.names.append(new_name);
+    }
     entry.name_length = static_cast<uint16_t>(new_name.size());
-    node.names.append(new_name);
     if (entry.is_nfd) {
         entry.is_nfd = false;
         --node.nfd_count;

@@ -68,6 +68,9 @@ public:
                          uint32_t look);
     // Lists `node` again (see refresh_watched).
     void refresh(int root_fd, const std::string& root_path, DirectoryNode* node, uint32_t look);
+    // Brings the record of `node` in its parent up to date after the helper renamed
+    // entries in it: its own records already show the renames (rename_entry).
+    void refresh_record(int root_fd, const std::string& root_path, DirectoryNode* node, uint32_t look);
 
     // Every NFD entry in walk order, with its directory's descriptor (-1 when that
     // directory cannot be reached any more) and path text. The visitor may rename the
