@@ -366,20 +366,6 @@ void FolderTree::refresh(int root_fd, const std::string& root_path, DirectoryNod
     refresh_own_record(chain, *node, look);
 }
 
-void FolderTree::refresh_record(int root_fd, const std::string& root_path, DirectoryNode* node,
-                                uint32_t look) {
-    if (node->parent == nullptr) {
-        return;
-    }
-    DirectoryChain chain;
-    chain.reset(root_fd, root_path);
-    enter_chain(chain, *node);
-    if (chain.fd() < 0) {
-        return; // moved or replaced: its parent lists that change
-    }
-    refresh_own_record(chain, *node, look);
-}
-
 void FolderTree::refresh_watched(int root_fd, const std::string& root_path, const std::vector<int>& watches,
                                  uint32_t look) {
     for (int watch : watches) {
@@ -392,14 +378,17 @@ void FolderTree::refresh_watched(int root_fd, const std::string& root_path, cons
 }
 
 void FolderTree::refresh_own_record(DirectoryChain& chain, DirectoryNode& node, uint32_t look) {
-    DirectoryNode* parent = node.parent;
-    if (parent == nullptr) {
+    if (node.parent == nullptr) {
         return;
     }
     chain.pop();
-    const int fd = chain.fd();
+    update_own_record(chain.fd(), node, look);
+}
+
+void FolderTree::update_own_record(int parent_fd, DirectoryNode& node, uint32_t look) {
+    DirectoryNode* parent = node.parent;
     struct stat st {};
-    if (fd < 0 || ::fstatat(fd, node.name.c_str(), &st, 0) != 0) {
+    if (parent == nullptr || parent_fd < 0 || ::fstatat(parent_fd, node.name.c_str(), &st, 0) != 0) {
         return;
     }
     for (TreeEntry& entry : parent->entries) {
@@ -426,32 +415,69 @@ void FolderTree::visit_nfd(int root_fd, const std::string& root_path, const NfdV
     if (nfd_total_ == 0 || !root_) {
         return;
     }
-    // The walk itself touches no file system; only a directory holding NFD entries is
-    // opened, down from the watched folder.
-    std::vector<std::pair<DirectoryNode*, size_t>> frames{{root_.get(), 0}};
+    // The walk itself touches no file system: one chain follows it down from the
+    // watched folder, and only a directory holding NFD entries is opened.
+    DirectoryChain chain;
+    chain.reset(root_fd, root_path);
     auto visit_entries = [&](DirectoryNode* node) {
-        if (node->nfd_count == 0) {
-            return;
-        }
-        DirectoryChain chain;
-        chain.reset(root_fd, root_path);
-        enter_chain(chain, *node);
         for (size_t i = 0; i < node->entries.size() && node->nfd_count > 0; ++i) {
             if (node->entries[i].is_nfd) {
                 visit(*node, i, chain.fd(), chain.path());
             }
         }
     };
+    std::vector<std::pair<DirectoryNode*, size_t>> frames{{root_.get(), 0}};
     visit_entries(root_.get());
     while (!frames.empty()) {
         auto& [node, next] = frames.back();
         if (next == node->children.size()) {
             frames.pop_back();
+            if (!frames.empty()) {
+                chain.pop();
+            }
             continue;
         }
         DirectoryNode* child = node->children[next++].get();
+        // Pushed after the parent's entries were visited: a renamed folder goes down
+        // by its new name.
+        chain.push(child->name, child->inode);
         frames.emplace_back(child, 0);
         visit_entries(child);
+    }
+}
+
+void FolderTree::refresh_records(int root_fd, const std::string& root_path,
+                                 const std::vector<DirectoryNode*>& nodes, uint32_t look) {
+    std::unordered_set<const DirectoryNode*> wanted(nodes.begin(), nodes.end());
+    std::unordered_set<const DirectoryNode*> on_the_way; // holds a wanted one below
+    for (const DirectoryNode* node : nodes) {
+        for (const DirectoryNode* at = node->parent; at != nullptr && on_the_way.insert(at).second;
+             at = at->parent) {
+        }
+    }
+    if (!root_ || on_the_way.empty()) {
+        return;
+    }
+    DirectoryChain chain;
+    chain.reset(root_fd, root_path);
+    std::vector<std::pair<DirectoryNode*, size_t>> frames{{root_.get(), 0}};
+    while (!frames.empty()) {
+        auto& [node, next] = frames.back();
+        if (next == node->children.size()) {
+            frames.pop_back();
+            if (!frames.empty()) {
+                chain.pop();
+            }
+            continue;
+        }
+        DirectoryNode* child = node->children[next++].get();
+        if (wanted.contains(child)) {
+            update_own_record(chain.fd(), *child, look);
+        }
+        if (on_the_way.contains(child)) {
+            chain.push(child->name, child->inode);
+            frames.emplace_back(child, 0);
+        }
     }
 }
 

@@ -207,12 +207,7 @@ void WatchedFolder::refresh(const std::vector<DirectoryNode*>& directories, uint
 }
 
 void WatchedFolder::refresh_records(const std::vector<DirectoryNode*>& directories, uint32_t look) {
-    std::vector<DirectoryNode*> unique(directories);
-    std::sort(unique.begin(), unique.end());
-    unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
-    for (DirectoryNode* node : unique) {
-        tree_.refresh_record(root_fd_, path_, node, look);
-    }
+    tree_.refresh_records(root_fd_, path_, directories, look);
 }
 
 } // namespace sorvane
