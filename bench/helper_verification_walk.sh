@@ -5,7 +5,7 @@
 #   bench/helper_verification_walk.sh [entries=1000000] [other-helper]
 #
 # The tree is converted once by sorvane-convert, so the helper starts on a settled
-# tree; its initial pass is over when the pass's lines stop growing the log. Memory is
+# tree; its initial pass is over when its CPU time stops rising. Memory is
 # read from /proc/<pid>/status (VmRSS, VmHWM) after the pass and again once the
 # walk's CPU has come and gone.
 set -euo pipefail
