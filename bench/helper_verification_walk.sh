@@ -5,7 +5,7 @@
 #   bench/helper_verification_walk.sh [entries=1000000] [other-helper]
 #
 # The tree is converted once by sorvane-convert, so the helper starts on a settled
-# tree; its initial pass is over when its CPU time stops rising. Memory is
+# tree; its initial pass is over when its CPU time almost stops rising. Memory is
 # read from /proc/<pid>/status (VmRSS, VmHWM) after the pass and again once the
 # walk's CPU has come and gone.
 set -euo pipefail
@@ -34,10 +34,11 @@ measure() { # $1 = the helper, $2 = its label
   tree=$(cd "$work/tree" && pwd -P)
   write_config ""
   start_helper "$1"
-  # The initial pass: its CPU stops rising once the tree is built and watched.
-  local last=-1 ticks
+  # The initial pass (and the full walk after it that the overflowing event queue
+  # asks for): over once two seconds pass with less than 0.1 s of CPU, the idle polls'.
+  local last=-1000 ticks
   sleep 5
-  while ticks=$(cpu_ticks "$pid"); [ "$ticks" != "$last" ]; do
+  while ticks=$(cpu_ticks "$pid"); [ $((ticks - last)) -ge $((hz / 10)) ]; do
     last=$ticks
     sleep 2
   done
