@@ -32,8 +32,8 @@ fresh_copy() { rm -rf "$1"; cp -a "$work/source" "$1"; }
 fresh_copy "$work/converted"
 echo "sorvane-convert ..."
 HOME=$work/convert-home /usr/bin/time -f "%e %U %S %M" -o "$work/convert.time" \
-  "$converter" "$work/converted" >/dev/null
-read -r c_wall c_user c_sys c_kib <"$work/convert.time"
+  "$converter" "$work/converted" >/dev/null || [ $? -eq 1 ] # 1: some names clash, as generated
+read -r c_wall c_user c_sys c_kib < <(tail -n 1 "$work/convert.time") # after a note of a non-zero status
 c_cpu=$(echo "$c_user + $c_sys" | bc -l)
 printf '%-22s wall %7.2f s  CPU %7.2f s  peak %7.1f MiB  (%s NFD names left)\n' sorvane-convert \
   "$c_wall" "$c_cpu" "$(echo "$c_kib / 1024" | bc -l)" "$(nfd_count "$work/converted")"

@@ -155,9 +155,7 @@ ConversionResult FolderChecker::convert_entry(int directory_fd, const std::strin
         return outcome_only(ConversionOutcome::Missing);
     }
     if (initial_min_age) {
-        if (::fstatat(directory_fd, filename.c_str(), &st, 0) != 0) {
-            return outcome_only(ConversionOutcome::StatusUnreadable);
-        }
+        // The status just read is the one the age is taken from.
         if (seconds_since_epoch(now_()) - mtime_of(st) < *initial_min_age) {
             ConversionResult recent = outcome_only(ConversionOutcome::RecentlyModified);
             recent.min_age = *initial_min_age;
@@ -171,7 +169,6 @@ ConversionResult FolderChecker::convert_entry(int directory_fd, const std::strin
     if (nfc_name == filename) {
         return outcome_only(ConversionOutcome::AlreadyNfc);
     }
-    const std::string new_path = join_path(directory, nfc_name);
     int error = 0;
     switch (rename_entry_no_replace_at(directory_fd, filename.c_str(), nfc_name.c_str(), &error)) {
     case RenameOutcome::TargetExists: {
@@ -185,7 +182,7 @@ ConversionResult FolderChecker::convert_entry(int directory_fd, const std::strin
         return taken;
     }
     case RenameOutcome::Failed: {
-        const std::string message = errno_message(error, path, new_path);
+        const std::string message = errno_message(error, path, join_path(directory, nfc_name));
         const std::string line = "파일 변환 실패 " + filename + ": " + message;
         if (say_attempt(path, line, directory_fd, filename, nfc_name)) {
             log_message(line);
@@ -200,10 +197,15 @@ ConversionResult FolderChecker::convert_entry(int directory_fd, const std::strin
     {
         std::lock_guard guard(lock_);
         // What is kept below a renamed folder follows it to its new path.
-        move_below(last_sizes_, path, new_path);
-        move_below(attempt_notes_, path, new_path);
+        if (!last_sizes_.empty() || !attempt_notes_.empty()) {
+            const std::string new_path = join_path(directory, nfc_name);
+            move_below(last_sizes_, path, new_path);
+            move_below(attempt_notes_, path, new_path);
+        }
     }
-    return outcome_only(ConversionOutcome::Renamed);
+    ConversionResult renamed = outcome_only(ConversionOutcome::Renamed);
+    renamed.nfc_name = nfc_name;
+    return renamed;
 }
 
 bool FolderChecker::say_attempt(const std::string& path, const std::string& line, int directory_fd,
@@ -233,6 +235,11 @@ bool FolderChecker::say_attempt(const std::string& path, const std::string& line
     }
     found->second = std::move(note);
     return true;
+}
+
+bool FolderChecker::keeps_state_for(const std::string& path) {
+    std::lock_guard guard(lock_);
+    return last_sizes_.contains(path) || attempt_notes_.contains(path) || awaiting_report_.contains(path);
 }
 
 void FolderChecker::forget_entries_not_met(const std::string& folder_path,

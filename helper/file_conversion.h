@@ -20,7 +20,7 @@ enum class ConversionOutcome {
 
 struct ConversionResult {
     ConversionOutcome outcome = ConversionOutcome::Renamed;
-    // NameTaken: the NFC name that is taken.
+    // Renamed: the new name; NameTaken: the NFC name that is taken.
     std::string nfc_name;
     // RecentlyModified: the minimum age in seconds.
     double min_age = 0;

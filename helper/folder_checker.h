@@ -119,6 +119,9 @@ private:
                      const std::string& filename, const std::string& target);
     // Drops what is kept per entry below the folder for entries that the pass just over
     // did not meet: they are gone (or renamed, and kept under their new path).
+    // Whether anything is kept for the entry at `path` (what forget_entries_not_met
+    // may drop).
+    bool keeps_state_for(const std::string& path);
     void forget_entries_not_met(const std::string& folder_path, const std::unordered_set<std::string>& met);
 
     std::ostream& out_;

@@ -21,7 +21,9 @@ void note_rename(WatchedFolder& watched, DirectoryNode& node, size_t index, cons
     if (node.watch >= 0) {
         watched.source().expect_own_rename(node.watch, from, to);
     }
-    renamed_in->push_back(&node);
+    if (renamed_in->empty() || renamed_in->back() != &node) {
+        renamed_in->push_back(&node);
+    }
 }
 
 } // namespace
@@ -64,44 +66,50 @@ void FolderChecker::run_initial_pass(const std::string& folder_path) {
     const uint32_t look = watched->next_look();
     update_tree(*watched, look);
 
-    std::vector<std::string> converted;
-    std::vector<std::string> failed;
+    SummaryMessages converted = SummaryMessages::renamed();
+    size_t failed = 0;
+    std::string first_failed;
     std::vector<DirectoryNode*> renamed_in;
     std::unordered_set<std::string> met;
     watched->tree().visit_nfd(
         watched->root_fd(), folder_path,
         [&](DirectoryNode& node, size_t index, int directory_fd, const std::string& directory) {
             const std::string filename(node.entry_name(node.entries[index]));
-            met.insert(join_path(directory, filename));
             log_message("초기 NFD 파일 변환 시도: " + filename);
             const ConversionResult result = convert_entry(directory_fd, directory, filename, true, 5.0);
+            // Only what is kept per entry is looked for among the entries met.
+            if (std::string path = join_path(directory, filename); keeps_state_for(path)) {
+                met.insert(std::move(path));
+            }
             if (result.success()) {
-                const std::string nfc_name = to_nfc(filename);
-                converted.push_back(renamed_item(filename, nfc_name));
-                note_rename(*watched, node, index, filename, nfc_name, &renamed_in);
+                converted.add(renamed_item(filename, result.nfc_name));
+                note_rename(*watched, node, index, filename, result.nfc_name, &renamed_in);
             } else {
                 const std::string reason = failure_reason(result);
-                failed.push_back(rename_failed_item(filename, reason_or_unknown(reason)));
+                if (failed++ == 0) {
+                    first_failed = rename_failed_item(filename, reason_or_unknown(reason));
+                }
                 log_message("초기 변환 실패: " + filename + " (" + reason + ")");
             }
         });
     if (!converted.empty()) {
-        for (const std::string& line : renamed_messages(converted)) {
+        const size_t count = converted.count();
+        for (const std::string& line : converted.take()) {
             log_form_message(line);
         }
-        std::string message =
-            "초기 스캔에서 " + std::to_string(converted.size()) + "개 파일이 NFC 변환되었습니다.";
-        if (!failed.empty()) {
-            message += " (" + std::to_string(failed.size()) + "개 실패)";
+        std::string message = "초기 스캔에서 " + std::to_string(count) + "개 파일이 NFC 변환되었습니다.";
+        if (failed > 0) {
+            message += " (" + std::to_string(failed) + "개 실패)";
         }
         show_notification("초기 NFC 변환", message);
-    } else if (!failed.empty()) {
-        show_notification("초기 NFC 변환 실패", std::to_string(failed.size()) +
-                                                    "개 실패 / 예: " + log_text_unescaped(failed.front()));
+    } else if (failed > 0) {
+        show_notification("초기 NFC 변환 실패",
+                          std::to_string(failed) + "개 실패 / 예: " + log_text_unescaped(first_failed));
     }
     forget_entries_not_met(folder_path, met);
-    // The tree now shows the renamed entries: the directories they lie in are listed again.
-    watched->refresh(renamed_in, look);
+    // The tree already shows the renamed entries: only the records of the directories
+    // they lie in are brought up to date (their times changed).
+    watched->refresh_records(renamed_in, look);
 }
 
 void FolderChecker::check_folder_changes(const std::string& folder_path) {
@@ -141,8 +149,9 @@ void FolderChecker::check_folder_changes(const std::string& folder_path) {
     const uint32_t look = watched->next_look();
     update_tree(*watched, look);
 
-    std::vector<std::string> converted;
-    std::vector<std::string> failed;
+    SummaryMessages converted = SummaryMessages::renamed();
+    SummaryMessages failed = SummaryMessages::rename_failed();
+    std::string first_failed;
     std::vector<DirectoryNode*> renamed_in;
     std::unordered_set<std::string> met;
     watched->tree().visit_nfd(
@@ -170,9 +179,8 @@ void FolderChecker::check_folder_changes(const std::string& folder_path) {
                 }
             }
             if (result.success()) {
-                const std::string nfc_name = to_nfc(filename);
-                converted.push_back(renamed_item(filename, nfc_name));
-                note_rename(*watched, node, index, filename, nfc_name, &renamed_in);
+                converted.add(renamed_item(filename, result.nfc_name));
+                note_rename(*watched, node, index, filename, result.nfc_name, &renamed_in);
                 return;
             }
             if (still_writing) {
@@ -180,22 +188,27 @@ void FolderChecker::check_folder_changes(const std::string& folder_path) {
                     log_message("대기 중 (쓰기 중인 파일): " + filename + " — 다음 주기에 재시도");
                 }
             } else if (report) {
-                failed.push_back(rename_failed_item(filename, reason_or_unknown(failure_reason(result))));
+                std::string item = rename_failed_item(filename, reason_or_unknown(failure_reason(result)));
+                failed.add(item);
+                if (failed.count() == 1) {
+                    first_failed = std::move(item);
+                }
             }
         });
     if (!converted.empty()) {
-        for (const std::string& line : renamed_messages(converted)) {
+        const size_t count = converted.count();
+        for (const std::string& line : converted.take()) {
             log_form_message(line);
         }
-        show_notification("소르바네 변환 완료",
-                          std::to_string(converted.size()) + "개 파일 이름을 변환했습니다");
+        show_notification("소르바네 변환 완료", std::to_string(count) + "개 파일 이름을 변환했습니다");
     }
     if (!failed.empty()) {
-        for (const std::string& line : rename_failed_messages(failed)) {
+        const size_t count = failed.count();
+        for (const std::string& line : failed.take()) {
             log_form_message(line);
         }
-        show_notification("소르바네 변환 실패", std::to_string(failed.size()) +
-                                                    "개 실패 / 예: " + log_text_unescaped(failed.front()));
+        show_notification("소르바네 변환 실패",
+                          std::to_string(count) + "개 실패 / 예: " + log_text_unescaped(first_failed));
     }
     // What was kept for entries that are gone is dropped with them.
     forget_entries_not_met(folder_path, met);

@@ -378,14 +378,17 @@ void FolderTree::refresh_watched(int root_fd, const std::string& root_path, cons
 }
 
 void FolderTree::refresh_own_record(DirectoryChain& chain, DirectoryNode& node, uint32_t look) {
-    DirectoryNode* parent = node.parent;
-    if (parent == nullptr) {
+    if (node.parent == nullptr) {
         return;
     }
     chain.pop();
-    const int fd = chain.fd();
+    update_own_record(chain.fd(), node, look);
+}
+
+void FolderTree::update_own_record(int parent_fd, DirectoryNode& node, uint32_t look) {
+    DirectoryNode* parent = node.parent;
     struct stat st {};
-    if (fd < 0 || ::fstatat(fd, node.name.c_str(), &st, 0) != 0) {
+    if (parent == nullptr || parent_fd < 0 || ::fstatat(parent_fd, node.name.c_str(), &st, 0) != 0) {
         return;
     }
     for (TreeEntry& entry : parent->entries) {
@@ -412,41 +415,84 @@ void FolderTree::visit_nfd(int root_fd, const std::string& root_path, const NfdV
     if (nfd_total_ == 0 || !root_) {
         return;
     }
-    // The walk itself touches no file system; only a directory holding NFD entries is
-    // opened, down from the watched folder.
-    std::vector<std::pair<DirectoryNode*, size_t>> frames{{root_.get(), 0}};
+    // The walk itself touches no file system: one chain follows it down from the
+    // watched folder, and only a directory holding NFD entries is opened.
+    DirectoryChain chain;
+    chain.reset(root_fd, root_path);
     auto visit_entries = [&](DirectoryNode* node) {
-        if (node->nfd_count == 0) {
-            return;
-        }
-        DirectoryChain chain;
-        chain.reset(root_fd, root_path);
-        enter_chain(chain, *node);
         for (size_t i = 0; i < node->entries.size() && node->nfd_count > 0; ++i) {
             if (node->entries[i].is_nfd) {
                 visit(*node, i, chain.fd(), chain.path());
             }
         }
     };
+    std::vector<std::pair<DirectoryNode*, size_t>> frames{{root_.get(), 0}};
     visit_entries(root_.get());
     while (!frames.empty()) {
         auto& [node, next] = frames.back();
         if (next == node->children.size()) {
             frames.pop_back();
+            if (!frames.empty()) {
+                chain.pop();
+            }
             continue;
         }
         DirectoryNode* child = node->children[next++].get();
+        // Pushed after the parent's entries were visited: a renamed folder goes down
+        // by its new name.
+        chain.push(child->name, child->inode);
         frames.emplace_back(child, 0);
         visit_entries(child);
+    }
+}
+
+void FolderTree::refresh_records(int root_fd, const std::string& root_path,
+                                 const std::vector<DirectoryNode*>& nodes, uint32_t look) {
+    std::unordered_set<const DirectoryNode*> wanted(nodes.begin(), nodes.end());
+    std::unordered_set<const DirectoryNode*> on_the_way; // holds a wanted one below
+    for (const DirectoryNode* node : nodes) {
+        for (const DirectoryNode* at = node->parent; at != nullptr && on_the_way.insert(at).second;
+             at = at->parent) {
+        }
+    }
+    if (!root_ || on_the_way.empty()) {
+        return;
+    }
+    DirectoryChain chain;
+    chain.reset(root_fd, root_path);
+    std::vector<std::pair<DirectoryNode*, size_t>> frames{{root_.get(), 0}};
+    while (!frames.empty()) {
+        auto& [node, next] = frames.back();
+        if (next == node->children.size()) {
+            frames.pop_back();
+            if (!frames.empty()) {
+                chain.pop();
+            }
+            continue;
+        }
+        DirectoryNode* child = node->children[next++].get();
+        if (wanted.contains(child)) {
+            update_own_record(chain.fd(), *child, look);
+        }
+        if (on_the_way.contains(child)) {
+            chain.push(child->name, child->inode);
+            frames.emplace_back(child, 0);
+        }
     }
 }
 
 void FolderTree::rename_entry(DirectoryNode& node, size_t index, std::string_view new_name) {
     TreeEntry& entry = node.entries[index];
     const std::string old_name(node.entry_name(entry));
-    entry.name_offset = static_cast<uint32_t>(node.names.size());
+    if (new_name.size() <= entry.name_length) {
+        // In the old name's place (an NFC name is rarely longer): the names of a
+        // directory whose entries are all renamed do not grow.
+        node.names.replace(entry.name_offset, new_name.size(), new_name);
+    } else {
+        entry.name_offset = static_cast<uint32_t>(node.names.size());
+        node.names.append(new_name);
+    }
     entry.name_length = static_cast<uint16_t>(new_name.size());
-    node.names.append(new_name);
     if (entry.is_nfd) {
         entry.is_nfd = false;
         --node.nfd_count;

@@ -68,6 +68,11 @@ public:
                          uint32_t look);
     // Lists `node` again (see refresh_watched).
     void refresh(int root_fd, const std::string& root_path, DirectoryNode* node, uint32_t look);
+    // Brings the records of these directories in their parents up to date after the
+    // helper renamed entries in them: their own records already show the renames
+    // (rename_entry).
+    void refresh_records(int root_fd, const std::string& root_path, const std::vector<DirectoryNode*>& nodes,
+                         uint32_t look);
 
     // Every NFD entry in walk order, with its directory's descriptor (-1 when that
     // directory cannot be reached any more) and path text. The visitor may rename the
@@ -118,6 +123,8 @@ private:
     void drop(std::unique_ptr<DirectoryNode> node);
     void add_watch(DirectoryNode& node, int fd);
     void refresh_own_record(DirectoryChain& chain, DirectoryNode& node, uint32_t look);
+    // The same with the parent's descriptor (-1: nothing to do).
+    void update_own_record(int parent_fd, DirectoryNode& node, uint32_t look);
     void enter_chain(DirectoryChain& chain, const DirectoryNode& node);
     void set_work_tree(DirectoryNode& node, bool work_tree);
     // The record of a work tree in its parent is never NFD.

@@ -58,6 +58,17 @@ void InotifyChangeSource::unwatch(int watch) {
 }
 
 void InotifyChangeSource::expect_own_rename(int watch, std::string_view from, std::string_view to) {
+    // Two events a rename: beyond the queue's capacity its events overflow it and the
+    // next look walks everything, so what they would have told is not needed; an event
+    // taken for a change lists its directory once more, nothing worse. The memory of a
+    // pass that renames a million entries stays bounded.
+    if (own_renames_dropped_ || own_renames_.size() >= InotifyInstance::kMostQueued) {
+        if (!own_renames_dropped_) {
+            own_renames_.clear();
+            own_renames_dropped_ = true;
+        }
+        return;
+    }
     own_renames_.emplace(watch, own_rename_key(true, from));
     own_renames_.emplace(watch, own_rename_key(false, to));
 }
@@ -100,6 +111,7 @@ DirectoryChanges InotifyChangeSource::take_changes() {
     // A rename's notifications are queued before the rename returns, so any that were
     // not met above will never come.
     own_renames_.clear();
+    own_renames_dropped_ = false;
     std::sort(changes.watches.begin(), changes.watches.end());
     changes.watches.erase(std::unique(changes.watches.begin(), changes.watches.end()), changes.watches.end());
     std::sort(changes.gone.begin(), changes.gone.end());

@@ -38,6 +38,9 @@ private:
     std::unordered_set<int> watches_;
     // (watch, "<" or ">" followed by the name) of renames the helper made itself.
     std::set<std::pair<int, std::string>> own_renames_;
+    // More own renames than a queue holds were made since the last look: their events
+    // are lost in any case, and the ones not recorded count as changes.
+    bool own_renames_dropped_ = false;
 };
 
 // statfs's type of the file system: true when the kernel sees every change made to it

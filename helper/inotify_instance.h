@@ -30,6 +30,9 @@ public:
         bool overflowed = false;
     };
     using Holder = const void*;
+    // More than this many events waiting for one source (its folder is not polled
+    // meanwhile, say) count as lost, as a full kernel queue would.
+    static constexpr size_t kMostQueued = 16384;
 
     // The shared instance (made on first use, closed when no source holds it any
     // more); null with errno set when inotify cannot be set up.
@@ -50,10 +53,6 @@ public:
 private:
     explicit InotifyInstance(int fd) : fd_(fd) {}
     void read_all();
-
-    // More than this many events waiting for one source (its folder is not polled
-    // meanwhile, say) count as lost, as a full kernel queue would.
-    static constexpr size_t kMostQueued = 16384;
 
     std::mutex lock_; // guards everything below
     int fd_;

@@ -206,4 +206,8 @@ void WatchedFolder::refresh(const std::vector<DirectoryNode*>& directories, uint
     }
 }
 
+void WatchedFolder::refresh_records(const std::vector<DirectoryNode*>& directories, uint32_t look) {
+    tree_.refresh_records(root_fd_, path_, directories, look);
+}
+
 } // namespace sorvane

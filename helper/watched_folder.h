@@ -45,6 +45,10 @@ public:
     void update(uint32_t look, std::vector<std::string>* notices);
     // Lists again the directories in which the helper renamed entries.
     void refresh(const std::vector<DirectoryNode*>& directories, uint32_t look);
+    // Updates only the records of those directories in their parents: what a pass over
+    // a whole tree does, since the renames are in the tree already and anything else
+    // that changed there meanwhile is reported by the change source.
+    void refresh_records(const std::vector<DirectoryNode*>& directories, uint32_t look);
 
     FolderTree& tree() { return tree_; }
     int root_fd() const { return root_fd_; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
+#include <utility>
 
 namespace sorvane {
 namespace {
@@ -18,25 +19,12 @@ constexpr std::string_view kSeparator = ", ";
 
 std::vector<std::string> with_items(std::string_view marker, const std::vector<std::string>& items,
                                     size_t max_bytes) {
-    std::vector<std::string> messages;
-    std::string out;
+    SummaryMessages messages =
+        marker == kRenamed ? SummaryMessages::renamed(max_bytes) : SummaryMessages::rename_failed(max_bytes);
     for (const std::string& item : items) {
-        if (!out.empty() && out.size() + kSeparator.size() + item.size() > max_bytes) {
-            messages.push_back(std::move(out));
-            out.clear();
-        }
-        if (out.empty()) {
-            out = marker;
-            out += ' ';
-        } else {
-            out += kSeparator;
-        }
-        out += item;
+        messages.add(item);
     }
-    if (!out.empty()) {
-        messages.push_back(std::move(out));
-    }
-    return messages;
+    return messages.take();
 }
 
 bool contains(std::string_view text, std::string_view part) {
@@ -121,6 +109,37 @@ std::vector<std::string> renamed_messages(const std::vector<std::string>& items,
 
 std::vector<std::string> rename_failed_messages(const std::vector<std::string>& items, size_t max_bytes) {
     return with_items(kRenameFailed, items, max_bytes);
+}
+
+SummaryMessages SummaryMessages::renamed(size_t max_bytes) {
+    return SummaryMessages(kRenamed, max_bytes);
+}
+
+SummaryMessages SummaryMessages::rename_failed(size_t max_bytes) {
+    return SummaryMessages(kRenameFailed, max_bytes);
+}
+
+void SummaryMessages::add(std::string_view item) {
+    if (!out_.empty() && out_.size() + kSeparator.size() + item.size() > max_bytes_) {
+        out_.shrink_to_fit(); // a full message keeps no spare room
+        messages_.push_back(std::exchange(out_, {}));
+    }
+    if (out_.empty()) {
+        out_ = marker_;
+        out_ += ' ';
+    } else {
+        out_ += kSeparator;
+    }
+    out_ += item;
+    ++count_;
+}
+
+std::vector<std::string> SummaryMessages::take() {
+    if (!out_.empty()) {
+        messages_.push_back(std::exchange(out_, {}));
+    }
+    count_ = 0;
+    return std::exchange(messages_, {});
 }
 
 std::string renamed_item(std::string_view from, std::string_view to) {

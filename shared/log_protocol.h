@@ -50,6 +50,27 @@ std::vector<std::string> renamed_messages(const std::vector<std::string>& items,
                                           size_t max_bytes = kSummaryMessageBytes);
 std::vector<std::string> rename_failed_messages(const std::vector<std::string>& items,
                                                 size_t max_bytes = kSummaryMessageBytes);
+// The same messages gathered one item at a time: a batch of any size is held as its
+// messages, never as a list of separate items.
+class SummaryMessages {
+public:
+    static SummaryMessages renamed(size_t max_bytes = kSummaryMessageBytes);
+    static SummaryMessages rename_failed(size_t max_bytes = kSummaryMessageBytes);
+    void add(std::string_view item);
+    size_t count() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    // The messages so far; the gathering starts again empty.
+    std::vector<std::string> take();
+
+private:
+    SummaryMessages(std::string_view marker, size_t max_bytes) : marker_(marker), max_bytes_(max_bytes) {}
+
+    std::string_view marker_;
+    size_t max_bytes_;
+    size_t count_ = 0;
+    std::vector<std::string> messages_;
+    std::string out_;
+};
 
 // The event a central-log line carries; nothing for every other line. A marker counts
 // only at the start of a time-stamped line's message, where the helper writes it, so
