@@ -8,18 +8,6 @@
 namespace sorvane::converter {
 namespace {
 
-std::string hex_bytes(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += kHex[byte >> 4];
-        out += kHex[byte & 0x0F];
-    }
-    return out;
-}
-
 // As sorvane-scan writes names: `key` readable, and `key`_bytes with the exact bytes in
 // hexadecimal when the text is not UTF-8.
 void put_text(nlohmann::ordered_json& object, const std::string& key, std::string_view text) {

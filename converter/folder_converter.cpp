@@ -3,6 +3,7 @@
 #include "converter/conversion_log.h"
 #include "converter/name_rules.h"
 #include "converter/result_line_texts.h"
+#include "shared/descriptor.h"
 #include "shared/directory_listing.h"
 #include "shared/legacy_names.h"
 #include "shared/repository_rules.h"
@@ -24,35 +25,6 @@ namespace {
 // tree of any depth needs a bounded number of them; a directory is opened again
 // (through "..") when the walk returns to it.
 constexpr size_t kOpenDirectoryWindow = 64;
-
-class Descriptor {
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        reset(other.release());
-        return *this;
-    }
-    ~Descriptor() { reset(); }
-
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = fd;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 DirectoryIdentity identity_of(const struct stat& st) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};

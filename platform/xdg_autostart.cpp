@@ -84,6 +84,10 @@ std::string xdg_config_home(const std::string& home) {
     return join_path(home, ".config");
 }
 
+std::string desktop_string_value(const std::string& value) {
+    return escape_value(value, false);
+}
+
 std::string desktop_exec_line(const std::vector<std::string>& command) {
     std::string line;
     for (const std::string& argument : command) {
@@ -100,7 +104,7 @@ std::string render_autostart_entry(const std::vector<std::string>& command) {
            "Comment=Starts Sorvane's background helper when you log in\n"
            "Comment[ko]=로그인할 때 소르바네의 백그라운드 도우미를 시작합니다\n" +
            // Without its program (the package removed) the desktop skips the entry.
-           (command.empty() ? std::string() : "TryExec=" + escape_value(command.front(), false) + "\n") +
+           (command.empty() ? std::string() : "TryExec=" + desktop_string_value(command.front()) + "\n") +
            "Exec=" + desktop_exec_line(command) +
            "\n"
            "Terminal=false\n"

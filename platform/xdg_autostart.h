@@ -11,6 +11,10 @@ namespace sorvane {
 // files quote Exec arguments, then escaped as a value of a desktop file.
 std::string desktop_exec_line(const std::vector<std::string>& command);
 
+// A plain string value of a desktop file (TryExec, Name): backslash, line breaks and
+// tabs escaped; "%" is left as it is, having no meaning outside Exec.
+std::string desktop_string_value(const std::string& value);
+
 // The whole autostart entry running `command`.
 std::string render_autostart_entry(const std::vector<std::string>& command);
 

@@ -180,4 +180,16 @@ std::string printable_utf8(std::string_view text) {
     return out;
 }
 
+std::string hex_bytes(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0x0F];
+    }
+    return out;
+}
+
 } // namespace sorvane

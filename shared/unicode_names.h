@@ -35,4 +35,8 @@ namespace sorvane {
 // names the file system hands out as raw bytes never make a text file undecodable.
 std::string printable_utf8(std::string_view text);
 
+// Every byte of the text as two lower-case hexadecimal digits: the exact bytes of a name
+// beside its readable form, where a format holds only UTF-8 (JSON).
+std::string hex_bytes(std::string_view text);
+
 } // namespace sorvane

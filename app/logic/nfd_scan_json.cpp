@@ -11,18 +11,6 @@
 namespace sorvane {
 namespace {
 
-std::string hex_bytes(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += kHex[byte >> 4];
-        out += kHex[byte & 0x0F];
-    }
-    return out;
-}
-
 // A JSON string of valid UTF-8 text: as it is when nothing in it needs escaping (the
 // common case), else as the JSON library writes it.
 void put_string(std::string& out, std::string_view text) {

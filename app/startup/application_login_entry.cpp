@@ -13,33 +13,6 @@
 #include <unistd.h>
 
 namespace sorvane {
-namespace {
-
-// A desktop file's plain string value (TryExec is not an Exec line: no quoting).
-std::string escape_value(const std::string& value) {
-    std::string escaped;
-    for (const char c : value) {
-        switch (c) {
-        case '\\':
-            escaped += "\\\\";
-            break;
-        case '\n':
-            escaped += "\\n";
-            break;
-        case '\r':
-            escaped += "\\r";
-            break;
-        case '\t':
-            escaped += "\\t";
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
-} // namespace
 
 ApplicationLoginEntry::ApplicationLoginEntry(std::string home, std::string executable)
     : home_(std::move(home)), executable_(std::move(executable)) {}
@@ -53,7 +26,7 @@ std::string ApplicationLoginEntry::render(const std::string& executable) {
                        "Comment[ko]=로그인할 때 소르바네를 백그라운드에서 시작합니다\n"
                        "Exec=") +
            desktop_exec_line({executable, StartRequest::kBackgroundOption}) +
-           "\nTryExec=" + escape_value(executable) + "\nIcon=" + branding::kBundleIdentifier +
+           "\nTryExec=" + desktop_string_value(executable) + "\nIcon=" + branding::kBundleIdentifier +
            "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
