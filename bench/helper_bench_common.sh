@@ -1,8 +1,18 @@
-# Sourced by the helper benchmarks (helper_watch.sh, helper_changes.sh): a temporary
+# Sourced by the helper benchmarks (helper_watch.sh, helper_changes.sh, helper_costs.sh,
+# helper_initial_pass.sh, helper_verification_walk.sh): the check that the programs are
+# built, a temporary
 # HOME and tree under $work (removed at exit, with any helper still running), readers of
 # /proc, and starting and stopping one helper at a time.
 #
 #   work_prefix=<name> . bench/helper_bench_common.sh
+
+# Stops with a hint when a program the benchmark runs is not built.
+require_built() {
+  local program
+  for program in "$@"; do
+    [ -x "$program" ] || { echo "missing $program: run ./scripts/build.sh first" >&2; exit 1; }
+  done
+}
 
 work=$(mktemp -d "/tmp/${work_prefix:-sorvane-bench}-XXXXXX")
 home=$work/home
@@ -34,3 +44,9 @@ write_config() { # $1 = log file path, or empty for the default
 }
 start_helper() { HOME=$home "$1" >>"$work/helper.out" 2>&1 & pid=$!; } # $1 = the helper
 stop_helper() { kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""; }
+# $1: a generated tree of $2 entries, every entry dated back, so that a helper's initial
+# pass takes them all (it leaves entries changed in the last 5 s to a poll).
+generate_old_tree() {
+  "$generator" "$1" "$2" >/dev/null
+  find "$1" -exec touch -h -d "2024-01-01 00:00" {} +
+}

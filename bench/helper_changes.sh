@@ -21,12 +21,10 @@ other=${2:-}
 idle_seconds=60
 helper=build/bin/Sorvane-Helper
 generator=build/bin/sorvane-gen-tree
-for program in "$helper" "$generator" ${other:+"$other"}; do
-  [ -x "$program" ] || { echo "missing $program: build it first" >&2; exit 1; }
-done
 
 work_prefix=sorvane-changes
 . bench/helper_bench_common.sh
+require_built "$helper" "$generator" ${other:+"$other"}
 
 echo "Generating $entries entries ..."
 "$generator" "$tree" "$entries"

@@ -16,17 +16,13 @@ other=${2:-}
 helper=build/bin/Sorvane-Helper
 converter=build/bin/sorvane-convert
 generator=build/bin/sorvane-gen-tree
-for program in "$helper" "$converter" "$generator"; do
-  [ -x "$program" ] || { echo "missing $program: run ./scripts/build.sh first" >&2; exit 1; }
-done
 
 work_prefix=sorvane-initial-pass
 . bench/helper_bench_common.sh
+require_built "$helper" "$converter" "$generator"
 
 echo "Generating $entries entries ..."
-"$generator" "$work/source" "$entries" >/dev/null
-# Old enough for the initial pass, which leaves entries changed in the last 5 s to a poll.
-find "$work/source" -exec touch -h -d "2024-01-01 00:00" {} +
+generate_old_tree "$work/source" "$entries"
 fresh_copy() { rm -rf "$1"; cp -a "$work/source" "$1"; }
 
 fresh_copy "$work/converted"

@@ -16,16 +16,13 @@ other=${2:-}
 helper=build/bin/Sorvane-Helper
 converter=build/bin/sorvane-convert
 generator=build/bin/sorvane-gen-tree
-for program in "$helper" "$converter" "$generator"; do
-  [ -x "$program" ] || { echo "missing $program: run ./scripts/build.sh first" >&2; exit 1; }
-done
 
 work_prefix=sorvane-verification-walk
 . bench/helper_bench_common.sh
+require_built "$helper" "$converter" "$generator"
 
 echo "Generating $entries entries ..."
-"$generator" "$work/source" "$entries" >/dev/null
-find "$work/source" -exec touch -h -d "2024-01-01 00:00" {} +
+generate_old_tree "$work/source" "$entries"
 HOME=$work/convert-home "$converter" "$work/source" >/dev/null || true
 
 measure() { # $1 = the helper, $2 = its label

@@ -18,12 +18,10 @@ warmup=5
 settle_limit=900
 helper=build/bin/Sorvane-Helper
 generator=build/bin/sorvane-gen-tree
-for program in "$helper" "$generator"; do
-  [ -x "$program" ] || { echo "missing $program: run ./scripts/build.sh first" >&2; exit 1; }
-done
 
 work_prefix=sorvane-watch
 . bench/helper_bench_common.sh
+require_built "$helper" "$generator"
 
 echo "Generating $entries entries ..."
 "$generator" "$tree" "$entries"
