@@ -95,6 +95,31 @@ private:
     std::unordered_map<std::string_view, size_t> by_name_;
 };
 
+// Goes down the tree depth first with one chain of open folders following it:
+// `at_child(child)` is asked with the chain at the child's parent whether to go into
+// the child; `entered(child)` then runs with the chain at the child.
+template <typename AtChild, typename Entered>
+void walk_down(DirectoryNode* root, DirectoryChain& chain, AtChild at_child, Entered entered) {
+    std::vector<std::pair<DirectoryNode*, size_t>> frames{{root, 0}};
+    while (!frames.empty()) {
+        auto& [node, next] = frames.back();
+        if (next == node->children.size()) {
+            frames.pop_back();
+            if (!frames.empty()) {
+                chain.pop();
+            }
+            continue;
+        }
+        DirectoryNode* child = node->children[next++].get();
+        if (!at_child(*child)) {
+            continue;
+        }
+        chain.push(child->name, child->inode);
+        frames.emplace_back(child, 0);
+        entered(child);
+    }
+}
+
 } // namespace
 
 FolderTree::~FolderTree() {
@@ -426,24 +451,11 @@ void FolderTree::visit_nfd(int root_fd, const std::string& root_path, const NfdV
             }
         }
     };
-    std::vector<std::pair<DirectoryNode*, size_t>> frames{{root_.get(), 0}};
     visit_entries(root_.get());
-    while (!frames.empty()) {
-        auto& [node, next] = frames.back();
-        if (next == node->children.size()) {
-            frames.pop_back();
-            if (!frames.empty()) {
-                chain.pop();
-            }
-            continue;
-        }
-        DirectoryNode* child = node->children[next++].get();
-        // Pushed after the parent's entries were visited: a renamed folder goes down
-        // by its new name.
-        chain.push(child->name, child->inode);
-        frames.emplace_back(child, 0);
-        visit_entries(child);
-    }
+    // A child is entered after its parent's entries were visited: a renamed folder goes
+    // down by its new name.
+    walk_down(
+        root_.get(), chain, [](const DirectoryNode&) { return true; }, visit_entries);
 }
 
 void FolderTree::refresh_records(int root_fd, const std::string& root_path,
@@ -460,25 +472,15 @@ void FolderTree::refresh_records(int root_fd, const std::string& root_path,
     }
     DirectoryChain chain;
     chain.reset(root_fd, root_path);
-    std::vector<std::pair<DirectoryNode*, size_t>> frames{{root_.get(), 0}};
-    while (!frames.empty()) {
-        auto& [node, next] = frames.back();
-        if (next == node->children.size()) {
-            frames.pop_back();
-            if (!frames.empty()) {
-                chain.pop();
+    walk_down(
+        root_.get(), chain,
+        [&](DirectoryNode& child) {
+            if (wanted.contains(&child)) {
+                update_own_record(chain.fd(), child, look);
             }
-            continue;
-        }
-        DirectoryNode* child = node->children[next++].get();
-        if (wanted.contains(child)) {
-            update_own_record(chain.fd(), *child, look);
-        }
-        if (on_the_way.contains(child)) {
-            chain.push(child->name, child->inode);
-            frames.emplace_back(child, 0);
-        }
-    }
+            return on_the_way.contains(&child);
+        },
+        [](DirectoryNode*) {});
 }
 
 void FolderTree::rename_entry(DirectoryNode& node, size_t index, std::string_view new_name) {

@@ -109,13 +109,7 @@ protected:
     }
 
     bool renamed_in(const std::string& folder, const std::string& name) {
-        write_text(folder + "/" + nfd(name), "내용");
-        return test::wait_until(
-            [&] {
-                return test::entry_exists(folder + "/" + nfc(name)) &&
-                       !test::entry_exists(folder + "/" + nfd(name));
-            },
-            20s);
+        return test::renamed_in(folder, name);
     }
 
     test::TempHome home;

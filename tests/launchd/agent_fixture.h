@@ -43,12 +43,8 @@ protected:
     // The login item that starts the stand-in's login step (platform/login_items.h).
     std::string autostart_path() const { return home_.path() + "/.config/autostart/" + kLabel + ".desktop"; }
 
-    // Drops an NFD-named file into the folder and waits for its NFC rename.
     bool renamed_in(const std::string& folder, const std::string& name) {
-        write_text(folder + "/" + nfd(name), "내용");
-        return wait_until(
-            [&] { return entry_exists(folder + "/" + nfc(name)) && !entry_exists(folder + "/" + nfd(name)); },
-            20s);
+        return test::renamed_in(folder, name);
     }
 
     std::vector<std::string> messages() const { return log_messages(read_text(home_.log_path())); }

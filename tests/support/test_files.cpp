@@ -1,5 +1,7 @@
 #include "tests/support/test_files.h"
 
+#include "tests/support/wait.h"
+
 #include "shared/file_io.h"
 #include "shared/unicode_names.h"
 
@@ -103,6 +105,13 @@ std::vector<std::string> log_messages(const std::string& log_text) {
         }
     }
     return messages;
+}
+
+bool renamed_in(const std::string& folder, const std::string& name) {
+    write_text(folder + "/" + nfd(name), "내용");
+    return wait_until(
+        [&] { return entry_exists(folder + "/" + nfc(name)) && !entry_exists(folder + "/" + nfd(name)); },
+        std::chrono::seconds(20));
 }
 
 } // namespace sorvane::test

@@ -20,6 +20,9 @@ bool exists(const std::string& path);       // follows links
 bool entry_exists(const std::string& path); // the entry itself (links not followed)
 // Entry names of a directory, sorted.
 std::vector<std::string> list_names(const std::string& dir);
+// Writes a file named `name` in NFD into `folder` and waits up to 20 s until only its
+// NFC name is there: a helper at work renamed it.
+bool renamed_in(const std::string& folder, const std::string& name);
 // Lines of a text, without their line feeds.
 std::vector<std::string> split_lines(const std::string& text);
 // The moment of a local calendar time (as the log's time stamps read it).
