@@ -21,9 +21,9 @@ struct DirectoryChanges {
 
 // Why a source walks instead of being told about changes.
 enum class WalkReason {
-    portable,              // this platform has no notification source
-    remote_file_system,    // the kernel does not see changes made on other machines
-    notification_unusable, // the notification source could not be set up
+    Portable,             // this platform has no notification source
+    RemoteFileSystem,     // the kernel does not see changes made on other machines
+    NotificationUnusable, // the notification source could not be set up
 };
 
 class ChangeSource {

@@ -57,10 +57,10 @@ void FolderChecker::run_initial_pass(const std::string& folder_path) {
     std::lock_guard busy(watched->busy);
     int error = 0;
     const FolderAccess access = watched->locate(&error);
-    if (access == FolderAccess::unreadable) {
+    if (access == FolderAccess::Unreadable) {
         report_unreadable(folder_path, error);
     }
-    if (access != FolderAccess::ready) {
+    if (access != FolderAccess::Ready) {
         return; // nothing to convert; the polls report what they find
     }
     const uint32_t look = watched->next_look();
@@ -118,7 +118,7 @@ void FolderChecker::check_folder_changes(const std::string& folder_path) {
     int error = 0;
     const FolderAccess access = watched->locate(&error);
     // Nothing, a file or a link in the folder's place: no folder to watch, it is missing.
-    if (access == FolderAccess::missing) {
+    if (access == FolderAccess::Missing) {
         bool first_time;
         {
             std::lock_guard guard(lock_);
@@ -137,7 +137,7 @@ void FolderChecker::check_folder_changes(const std::string& folder_path) {
     if (recovered) {
         log_message(folder_restored_message(folder_path));
     }
-    if (access == FolderAccess::unreadable) {
+    if (access == FolderAccess::Unreadable) {
         report_unreadable(folder_path, error);
         return;
     }

@@ -29,7 +29,7 @@ std::string own_rename_key(bool from, std::string_view name) {
 std::unique_ptr<ChangeSource> InotifyChangeSource::create(size_t watch_limit) {
     std::shared_ptr<InotifyInstance> instance = InotifyInstance::shared();
     if (!instance) {
-        return std::make_unique<WalkingChangeSource>(WalkReason::notification_unusable, errno_message(errno));
+        return std::make_unique<WalkingChangeSource>(WalkReason::NotificationUnusable, errno_message(errno));
     }
     return std::unique_ptr<ChangeSource>(new InotifyChangeSource(std::move(instance), watch_limit));
 }
@@ -150,7 +150,7 @@ bool kernel_sees_every_change(long file_system_type) {
 
 std::unique_ptr<ChangeSource> change_source_for(long file_system_type, size_t watch_limit) {
     if (!kernel_sees_every_change(file_system_type)) {
-        return std::make_unique<WalkingChangeSource>(WalkReason::remote_file_system);
+        return std::make_unique<WalkingChangeSource>(WalkReason::RemoteFileSystem);
     }
     return InotifyChangeSource::create(watch_limit);
 }
@@ -158,7 +158,7 @@ std::unique_ptr<ChangeSource> change_source_for(long file_system_type, size_t wa
 std::unique_ptr<ChangeSource> make_change_source(int root_fd) {
     struct statfs info {};
     if (::fstatfs(root_fd, &info) != 0) {
-        return std::make_unique<WalkingChangeSource>(WalkReason::notification_unusable, errno_message(errno));
+        return std::make_unique<WalkingChangeSource>(WalkReason::NotificationUnusable, errno_message(errno));
     }
     return change_source_for(static_cast<long>(info.f_type));
 }

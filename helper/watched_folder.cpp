@@ -19,8 +19,8 @@ int64_t ctime_ns(const struct stat& st) {
 }
 
 FolderAccess access_after_failed_open(int error) {
-    return error == ENOENT || error == ENOTDIR || error == ELOOP ? FolderAccess::missing
-                                                                 : FolderAccess::unreadable;
+    return error == ENOENT || error == ENOTDIR || error == ELOOP ? FolderAccess::Missing
+                                                                 : FolderAccess::Unreadable;
 }
 
 } // namespace
@@ -46,11 +46,11 @@ FolderAccess WatchedFolder::locate(int* error) {
         // Its work trees went with it: when it is back, they are said again.
         work_trees_said_.clear();
         work_trees_version_seen_ = UINT64_MAX;
-        return FolderAccess::missing;
+        return FolderAccess::Missing;
     }
     const bool same = root_fd_ >= 0 && st.st_dev == root_device_ && st.st_ino == root_inode_;
     if (same && ctime_ns(st) == root_ctime_ns_) {
-        return FolderAccess::ready;
+        return FolderAccess::Ready;
     }
     // A first look, another folder in its place, or its attributes changed (its
     // permissions may have): it must open again.
@@ -64,7 +64,7 @@ FolderAccess WatchedFolder::locate(int* error) {
     if (::fstat(fd, &opened) != 0) {
         *error = errno;
         ::close(fd);
-        return FolderAccess::unreadable;
+        return FolderAccess::Unreadable;
     }
     if (opened.st_dev == root_device_ && opened.st_ino == root_inode_ && root_fd_ >= 0) {
         ::close(fd);
@@ -81,7 +81,7 @@ FolderAccess WatchedFolder::locate(int* error) {
         walk_pending_ = true;
     }
     root_ctime_ns_ = ctime_ns(opened);
-    return FolderAccess::ready;
+    return FolderAccess::Ready;
 }
 
 void WatchedFolder::open_source(std::vector<std::string>* notices) {
@@ -92,15 +92,15 @@ void WatchedFolder::open_source(std::vector<std::string>* notices) {
         return;
     }
     switch (*reason) {
-    case WalkReason::portable:
+    case WalkReason::Portable:
         return;
-    case WalkReason::remote_file_system:
+    case WalkReason::RemoteFileSystem:
         notices->push_back(
             "네트워크나 사용자 공간 파일 시스템에 있는 폴더라 변경 알림 없이 주기적으로 전체를 "
             "훑습니다: " +
             path_);
         break;
-    case WalkReason::notification_unusable:
+    case WalkReason::NotificationUnusable:
         notices->push_back("변경 알림을 쓸 수 없어 폴더 전체를 주기적으로 훑습니다: " + path_ + " (" +
                            source_->walk_detail() + ")");
         break;
@@ -125,7 +125,7 @@ void WatchedFolder::fall_back_to_walking(std::vector<std::string>* notices) {
         walking_said_ = true;
     }
     // The walk needs no watches: the ones set up so far are given back.
-    auto walking = std::make_unique<WalkingChangeSource>(WalkReason::notification_unusable);
+    auto walking = std::make_unique<WalkingChangeSource>(WalkReason::NotificationUnusable);
     tree_.set_source(walking.get());
     source_ = std::move(walking);
 }

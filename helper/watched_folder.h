@@ -21,9 +21,9 @@ namespace sorvane {
 constexpr std::chrono::minutes kVerificationWalkInterval{5};
 
 enum class FolderAccess {
-    ready,
-    missing,    // nothing, a file or a symbolic link at the folder path
-    unreadable, // a folder that cannot be opened (`error` holds the errno)
+    Ready,
+    Missing,    // nothing, a file or a symbolic link at the folder path
+    Unreadable, // a folder that cannot be opened (`error` holds the errno)
 };
 
 class WatchedFolder {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the naming rule in .clang-tidy (HACKING.md, "Naming and files") with Debian's
-# clang-tidy-14 over the folders that keep it, using the compile database of the werror
+# clang-tidy-14 over every source folder, using the compile database of the werror
 # build (build/compile_commands.json: run scripts/build.sh werror first). Lists every
 # finding; with --check the status is 1 when there is any. The test command runs the
 # check after the build.
@@ -9,9 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The folders that keep the rule; their headers are checked through the files that
+# The source folders; their headers are checked through the files that
 # include them (HeaderFilterRegex in .clang-tidy names the same folders).
-folders='agent|shared|converter|platform|app/dialogs'
+folders='agent|shared|converter|platform|app|helper|tests'
 
 runner="$(command -v run-clang-tidy-14 || true)"
 if [ -z "$runner" ]; then

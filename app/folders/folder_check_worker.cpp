@@ -11,7 +11,7 @@ FolderCheckWorker::FolderCheckWorker(std::string folder_path, std::shared_ptr<co
 void FolderCheckWorker::run() {
     bool access_ok = true;
     try {
-        access_ok = warm_up_folder_access(folder_path_, warm_up_limit_) != WarmUpEnd::access_refused;
+        access_ok = warm_up_folder_access(folder_path_, warm_up_limit_) != WarmUpEnd::AccessRefused;
     } catch (const std::exception&) {
         // Any other trouble only ends the warm-up early.
     }

@@ -20,8 +20,8 @@ FolderListItemWidget::FolderListItemWidget(const QString& folder_path, QWidget* 
     : QWidget(parent), folder_path_(folder_path), full_path_(folder_path),
       folder_icon_(style()->standardIcon(QStyle::SP_DirIcon)),
       warning_icon_(style()->standardIcon(QStyle::SP_MessageBoxWarning)) {
-    setMinimumHeight(FIXED_HEIGHT);
-    setFixedHeight(FIXED_HEIGHT);
+    setMinimumHeight(kFixedHeight);
+    setFixedHeight(kFixedHeight);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 6, 8, 6);

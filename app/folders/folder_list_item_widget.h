@@ -13,7 +13,7 @@ namespace sorvane {
 class FolderListItemWidget : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int FIXED_HEIGHT = 52;
+    static constexpr int kFixedHeight = 52;
 
     explicit FolderListItemWidget(const QString& folder_path, QWidget* parent = nullptr);
 

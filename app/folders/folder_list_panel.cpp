@@ -119,7 +119,7 @@ void FolderListPanel::set_folders(const std::vector<FolderState>& folders) {
         const QString path = QString::fromStdString(state.folder);
         auto* row = new FolderListItemWidget(path);
         auto* item = new QListWidgetItem(list_);
-        item->setSizeHint(QSize(0, FolderListItemWidget::FIXED_HEIGHT + 8));
+        item->setSizeHint(QSize(0, FolderListItemWidget::kFixedHeight + 8));
         item->setData(Qt::UserRole, path);
         item->setData(Qt::AccessibleDescriptionRole, path);
         list_->setItemWidget(item, row);

@@ -95,14 +95,14 @@ void walk_top_down(const std::string& root, const FolderVisitor& visit, const Li
 
 WarmUpEnd warm_up_folder_access(const std::string& folder, std::chrono::steady_clock::duration limit) {
     const auto start = std::chrono::steady_clock::now();
-    WarmUpEnd end = WarmUpEnd::completed;
+    WarmUpEnd end = WarmUpEnd::Completed;
     walk_top_down(
         folder,
         [&](FolderListing& listing) {
             std::erase_if(listing.dirs,
                           [](const FolderListing::Entry& dir) { return is_bundle_name(dir.name); });
             if (std::chrono::steady_clock::now() - start > limit) {
-                end = WarmUpEnd::time_limit;
+                end = WarmUpEnd::TimeLimit;
                 return false;
             }
             return true;
@@ -110,7 +110,7 @@ WarmUpEnd warm_up_folder_access(const std::string& folder, std::chrono::steady_c
         [&](const std::string&, int error) {
             // EPERM is how macOS reports a folder the user has not granted access to.
             if (error == EACCES || error == EPERM) {
-                end = WarmUpEnd::access_refused;
+                end = WarmUpEnd::AccessRefused;
                 return false;
             }
             return true;

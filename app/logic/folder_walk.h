@@ -31,7 +31,7 @@ void walk_top_down(const std::string& root, const FolderVisitor& visit, const Li
 // True when the name ends in ".app" (an application bundle).
 bool is_bundle_name(const std::string& name);
 
-enum class WarmUpEnd { completed, time_limit, access_refused };
+enum class WarmUpEnd { Completed, TimeLimit, AccessRefused };
 
 // Lists every folder once, ending early after `limit` (tested between folders) or at
 // the first folder whose listing is refused for lack of permission.

@@ -26,38 +26,38 @@ std::size_t head_bytes(std::size_t display_chars) {
 
 } // namespace
 
-LogTailReader::LogTailReader(std::string path, Limits limits) : _path(std::move(path)), _limits(limits) {
-    _limits.chunk_bytes = std::max<std::size_t>(_limits.chunk_bytes, 2);
-    _limits.display_chars = std::max<std::size_t>(_limits.display_chars, 1);
+LogTailReader::LogTailReader(std::string path, Limits limits) : path_(std::move(path)), limits_(limits) {
+    limits_.chunk_bytes = std::max<std::size_t>(limits_.chunk_bytes, 2);
+    limits_.display_chars = std::max<std::size_t>(limits_.display_chars, 1);
     // Non-blocking, so that a FIFO at the path is refused below instead of waiting for a writer.
-    _fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (_fd < 0) {
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) {
         if (errno == ENOENT) {
-            _missing = true;
+            missing_ = true;
         } else {
-            _error = errno_message(errno, _path);
+            error_ = errno_message(errno, path_);
         }
         return;
     }
     struct stat st {};
-    if (::fstat(_fd, &st) != 0) {
-        _error = errno_message(errno, _path);
+    if (::fstat(fd_, &st) != 0) {
+        error_ = errno_message(errno, path_);
     } else if (S_ISDIR(st.st_mode)) {
-        _error = errno_message(EISDIR, _path);
+        error_ = errno_message(EISDIR, path_);
     } else if (!S_ISREG(st.st_mode)) {
-        _error = errno_message(EINVAL, _path);
+        error_ = errno_message(EINVAL, path_);
     } else {
-        _size = static_cast<std::uint64_t>(st.st_size);
-        _next_end = _size;
+        size_ = static_cast<std::uint64_t>(st.st_size);
+        next_end_ = size_;
         return;
     }
-    ::close(_fd);
-    _fd = -1;
+    ::close(fd_);
+    fd_ = -1;
 }
 
 LogTailReader::~LogTailReader() {
-    if (_fd >= 0) {
-        ::close(_fd);
+    if (fd_ >= 0) {
+        ::close(fd_);
     }
 }
 
@@ -80,16 +80,16 @@ std::string LogTailReader::display_text(const std::string& head, std::uint64_t s
 
 std::optional<LogTailChunk> LogTailReader::read_previous(std::string* error) {
     LogTailChunk chunk;
-    if (_fd < 0) {
-        *error = _error.empty() ? errno_message(ENOENT, _path) : _error;
+    if (fd_ < 0) {
+        *error = error_.empty() ? errno_message(ENOENT, path_) : error_;
         return std::nullopt;
     }
-    const std::uint64_t end = _next_end;
+    const std::uint64_t end = next_end_;
     if (end == 0) {
         chunk.reaches_start = true;
         return chunk;
     }
-    const std::uint64_t begin = end > _limits.chunk_bytes ? end - _limits.chunk_bytes : 0;
+    const std::uint64_t begin = end > limits_.chunk_bytes ? end - limits_.chunk_bytes : 0;
     std::string block;
     if (!read_at(begin, static_cast<std::size_t>(end - begin), block, error)) {
         return std::nullopt;
@@ -110,7 +110,7 @@ std::optional<LogTailChunk> LogTailReader::read_previous(std::string* error) {
             const std::uint64_t text_end = end - (ended ? 1 : 0) - (crlf ? 1 : 0);
             std::string head;
             const auto head_size =
-                std::min<std::uint64_t>(text_end - *start, head_bytes(_limits.display_chars));
+                std::min<std::uint64_t>(text_end - *start, head_bytes(limits_.display_chars));
             if (!read_at(*start, static_cast<std::size_t>(head_size), head, error)) {
                 return std::nullopt;
             }
@@ -118,10 +118,10 @@ std::optional<LogTailChunk> LogTailReader::read_previous(std::string* error) {
             line.offset = *start;
             line.size = text_end - *start;
             line.ended = ended;
-            line.text = display_text(head, line.size, _limits.display_chars, &line.shortened);
+            line.text = display_text(head, line.size, limits_.display_chars, &line.shortened);
             chunk.lines.push_back(std::move(line));
-            _next_end = *start;
-            chunk.reaches_start = _next_end == 0;
+            next_end_ = *start;
+            chunk.reaches_start = next_end_ == 0;
             return chunk;
         }
         first = static_cast<std::size_t>(static_cast<const char*>(line_end) - block.data()) + 1;
@@ -140,29 +140,29 @@ std::optional<LogTailChunk> LogTailReader::read_previous(std::string* error) {
         line.size = text_end - pos;
         line.ended = ended;
         line.text = display_text(
-            block.substr(pos, std::min<std::size_t>(line.size, head_bytes(_limits.display_chars))), line.size,
-            _limits.display_chars, &line.shortened);
+            block.substr(pos, std::min<std::size_t>(line.size, head_bytes(limits_.display_chars))), line.size,
+            limits_.display_chars, &line.shortened);
         chunk.lines.push_back(std::move(line));
         pos = ended ? line_end + 1 : block.size();
     }
-    _next_end = begin + first;
-    chunk.reaches_start = _next_end == 0;
+    next_end_ = begin + first;
+    chunk.reaches_start = next_end_ == 0;
     return chunk;
 }
 
 std::optional<std::string> LogTailReader::read_line(std::uint64_t offset, std::string* error) const {
-    if (_fd < 0) {
-        *error = _error.empty() ? errno_message(ENOENT, _path) : _error;
+    if (fd_ < 0) {
+        *error = error_.empty() ? errno_message(ENOENT, path_) : error_;
         return std::nullopt;
     }
-    if (offset > _size) {
-        *error = errno_message(EINVAL, _path);
+    if (offset > size_) {
+        *error = errno_message(EINVAL, path_);
         return std::nullopt;
     }
     std::string line;
     std::string block;
-    for (std::uint64_t pos = offset; pos < _size;) {
-        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kScanStep, _size - pos));
+    for (std::uint64_t pos = offset; pos < size_;) {
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kScanStep, size_ - pos));
         if (!read_at(pos, length, block, error)) {
             return std::nullopt;
         }
@@ -186,17 +186,17 @@ bool LogTailReader::read_at(std::uint64_t offset, std::size_t length, std::strin
     out.resize(length);
     std::size_t done = 0;
     while (done < length) {
-        const ssize_t n = ::pread(_fd, out.data() + done, length - done, static_cast<off_t>(offset + done));
+        const ssize_t n = ::pread(fd_, out.data() + done, length - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            *error = errno_message(errno, _path);
+            *error = errno_message(errno, path_);
             return false;
         }
         if (n == 0) {
             // Cut short in place since it was opened: what was counted on is gone.
-            *error = "읽는 동안 파일이 줄어들었습니다: '" + _path + "'";
+            *error = "읽는 동안 파일이 줄어들었습니다: '" + path_ + "'";
             return false;
         }
         done += static_cast<std::size_t>(n);

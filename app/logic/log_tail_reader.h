@@ -39,11 +39,11 @@ public:
     LogTailReader(const LogTailReader&) = delete;
     LogTailReader& operator=(const LogTailReader&) = delete;
 
-    bool missing() const { return _missing; }
+    bool missing() const { return missing_; }
     // Why the file cannot be read ("[Errno 21] Is a directory: '…'"), empty when it can.
-    const std::string& error() const { return _error; }
-    std::uint64_t size() const { return _size; }
-    bool at_start() const { return _next_end == 0; }
+    const std::string& error() const { return error_; }
+    std::uint64_t size() const { return size_; }
+    bool at_start() const { return next_end_ == 0; }
 
     // The lines just before those returned so far (the first call: the last lines of the
     // file), about one chunk of them, at least one line unless the start was reached.
@@ -63,13 +63,13 @@ private:
     bool read_at(std::uint64_t offset, std::size_t length, std::string& out, std::string* error) const;
     std::optional<std::uint64_t> line_start_before(std::uint64_t end, std::string* error) const;
 
-    std::string _path;
-    Limits _limits;
-    int _fd = -1;
-    bool _missing = false;
-    std::string _error;
-    std::uint64_t _size = 0;
-    std::uint64_t _next_end = 0; // lines before this offset are still to be returned
+    std::string path_;
+    Limits limits_;
+    int fd_ = -1;
+    bool missing_ = false;
+    std::string error_;
+    std::uint64_t size_ = 0;
+    std::uint64_t next_end_ = 0; // lines before this offset are still to be returned
 };
 
 } // namespace sorvane

@@ -42,15 +42,15 @@ template <typename Report> int print_report(const std::string& target, std::ostr
     const std::optional<ScanCounts> counts = scan_nfd_names(target, report);
     if (!counts) {
         err << "sorvane-scan: 폴더나 일반 파일이 아닙니다: " << printable_line(target) << '\n';
-        return kScanError;
+        return ScanError;
     }
     const bool complete = report.write(*counts, out);
     out.flush();
     if (!complete || !out) {
         err << "sorvane-scan: 출력을 쓸 수 없습니다\n";
-        return kScanError;
+        return ScanError;
     }
-    return counts->all_at_risk() == 0 ? kScanNothingAtRisk : kScanSomethingAtRisk;
+    return counts->all_at_risk() == 0 ? ScanNothingAtRisk : ScanSomethingAtRisk;
 }
 
 int report(const std::string& target, bool json, std::ostream& out, std::ostream& err) {
@@ -64,17 +64,17 @@ int run_scan_command(const std::vector<std::string>& arguments, const std::strin
                      std::ostream& out, std::ostream& err) {
     const CommandLine line = parse_command_line(kSyntax, arguments);
     if (const int status = answer_command_line(kSyntax, line, out, err); status >= 0) {
-        return status == 0 ? kScanNothingAtRisk : kScanError;
+        return status == 0 ? ScanNothingAtRisk : ScanError;
     }
     const std::string target = line.operands.empty() ? default_target : line.operands.front();
     struct stat status {};
     if (::stat(target.c_str(), &status) != 0) {
         err << "sorvane-scan: 찾을 수 없습니다: " << printable_line(target) << '\n';
-        return kScanError;
+        return ScanError;
     }
     if (S_ISDIR(status.st_mode) && !listable(target)) {
         err << "sorvane-scan: 읽을 수 없습니다: " << printable_line(target) << '\n';
-        return kScanError;
+        return ScanError;
     }
     return report(target, line.has("json"), out, err);
 }

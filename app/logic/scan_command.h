@@ -8,7 +8,7 @@
 
 namespace sorvane {
 
-enum ScanExitStatus : int { kScanNothingAtRisk = 0, kScanSomethingAtRisk = 1, kScanError = 2 };
+enum ScanExitStatus : int { ScanNothingAtRisk = 0, ScanSomethingAtRisk = 1, ScanError = 2 };
 
 // Scans the folder (or file) named by the argument, or `default_target` when there is
 // none, and prints the report on `out`: plain text, or JSON with "--json". -h/--help

@@ -52,7 +52,7 @@ const char* const kStyleRules[] = {
 // clang-format on
 static_assert(std::size(kStyleRules) == 38);
 
-const char* const SETTINGS_ICON_SVG =
+const char* const kSettingsIconSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24" fill="none" )"
     R"(stroke="{stroke}" stroke-width="2" stroke-linecap="round" stroke-linejoin="round">)"
     R"(<path d="M9.671 4.136a2.34 2.34 0 0 1 4.659 0 2.34 2.34 0 0 0 3.319 1.915 2.34 2.34 0 0 1 2.33 )"
@@ -75,7 +75,7 @@ QString build_qss(const ThemePalette& palette) {
 }
 
 QIcon build_gear_icon(const QString& stroke) {
-    QString svg = QString::fromUtf8(SETTINGS_ICON_SVG);
+    QString svg = QString::fromUtf8(kSettingsIconSvg);
     svg.replace(QStringLiteral("{stroke}"), stroke);
     QSvgRenderer renderer(svg.toUtf8());
     QIcon icon;

@@ -14,7 +14,7 @@ namespace sorvane {
 QString build_qss(const ThemePalette& palette);
 
 // The settings (gear) glyph of the Lucide icon set, with "{stroke}" for its colour.
-extern const char* const SETTINGS_ICON_SVG;
+extern const char* const kSettingsIconSvg;
 
 // The settings icon rendered at 16, 32 and 48 pixels in the given stroke colour.
 QIcon build_gear_icon(const QString& stroke);

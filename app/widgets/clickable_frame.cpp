@@ -50,11 +50,11 @@ QAccessibleInterface* accessible_factory(const QString& class_name, QObject* obj
 } // namespace
 
 void install_widget_accessibility() {
-    static const bool installed = [] {
+    static const bool kInstalled = [] {
         QAccessible::installFactory(accessible_factory);
         return true;
     }();
-    (void)installed;
+    (void)kInstalled;
 }
 
 } // namespace sorvane

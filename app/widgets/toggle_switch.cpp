@@ -59,11 +59,11 @@ const QColor kKnob("#FFFFFF");
 } // namespace
 
 ToggleSwitch::ToggleSwitch(QWidget* parent) : QCheckBox(parent) {
-    static const bool accessible_installed = [] {
+    static const bool kAccessibleInstalled = [] {
         QAccessible::installFactory(toggle_switch_accessible);
         return true;
     }();
-    (void)accessible_installed;
+    (void)kAccessibleInstalled;
     setCursor(Qt::PointingHandCursor);
     setFixedSize(kWidth, kHeight);
 }

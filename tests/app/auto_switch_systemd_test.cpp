@@ -47,13 +47,13 @@ protected:
         // (property list, login entry) would show.
         previous_path_ = std::getenv("PATH");
         ::setenv("PATH", (test::standin_dir() + ":" + *previous_path_).c_str(), 1);
-        const std::string bundle = home.make_dir("Applications") + "/Sorvane.app";
+        const std::string bundle = home_.make_dir("Applications") + "/Sorvane.app";
         ASSERT_EQ(test::run_process({"/bin/cp", "-a",
                                      std::string(std::getenv("SORVANE_BUILD_DIR")) + "/Sorvane.app", bundle})
                       .exit_code,
                   0);
         bundle_program_ = bundle + "/Contents/MacOS/Sorvane";
-        const std::string why = manager_.start(home.path());
+        const std::string why = manager_.start(home_.path());
         ASSERT_TRUE(why.empty()) << why;
     }
     void TearDown() override {
@@ -62,14 +62,14 @@ protected:
             std::cerr << "user manager:\n" << manager_.log();
         }
         if (previous_path_) {
-            test::launchctl(home.path(), {"bootout", test::gui_service(kLabel)});
+            test::launchctl(home_.path(), {"bootout", test::gui_service(kLabel)});
             ::setenv("PATH", previous_path_->c_str(), 1);
         }
     }
 
     MainWindow& open_window() {
         AppContext c;
-        c.home = home.path();
+        c.home = home_.path();
         c.resource_base = test::project_root();
         c.executable_path = bundle_program_;
         c.tray_available = [] { return false; };
@@ -78,14 +78,14 @@ protected:
         return *window_;
     }
 
-    ConfigManager config() const { return ConfigManager(home.path()); }
+    ConfigManager config() const { return ConfigManager(home_.path()); }
     std::string watched(const std::string& name) {
-        const std::string folder = home.make_dir(name);
+        const std::string folder = home_.make_dir(name);
         EXPECT_TRUE(config().add_checked_folder(folder));
         return folder;
     }
 
-    std::string unit_path() const { return home.path() + "/.config/systemd/user/" + kUnit; }
+    std::string unit_path() const { return home_.path() + "/.config/systemd/user/" + kUnit; }
     bool unit_exists() const { return test::entry_exists(unit_path()); }
     int helper_pid() { return manager_.main_pid(kUnit); }
     int wait_for_helper(int other_than = 0) {
@@ -99,7 +99,7 @@ protected:
         std::vector<std::string> names;
         std::error_code ec;
         for (const auto& entry :
-             std::filesystem::directory_iterator(home.path() + "/.config/autostart", ec)) {
+             std::filesystem::directory_iterator(home_.path() + "/.config/autostart", ec)) {
             names.push_back(entry.path().filename().string());
         }
         std::sort(names.begin(), names.end());
@@ -108,18 +108,18 @@ protected:
     // The helper's start belongs to systemd alone: no stand-in job, no login entry that
     // starts one (the application's own entry may be there).
     void expect_no_standin_traces() {
-        EXPECT_FALSE(test::entry_exists(home.path() + "/Library/LaunchAgents/" + kLabel + ".plist"));
+        EXPECT_FALSE(test::entry_exists(home_.path() + "/Library/LaunchAgents/" + kLabel + ".plist"));
         for (const std::string& name : autostart_entries()) {
             EXPECT_EQ(name, std::string(build::kBundleIdentifier) + ".desktop");
         }
-        EXPECT_EQ(test::launchctl(home.path(), {"list", kLabel}).exit_code, 113);
+        EXPECT_EQ(test::launchctl(home_.path(), {"list", kLabel}).exit_code, 113);
     }
 
     bool renamed_in(const std::string& folder, const std::string& name) {
         return test::renamed_in(folder, name);
     }
 
-    test::TempHome home;
+    test::TempHome home_;
     std::string bundle_program_;
     std::optional<std::string> previous_path_;
     // After the home: the manager ends (and its helper with it) before the home goes.
@@ -173,11 +173,11 @@ TEST_F(AutoSwitchUnderSystemd, OnStartsTheHelperAsAUnitAndOffRemovesIt) {
 TEST_F(AutoSwitchUnderSystemd, AddingAFolderWhileOnRewritesTheUnitAndRestartsTheHelper) {
     watched("처음");
     config().set_flag("folder_add_guide_notified", true);
-    ASSERT_TRUE(LaunchAgentManager(home.path(), bundle_program_).install_launch_agent().success);
+    ASSERT_TRUE(LaunchAgentManager(home_.path(), bundle_program_).install_launch_agent().success);
     const int first = wait_for_helper();
     ASSERT_GT(first, 0);
     // A name that needs the unit file's quoting ("%" is a specifier there).
-    const std::string added = home.make_dir("추가 50%");
+    const std::string added = home_.make_dir("추가 50%");
 
     MainWindow& window = open_window();
     const test::WindowParts ui(window);
@@ -194,7 +194,7 @@ TEST_F(AutoSwitchUnderSystemd, AddingAFolderWhileOnRewritesTheUnitAndRestartsThe
     const int second = wait_for_helper(first);
     ASSERT_GT(second, 0);
     EXPECT_FALSE(test::process_alive(first));
-    EXPECT_NE(read_text(unit_path()).find("\"-" + home.path() + "/추가 50%%\""), std::string::npos)
+    EXPECT_NE(read_text(unit_path()).find("\"-" + home_.path() + "/추가 50%%\""), std::string::npos)
         << read_text(unit_path());
     // Watched and writable inside the helper's sandbox.
     EXPECT_TRUE(renamed_in(added, "새 파일.txt"));
@@ -206,7 +206,7 @@ TEST_F(AutoSwitchUnderSystemd, AddingAFolderWhileOnRewritesTheUnitAndRestartsThe
 // configuration restored from a backup) would rename behind a switch that reads "OFF".
 TEST_F(AutoSwitchUnderSystemd, StartUpRemovesAUnitTheConfigurationDoesNotKnow) {
     watched("작업");
-    ASSERT_TRUE(LaunchAgentManager(home.path(), bundle_program_).install_launch_agent().success);
+    ASSERT_TRUE(LaunchAgentManager(home_.path(), bundle_program_).install_launch_agent().success);
     const int pid = wait_for_helper();
     ASSERT_GT(pid, 0);
     config().set_launch_agent_enabled(false);

@@ -47,7 +47,7 @@ protected:
         ::setenv("PATH", (test::standin_dir() + ":" + previous_path_).c_str(), 1);
         // A copy of the built bundle with no launchd stand-in beside it: launchctl is what
         // the search path finds, so a test can put a scripted one first.
-        const std::string bundle = home.make_dir("Applications") + "/Sorvane.app";
+        const std::string bundle = home_.make_dir("Applications") + "/Sorvane.app";
         ASSERT_EQ(test::run_process({"/bin/cp", "-a",
                                      std::string(std::getenv("SORVANE_BUILD_DIR")) + "/Sorvane.app", bundle})
                       .exit_code,
@@ -56,13 +56,13 @@ protected:
     }
     void TearDown() override {
         window_.reset();
-        test::launchctl(home.path(), {"bootout", test::gui_service(kLabel)});
+        test::launchctl(home_.path(), {"bootout", test::gui_service(kLabel)});
         ::setenv("PATH", previous_path_.c_str(), 1);
     }
 
     AppContext context() const {
         AppContext c;
-        c.home = home.path();
+        c.home = home_.path();
         c.resource_base = test::project_root();
         c.executable_path = bundle_program_;
         c.tray_available = [] { return false; };
@@ -75,15 +75,15 @@ protected:
     }
     MainWindow& open_window() { return open_window(context()); }
 
-    ConfigManager config() const { return ConfigManager(home.path()); }
+    ConfigManager config() const { return ConfigManager(home_.path()); }
     std::string watched(const std::string& name) {
-        const std::string folder = home.make_dir(name);
+        const std::string folder = home_.make_dir(name);
         EXPECT_TRUE(config().add_checked_folder(folder));
         return folder;
     }
     // Installs the agent as an earlier session of the application left it.
     void agent_installed_before() {
-        LaunchAgentManager manager(home.path(), bundle_program_);
+        LaunchAgentManager manager(home_.path(), bundle_program_);
         ASSERT_TRUE(manager.install_launch_agent().success);
         ASSERT_TRUE(test::wait_until([&] { return helper_pid() > 0; }, 10s));
     }
@@ -93,11 +93,11 @@ protected:
         watched("처음");
         agent_installed_before();
         config().set_flag("folder_add_guide_notified", true);
-        return home.make_dir("추가");
+        return home_.make_dir("추가");
     }
 
-    int helper_pid() const { return test::listed_pid(test::launchctl(home.path(), {"list", kLabel}).out); }
-    std::string plist_path() const { return home.path() + "/Library/LaunchAgents/" + kLabel + ".plist"; }
+    int helper_pid() const { return test::listed_pid(test::launchctl(home_.path(), {"list", kLabel}).out); }
+    std::string plist_path() const { return home_.path() + "/Library/LaunchAgents/" + kLabel + ".plist"; }
     bool plist_exists() const { return std::filesystem::exists(plist_path()); }
 
     // Clicks the switch and waits for the job's result box, which is answered.
@@ -112,7 +112,7 @@ protected:
         return test::renamed_in(folder, name);
     }
 
-    test::TempHome home;
+    test::TempHome home_;
     std::string bundle_program_;
     std::string previous_path_;
     std::unique_ptr<MainWindow> window_;
@@ -136,8 +136,8 @@ TEST_F(AutoSwitchTest, TurningOnWithoutFoldersOnlyExplains) {
 
 TEST_F(AutoSwitchTest, TurningOnWithoutTheHelperNamesThePathItNeeds) {
     watched("작업");
-    const std::string missing_bundle = home.make_dir("Old/Sorvane.app/Contents/MacOS") + "/Sorvane";
-    const std::string helper = home.path() + "/Old/Sorvane.app/Contents/MacOS/Sorvane-Helper";
+    const std::string missing_bundle = home_.make_dir("Old/Sorvane.app/Contents/MacOS") + "/Sorvane";
+    const std::string helper = home_.path() + "/Old/Sorvane.app/Contents/MacOS/Sorvane-Helper";
     struct Case {
         std::string executable; // decides development or packaged build
         QMessageBox::Icon icon;
@@ -145,7 +145,7 @@ TEST_F(AutoSwitchTest, TurningOnWithoutTheHelperNamesThePathItNeeds) {
         QString text;
     };
     const Case cases[] = {
-        {home.path() + "/build/bin/Sorvane", QMessageBox::Warning, QStringLiteral("개발 모드 안내"),
+        {home_.path() + "/build/bin/Sorvane", QMessageBox::Warning, QStringLiteral("개발 모드 안내"),
          QStringLiteral("자동 변환은 빌드된 Helper 바이너리가 필요합니다.\n\n./build_and_sign.sh로 빌드한 후 "
                         "Applications에 설치된\n정식 앱에서만 동작합니다.\n\n필요 경로: ") +
              q(helper)},

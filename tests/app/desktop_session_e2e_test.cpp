@@ -27,17 +27,17 @@ using test::BackgroundProcess;
 class DesktopSessionE2E : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(session.ready()) << "Xvfb and icewm did not come up";
+        ASSERT_TRUE(session_.ready()) << "Xvfb and icewm did not come up";
         ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "run this test under dbus-run-session";
-        ConfigManager(home.path()).set_onboarding_completed(true);
-        ::mkdir((home.path() + "/run").c_str(), 0700);
-        server = std::make_unique<test::NotificationServerProcess>(home.path() + "/notifications.jsonl");
-        ASSERT_TRUE(server->ready()) << server->err();
+        ConfigManager(home_.path()).set_onboarding_completed(true);
+        ::mkdir((home_.path() + "/run").c_str(), 0700);
+        server_ = std::make_unique<test::NotificationServerProcess>(home_.path() + "/notifications.jsonl");
+        ASSERT_TRUE(server_->ready()) << server_->err();
     }
 
     test::ProcessOptions app_options() const {
-        return session.options(
-            {"HOME=" + home.path(), "XDG_RUNTIME_DIR=" + home.path() + "/run", "QT_QPA_PLATFORM=xcb"});
+        return session_.options(
+            {"HOME=" + home_.path(), "XDG_RUNTIME_DIR=" + home_.path() + "/run", "QT_QPA_PLATFORM=xcb"});
     }
     std::unique_ptr<BackgroundProcess> start_app(const std::vector<std::string>& arguments = {}) const {
         std::vector<std::string> argv{test::build_dir() + "/Sorvane.app/Contents/MacOS/Sorvane"};
@@ -51,7 +51,7 @@ protected:
         return test::run_process(argv, app_options()).exit_code;
     }
     bool window_shown() const {
-        return test::wait_until([&] { return !session.find_window("소르바네").empty(); }, 20s);
+        return test::wait_until([&] { return !session_.find_window("소르바네").empty(); }, 20s);
     }
     // Answers the question and then the result box with Return (their default buttons:
     // Yes, OK) until `done` holds and no box is left. A key that comes before a box takes
@@ -61,13 +61,13 @@ protected:
         return test::wait_until(
             [&] {
                 for (const char* title : {"확인", "완료"}) {
-                    const std::string box = session.find_window(std::string(title) + ".*");
+                    const std::string box = session_.find_window(std::string(title) + ".*");
                     if (!box.empty()) {
                         if (seen.empty() || seen.back() != title) {
                             seen.emplace_back(title);
                         }
                         test::wait_until([] { return false; }, 300ms);
-                        session.run({"/usr/bin/xdotool", "key", "--window", box, "Return"});
+                        session_.run({"/usr/bin/xdotool", "key", "--window", box, "Return"});
                         return false;
                     }
                 }
@@ -78,7 +78,7 @@ protected:
     bool banner_with(const std::string& summary) const {
         return test::wait_until(
             [&] {
-                for (const auto& call : server->calls()) {
+                for (const auto& call : server_->calls()) {
                     if (call["summary"] == summary) {
                         return true;
                     }
@@ -88,27 +88,27 @@ protected:
             10s);
     }
 
-    test::X11Session session{test::X11Session::Tray::Later};
-    test::TempHome home;
-    std::unique_ptr<test::NotificationServerProcess> server;
+    test::X11Session session_{test::X11Session::Tray::Later};
+    test::TempHome home_;
+    std::unique_ptr<test::NotificationServerProcess> server_;
 };
 
 TEST_F(DesktopSessionE2E, WithoutATrayClosingKeepsTheProgramAndItsBanners) {
     auto app = start_app();
     ASSERT_TRUE(window_shown()) << app->err();
-    EXPECT_TRUE(session.find_tray_icon("Sorvane").empty());
+    EXPECT_TRUE(session_.find_tray_icon("Sorvane").empty());
 
-    session.run({"/usr/bin/icesh", "-window", session.find_window("소르바네"), "close"});
-    EXPECT_TRUE(test::wait_until([&] { return session.find_window("소르바네").empty(); }, 10s));
+    session_.run({"/usr/bin/icesh", "-window", session_.find_window("소르바네"), "close"});
+    EXPECT_TRUE(test::wait_until([&] { return session_.find_window("소르바네").empty(); }, 10s));
     // Said once, as a banner, since no tray can show a notice.
     ASSERT_TRUE(banner_with("소르바네")) << app->err();
-    EXPECT_NE(server->calls().front()["body"].get<std::string>().find("백그라운드에서 계속 실행"),
+    EXPECT_NE(server_->calls().front()["body"].get<std::string>().find("백그라운드에서 계속 실행"),
               std::string::npos);
     test::wait_until([] { return false; }, 1s);
     EXPECT_TRUE(app->running());
 
     // The helper's next line still becomes a banner.
-    std::ofstream(home.log_path(), std::ios::app)
+    std::ofstream(home_.log_path(), std::ios::app)
         << format_log_line(format_log_timestamp(Clock::now()),
                            "자동 변환 성공: " + test::nfd("보고서.txt") + " → " + test::nfc("보고서.txt"));
     EXPECT_TRUE(banner_with("소르바네 변환 완료")) << app->err();
@@ -118,17 +118,17 @@ TEST_F(DesktopSessionE2E, WithoutATrayClosingKeepsTheProgramAndItsBanners) {
     EXPECT_TRUE(window_shown());
 
     // A tray that comes later gets the icon, which then toggles the window.
-    ASSERT_TRUE(session.bring_up_tray());
+    ASSERT_TRUE(session_.bring_up_tray());
     std::string tray;
-    ASSERT_TRUE(test::wait_until([&] { return !(tray = session.find_tray_icon("Sorvane")).empty(); }, 15s))
-        << session.tree();
-    session.run({"/usr/bin/xdotool", "mousemove", "--window", tray, "10", "10", "click", "1"});
-    EXPECT_TRUE(test::wait_until([&] { return session.find_window("소르바네").empty(); }, 10s));
+    ASSERT_TRUE(test::wait_until([&] { return !(tray = session_.find_tray_icon("Sorvane")).empty(); }, 15s))
+        << session_.tree();
+    session_.run({"/usr/bin/xdotool", "mousemove", "--window", tray, "10", "10", "click", "1"});
+    EXPECT_TRUE(test::wait_until([&] { return session_.find_window("소르바네").empty(); }, 10s));
     EXPECT_TRUE(app->running());
 }
 
 TEST_F(DesktopSessionE2E, PathsOnTheCommandLineAndFromALaterStartAreConverted) {
-    const std::string folder = home.make_dir("받은 파일");
+    const std::string folder = home_.make_dir("받은 파일");
     const std::string first = folder + "/" + test::nfd("견적서.txt");
     const std::string second = folder + "/" + test::nfd("계약서.txt");
     test::write_text(first, "x");
@@ -160,14 +160,14 @@ TEST_F(DesktopSessionE2E, TheBackgroundStartShowsNoWindowUntilStartedAgain) {
     auto app = start_app({"--background"});
     test::wait_until([] { return false; }, 2s);
     EXPECT_TRUE(app->running()) << app->err();
-    EXPECT_TRUE(session.find_window("소르바네").empty());
-    std::ofstream(home.log_path(), std::ios::app)
+    EXPECT_TRUE(session_.find_window("소르바네").empty());
+    std::ofstream(home_.log_path(), std::ios::app)
         << format_log_line(format_log_timestamp(Clock::now()),
                            "자동 변환 성공: " + test::nfd("보고서.txt") + " → " + test::nfc("보고서.txt"));
     EXPECT_TRUE(banner_with("소르바네 변환 완료")) << app->err();
     // A second start at login finds it running and leaves it as it is.
     EXPECT_EQ(start_again({"--background"}), 0);
-    EXPECT_TRUE(session.find_window("소르바네").empty());
+    EXPECT_TRUE(session_.find_window("소르바네").empty());
     EXPECT_EQ(start_again(), 0);
     EXPECT_TRUE(window_shown());
 }

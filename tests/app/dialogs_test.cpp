@@ -40,12 +40,12 @@ namespace {
 class DialogsTest : public testing::Test {
 protected:
     std::unique_ptr<MainWindow> make_window() {
-        return std::make_unique<MainWindow>(test::test_context(home.path(), agent));
+        return std::make_unique<MainWindow>(test::test_context(home_.path(), agent_));
     }
-    ConfigManager config() const { return ConfigManager(home.path()); }
+    ConfigManager config() const { return ConfigManager(home_.path()); }
 
-    test::TempHome home;
-    test::StandInAgent agent;
+    test::TempHome home_;
+    test::StandInAgent agent_;
 };
 
 bool any_visible_settings_dialog() {
@@ -140,7 +140,7 @@ TEST_F(DialogsTest, RowsCloseTheSettingsBeforeTheNextDialogOpens) {
              script.then<LogViewerDialog>([&](LogViewerDialog* viewer) {
                  EXPECT_FALSE(any_visible_settings_dialog());
                  EXPECT_EQ(viewer->parentWidget(), window.get());
-                 EXPECT_EQ(viewer->get_log_file_path(), home.log_path());
+                 EXPECT_EQ(viewer->get_log_file_path(), home_.log_path());
                  viewer->close();
              });
          }},
@@ -172,8 +172,8 @@ TEST_F(DialogsTest, RowsCloseTheSettingsBeforeTheNextDialogOpens) {
 
 class LogViewerTest : public DialogsTest {
 protected:
-    void SetUp() override { std::filesystem::create_directories(home.config_dir()); }
-    std::string log_path() const { return home.log_path(); }
+    void SetUp() override { std::filesystem::create_directories(home_.config_dir()); }
+    std::string log_path() const { return home_.log_path(); }
 };
 
 // The viewer reads on its worker: waits until the latest load is shown.

@@ -53,37 +53,37 @@ test::ModalScript::Step type_and_open(const QString& text) {
 class FileChooserTest : public testing::Test {
 protected:
     void SetUp() override {
-        desktop = home.make_dir("Desktop");
-        folder = home.make_dir("Desktop/보낼 폴더");
-        test::write_text(desktop + "/문서.txt", "x");
-        AppContext context = test::test_context(home.path(), agent);
-        context.notification_routes = notes.routes();
-        window = std::make_unique<MainWindow>(context);
+        desktop_ = home_.make_dir("Desktop");
+        folder_ = home_.make_dir("Desktop/보낼 폴더");
+        test::write_text(desktop_ + "/문서.txt", "x");
+        AppContext context = test::test_context(home_.path(), agent_);
+        context.notification_routes = notes_.routes();
+        window_ = std::make_unique<MainWindow>(context);
     }
 
     // Presses the conversion tile with `answer` for the chooser. A chosen path is asked
     // about next (answered No here) and returned; a cancelled chooser asks nothing.
     std::optional<QString> choose_through_tile(const test::ModalScript::Step& answer, bool expect_choice) {
-        const size_t boxes_before = script.boxes().size();
-        script.then(answer);
+        const size_t boxes_before = script_.boxes().size();
+        script_.then(answer);
         if (expect_choice) {
-            script.press(QMessageBox::No);
+            script_.press(QMessageBox::No);
         }
-        test::button_named(*window, QStringLiteral("파일 또는 폴더 선택"))->click();
-        if (script.boxes().size() == boxes_before) {
+        test::button_named(*window_, QStringLiteral("파일 또는 폴더 선택"))->click();
+        if (script_.boxes().size() == boxes_before) {
             return std::nullopt;
         }
-        const QString question = script.boxes().back().text;
+        const QString question = script_.boxes().back().text;
         return question.mid(question.indexOf(QStringLiteral("\n\n")) + 2);
     }
 
-    test::TempHome home;
-    test::StandInAgent agent;
-    test::RecordedNotifications notes;
-    std::string desktop;
-    std::string folder;
-    std::unique_ptr<MainWindow> window;
-    test::ModalScript script;
+    test::TempHome home_;
+    test::StandInAgent agent_;
+    test::RecordedNotifications notes_;
+    std::string desktop_;
+    std::string folder_;
+    std::unique_ptr<MainWindow> window_;
+    test::ModalScript script_;
 };
 
 TEST_F(FileChooserTest, DialogStartsOnTheDesktopForFilesAndFolders) {
@@ -102,7 +102,7 @@ TEST_F(FileChooserTest, DialogStartsOnTheDesktopForFilesAndFolders) {
     };
     EXPECT_EQ(choose_through_tile(look_and_cancel, false), std::nullopt);
     EXPECT_EQ(title, QStringLiteral("수동 변환할 대상 선택"));
-    EXPECT_EQ(directory, q(desktop));
+    EXPECT_EQ(directory, q(desktop_));
     EXPECT_EQ(filters, QStringList{QStringLiteral("모든 파일 및 폴더 (*)")});
     EXPECT_EQ(mode, QFileDialog::AnyFile);
 }
@@ -114,17 +114,18 @@ TEST_F(FileChooserTest, FolderSelectedInTheListIsReturned) {
         auto* model = dialog->findChild<QFileSystemModel*>();
         // The listing arrives from the model's own thread.
         QModelIndex row;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (row = model->index(q(folder))).isValid(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (row = model->index(q(folder_))).isValid(); }, 5000));
         list->setCurrentIndex(row);
         click_open(dialog);
     };
-    EXPECT_EQ(choose_through_tile(select_in_list, true), q(folder));
+    EXPECT_EQ(choose_through_tile(select_in_list, true), q(folder_));
 }
 
 TEST_F(FileChooserTest, TypedFolderAndTypedFileAreReturned) {
-    EXPECT_EQ(choose_through_tile(type_and_open(QStringLiteral("보낼 폴더")), true), q(folder));
-    EXPECT_EQ(choose_through_tile(type_and_open(QStringLiteral("문서.txt")), true), q(desktop + "/문서.txt"));
-    EXPECT_EQ(choose_through_tile(type_and_open(q(folder)), true), q(folder));
+    EXPECT_EQ(choose_through_tile(type_and_open(QStringLiteral("보낼 폴더")), true), q(folder_));
+    EXPECT_EQ(choose_through_tile(type_and_open(QStringLiteral("문서.txt")), true),
+              q(desktop_ + "/문서.txt"));
+    EXPECT_EQ(choose_through_tile(type_and_open(q(folder_)), true), q(folder_));
 }
 
 TEST_F(FileChooserTest, DoubleDotStillGoesUpAndCancelReturnsNothing) {
@@ -139,8 +140,8 @@ TEST_F(FileChooserTest, DoubleDotStillGoesUpAndCancelReturnsNothing) {
         dialog->reject();
     };
     EXPECT_EQ(choose_through_tile(go_up_and_cancel, false), std::nullopt);
-    EXPECT_EQ(after_up, q(home.path()));
-    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(after_up, q(home_.path()));
+    EXPECT_EQ(script_.pending(), 0u);
 }
 
 } // namespace

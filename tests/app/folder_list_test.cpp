@@ -50,7 +50,7 @@ using test::write_text;
 class FolderListTest : public testing::Test {
 protected:
     std::unique_ptr<MainWindow> make_window() {
-        auto window = std::make_unique<MainWindow>(test::test_context(home.path(), agent));
+        auto window = std::make_unique<MainWindow>(test::test_context(home_.path(), agent_));
         window->show();
         QApplication::processEvents(); // lays out the list's rows
         return window;
@@ -58,20 +58,20 @@ protected:
     std::string add_folders(int count) {
         std::string last;
         for (int i = 0; i < count; ++i) {
-            last = home.make_dir("폴더" + std::to_string(i));
+            last = home_.make_dir("폴더" + std::to_string(i));
             EXPECT_TRUE(config().add_checked_folder(last));
         }
         return last;
     }
-    ConfigManager config() const { return ConfigManager(home.path()); }
+    ConfigManager config() const { return ConfigManager(home_.path()); }
     FolderListItemWidget* row_widget(MainWindow& window, int row) {
         const test::WindowParts ui(window);
         return qobject_cast<FolderListItemWidget*>(ui.folder_list->itemWidget(ui.folder_list->item(row)));
     }
     void skip_guide() { config().set_flag("folder_add_guide_notified", true); }
 
-    test::TempHome home;
-    test::StandInAgent agent;
+    test::TempHome home_;
+    test::StandInAgent agent_;
 };
 
 TEST_F(FolderListTest, ListHeightScrollingAndWheelFollowTheFolderCount) {
@@ -95,7 +95,7 @@ TEST_F(FolderListTest, ListHeightScrollingAndWheelFollowTheFolderCount) {
             ASSERT_TRUE(ConfigManager(case_home.path())
                             .add_checked_folder(case_home.make_dir("f" + std::to_string(i))));
         }
-        MainWindow window(test::test_context(case_home.path(), agent));
+        MainWindow window(test::test_context(case_home.path(), agent_));
         const test::WindowParts ui(window);
         window.show();
         QApplication::processEvents();
@@ -117,7 +117,7 @@ TEST_F(FolderListTest, ListHeightScrollingAndWheelFollowTheFolderCount) {
 }
 
 TEST_F(FolderListTest, RowsShowNameAndPathAndCarryThePath) {
-    const std::string folder = home.make_dir("문서/" + nfd("프로젝트 #1"));
+    const std::string folder = home_.make_dir("문서/" + nfd("프로젝트 #1"));
     ASSERT_TRUE(config().add_checked_folder(folder));
     auto window = make_window();
     const test::WindowParts ui(*window);
@@ -129,7 +129,7 @@ TEST_F(FolderListTest, RowsShowNameAndPathAndCarryThePath) {
 
     FolderListItemWidget* row = row_widget(*window, 0);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->height(), FolderListItemWidget::FIXED_HEIGHT);
+    EXPECT_EQ(row->height(), FolderListItemWidget::kFixedHeight);
     EXPECT_EQ(row->name_label()->objectName(), QStringLiteral("folderItemName"));
     EXPECT_EQ(row->path_label()->objectName(), QStringLiteral("folderItemPath"));
     EXPECT_EQ(row->name_label()->text(), q(nfd("프로젝트 #1")));
@@ -139,13 +139,13 @@ TEST_F(FolderListTest, RowsShowNameAndPathAndCarryThePath) {
     EXPECT_EQ(row->icon_label()->size(), QSize(28, 28));
 
     // Too narrow for the whole path: its middle gives way, both ends stay.
-    row->resize(220, FolderListItemWidget::FIXED_HEIGHT);
+    row->resize(220, FolderListItemWidget::kFixedHeight);
     const QString shown = row->path_label()->text();
     EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("/"))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("#1"))) << shown.toStdString();
     // Never squeezed below 80 pixels of text.
-    row->resize(10, FolderListItemWidget::FIXED_HEIGHT);
+    row->resize(10, FolderListItemWidget::kFixedHeight);
     EXPECT_GE(row->path_label()->fontMetrics().horizontalAdvance(row->path_label()->text()), 40);
 
     EXPECT_EQ(FolderListItemWidget::display_name(QStringLiteral("/")), QStringLiteral("/"));
@@ -207,7 +207,7 @@ TEST_F(FolderListTest, FolderButtonsNeedASelectedRow) {
 }
 
 TEST_F(FolderListTest, GuideComesFirstUntilPassedWithItsBoxTicked) {
-    const std::string folder = home.make_dir("새 폴더");
+    const std::string folder = home_.make_dir("새 폴더");
     auto window = make_window();
     const test::WindowParts ui(*window);
 
@@ -268,10 +268,10 @@ TEST(FolderAddGuideDialog, HoldsItsThirteenPieces) {
 
 TEST_F(FolderListTest, AddingReportsExistingNamesThatAreNotNfc) {
     skip_guide();
-    const std::string with_nfd = home.make_dir("받은 파일");
+    const std::string with_nfd = home_.make_dir("받은 파일");
     write_text(with_nfd + "/" + nfd("회의록.txt"), "x");
-    home.make_dir("받은 파일/" + nfd("사진"));
-    const std::string plain = home.make_dir("plain");
+    home_.make_dir("받은 파일/" + nfd("사진"));
+    const std::string plain = home_.make_dir("plain");
     auto window = make_window();
     const test::WindowParts ui(*window);
 
@@ -296,8 +296,8 @@ TEST_F(FolderListTest, AddingReportsExistingNamesThatAreNotNfc) {
 TEST_F(FolderListTest, AddingRefusesDangerousPathsAndIgnoresListedOnes) {
     skip_guide();
     const std::string listed = add_folders(1);
-    const std::string library = home.make_dir("Library/Mobile Documents");
-    const std::string link = home.path() + "/바로가기";
+    const std::string library = home_.make_dir("Library/Mobile Documents");
+    const std::string link = home_.path() + "/바로가기";
     std::filesystem::create_directory_symlink(listed, link);
     auto window = make_window();
     const test::WindowParts ui(*window);
@@ -321,7 +321,7 @@ TEST_F(FolderListTest, AddingRefusesDangerousPathsAndIgnoresListedOnes) {
 
 TEST_F(FolderListTest, AddingRefusesAWorkTreeAndSaysWhy) {
     skip_guide();
-    const std::string cloned = home.make_dir("프로젝트");
+    const std::string cloned = home_.make_dir("프로젝트");
     write_text(cloned + "/" + nfd("보고서.txt"), "x");
     const auto git = [&](std::vector<std::string> args) {
         args.insert(args.begin(), {"/usr/bin/env", "git", "-C", cloned, "-c", "user.name=t", "-c",
@@ -332,13 +332,13 @@ TEST_F(FolderListTest, AddingRefusesAWorkTreeAndSaysWhy) {
     git({"init", "-q"});
     git({"add", "."});
     git({"commit", "-q", "-m", "first"});
-    home.make_dir("hg/.hg");
-    const std::string linked = home.make_dir("linked");
+    home_.make_dir("hg/.hg");
+    const std::string linked = home_.make_dir("linked");
     write_text(linked + "/.git", "gitdir: " + cloned + "/.git/worktrees/linked\n");
     auto window = make_window();
     const test::WindowParts ui(*window);
 
-    const std::string work_trees[] = {cloned, home.path() + "/hg", linked};
+    const std::string work_trees[] = {cloned, home_.path() + "/hg", linked};
     for (const std::string& folder : work_trees) {
         SCOPED_TRACE(folder);
         test::ModalScript script;
@@ -359,18 +359,18 @@ TEST_F(FolderListTest, AddingRefusesAWorkTreeAndSaysWhy) {
     // The folder that holds the repository is an ordinary folder, and its count leaves
     // the repository out.
     test::ModalScript script;
-    script.choose_folder(q(home.path())).press();
+    script.choose_folder(q(home_.path())).press();
     ui.add_button->click();
     ASSERT_TRUE(script.wait_finished());
     ASSERT_EQ(script.titles(), QStringList{QStringLiteral("성공")});
     EXPECT_EQ(script.boxes()[0].text,
-              QStringLiteral("자동 변환 폴더가 추가되었습니다.\n\n") + q(home.path()));
+              QStringLiteral("자동 변환 폴더가 추가되었습니다.\n\n") + q(home_.path()));
 }
 
 TEST_F(FolderListTest, RefusedAccessIsExplainedAndTheFolderStillAdded) {
     skip_guide();
-    const std::string folder = home.make_dir("보관함");
-    const std::string locked = home.make_dir("보관함/잠김");
+    const std::string folder = home_.make_dir("보관함");
+    const std::string locked = home_.make_dir("보관함/잠김");
     ::chmod(locked.c_str(), 0);
     test::PermissionBitsEnforced enforced;
     if (!test::PermissionBitsEnforced::denies_listing(locked.c_str())) {
@@ -418,15 +418,15 @@ private:
 };
 
 TEST_F(FolderListTest, CancellingTheFolderCheckAddsNothing) {
-    const std::string folder = home.make_dir("큰 폴더");
+    const std::string folder = home_.make_dir("큰 폴더");
     write_text(folder + "/" + nfd("문서.txt"), "x");
-    ConfigManager store(home.path());
+    ConfigManager store(home_.path());
     CancellingPrompts prompts(q(folder));
-    LaunchAgentManager manager(home.path(), home.path() + "/build/bin/Sorvane");
-    AutoConversionController conversion(store, manager, agent.query(), home.path() + "/build/bin/Sorvane",
+    LaunchAgentManager manager(home_.path(), home_.path() + "/build/bin/Sorvane");
+    AutoConversionController conversion(store, manager, agent_.query(), home_.path() + "/build/bin/Sorvane",
                                         prompts);
     const std::unique_ptr<FolderOpener> opener = make_folder_opener();
-    FolderRegistry registry(home.path(), store, *opener, conversion, prompts);
+    FolderRegistry registry(home_.path(), store, *opener, conversion, prompts);
 
     registry.add();
     EXPECT_TRUE(registry.folders().empty());
@@ -506,14 +506,14 @@ TEST_F(FolderListTest, TheOpenerGetsAFileUrlThatNoNameCanBend) {
     };
     for (const auto& [name, encoded] : folders) {
         SCOPED_TRACE(name);
-        const std::string folder = home.make_dir(std::string("opened/") + name);
+        const std::string folder = home_.make_dir(std::string("opened/") + name);
         ASSERT_TRUE(config().add_checked_folder(folder));
         auto window = make_window();
         const test::WindowParts ui(*window);
         RecordingOpener opener;
         ui.folder_list->setCurrentRow(ui.folder_list->count() - 1);
         ui.open_button->click();
-        const std::string url = "file://" + home.path() + "/opened/" + encoded;
+        const std::string url = "file://" + home_.path() + "/opened/" + encoded;
         EXPECT_TRUE(test::wait_until([&] { return opener.opened() == url + "\n"; }, std::chrono::seconds(5)))
             << opener.opened();
         EXPECT_EQ(QUrl::fromEncoded(QByteArray::fromStdString(url)).toLocalFile().toStdString(), folder);
@@ -522,7 +522,7 @@ TEST_F(FolderListTest, TheOpenerGetsAFileUrlThatNoNameCanBend) {
 }
 
 TEST_F(FolderListTest, OpeningShowsTheFolderOrSaysWhyNot) {
-    const std::string folder = home.make_dir("열 폴더");
+    const std::string folder = home_.make_dir("열 폴더");
     ASSERT_TRUE(config().add_checked_folder(folder));
     const std::string gone = add_folders(1);
     auto window = make_window();
@@ -561,7 +561,7 @@ TEST_F(FolderListTest, OpeningShowsTheFolderOrSaysWhyNot) {
 
     // No opener on the search path: that failure is told.
     const std::string previous = std::getenv("PATH");
-    ::setenv("PATH", home.make_dir("empty-bin").c_str(), 1);
+    ::setenv("PATH", home_.make_dir("empty-bin").c_str(), 1);
     ui.folder_list->setCurrentRow(0);
     test::ModalScript failing;
     failing.press();

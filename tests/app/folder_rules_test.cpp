@@ -22,9 +22,9 @@ using test::write_text;
 
 class FolderWalkTest : public testing::Test {
 protected:
-    std::string make(const std::string& relative) { return home.make_dir("W/" + relative); }
-    void file(const std::string& relative) { write_text(home.path() + "/W/" + relative, "x"); }
-    std::string root() const { return home.path() + "/W"; }
+    std::string make(const std::string& relative) { return home_.make_dir("W/" + relative); }
+    void file(const std::string& relative) { write_text(home_.path() + "/W/" + relative, "x"); }
+    std::string root() const { return home_.path() + "/W"; }
     std::vector<std::string> found_names() {
         std::vector<std::string> names;
         for (const std::string& path : find_non_nfc_entries(root())) {
@@ -33,7 +33,7 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    test::TempHome home;
+    test::TempHome home_;
 };
 
 TEST_F(FolderWalkTest, CountsNamesThatAreNotNfcOutsideBundlesAndLinks) {
@@ -97,8 +97,8 @@ TEST_F(FolderWalkTest, WorkTreesAreNeitherCountedNorEntered) {
 }
 
 TEST_F(FolderWalkTest, MissingFolderAndDeepTreesNeverFail) {
-    EXPECT_TRUE(find_non_nfc_entries(home.path() + "/nowhere").empty());
-    EXPECT_EQ(warm_up_folder_access(home.path() + "/nowhere", 5s), WarmUpEnd::completed);
+    EXPECT_TRUE(find_non_nfc_entries(home_.path() + "/nowhere").empty());
+    EXPECT_EQ(warm_up_folder_access(home_.path() + "/nowhere", 5s), WarmUpEnd::Completed);
 
     std::string relative;
     for (int level = 0; level < 250; ++level) {
@@ -107,13 +107,13 @@ TEST_F(FolderWalkTest, MissingFolderAndDeepTreesNeverFail) {
     make(relative);
     file(relative + "/" + nfd("바닥.txt"));
     EXPECT_EQ(found_names(), std::vector<std::string>{relative + "/" + nfd("바닥.txt")});
-    EXPECT_EQ(warm_up_folder_access(root(), 5s), WarmUpEnd::completed);
+    EXPECT_EQ(warm_up_folder_access(root(), 5s), WarmUpEnd::Completed);
 }
 
 TEST_F(FolderWalkTest, WarmUpStopsAtTheTimeLimitAfterTheTopFolder) {
     make("a/b");
-    EXPECT_EQ(warm_up_folder_access(root(), 5s), WarmUpEnd::completed);
-    EXPECT_EQ(warm_up_folder_access(root(), -1ms), WarmUpEnd::time_limit);
+    EXPECT_EQ(warm_up_folder_access(root(), 5s), WarmUpEnd::Completed);
+    EXPECT_EQ(warm_up_folder_access(root(), -1ms), WarmUpEnd::TimeLimit);
 }
 
 TEST_F(FolderWalkTest, WarmUpReportsARefusedFolderButNotOneItNeverEnters) {
@@ -121,8 +121,8 @@ TEST_F(FolderWalkTest, WarmUpReportsARefusedFolderButNotOneItNeverEnters) {
     const std::string in_bundle = make("Tool.app/locked");
     const std::string in_repository = make("repo/locked");
     make("repo/.git");
-    const std::string elsewhere = home.make_dir("elsewhere/locked");
-    std::filesystem::create_directory_symlink(home.path() + "/elsewhere", root() + "/link");
+    const std::string elsewhere = home_.make_dir("elsewhere/locked");
+    std::filesystem::create_directory_symlink(home_.path() + "/elsewhere", root() + "/link");
     for (const std::string& folder : {in_bundle, in_repository, elsewhere}) {
         ::chmod(folder.c_str(), 0);
     }
@@ -130,9 +130,9 @@ TEST_F(FolderWalkTest, WarmUpReportsARefusedFolderButNotOneItNeverEnters) {
     if (!test::PermissionBitsEnforced::denies_listing(in_bundle.c_str())) {
         GTEST_SKIP() << "permission bits are not enforced for this user";
     }
-    EXPECT_EQ(warm_up_folder_access(root(), 5s), WarmUpEnd::completed);
+    EXPECT_EQ(warm_up_folder_access(root(), 5s), WarmUpEnd::Completed);
     ::chmod(locked.c_str(), 0);
-    EXPECT_EQ(warm_up_folder_access(root(), 5s), WarmUpEnd::access_refused);
+    EXPECT_EQ(warm_up_folder_access(root(), 5s), WarmUpEnd::AccessRefused);
     // The count skips what it cannot read.
     EXPECT_TRUE(find_non_nfc_entries(root()).empty());
 }

@@ -24,19 +24,19 @@ namespace {
 class LoginEntryTest : public testing::Test {
 protected:
     std::unique_ptr<MainWindow> make_window() {
-        AppContext context = test::test_context(home.path(), agent);
+        AppContext context = test::test_context(home_.path(), agent_);
         context.executable_path = kProgram;
         return std::make_unique<MainWindow>(context);
     }
-    std::string entry_path() const { return home.path() + "/.config/autostart/app.sorvane.Sorvane.desktop"; }
+    std::string entry_path() const { return home_.path() + "/.config/autostart/app.sorvane.Sorvane.desktop"; }
     bool entry() const { return test::exists(entry_path()); }
     nlohmann::ordered_json stored() const {
-        return ConfigManager(home.path()).load_config()["launch_at_login"];
+        return ConfigManager(home_.path()).load_config()["launch_at_login"];
     }
     // Opens the settings and clicks the login switch; what it showed before the click.
     bool click_login_switch(MainWindow& window) {
         bool was_checked = false;
-        script.then<SettingsDialog>([&](SettingsDialog* dialog) {
+        script_.then<SettingsDialog>([&](SettingsDialog* dialog) {
             EXPECT_EQ(dialog->login_toggle->text(), QStringLiteral("로그인 시 소르바네 실행"));
             was_checked = dialog->login_toggle->isChecked();
             dialog->login_toggle->click();
@@ -47,9 +47,9 @@ protected:
     }
 
     static constexpr const char* kProgram = "/opt/소르바네 앱/Sorvane";
-    test::TempHome home;
-    test::StandInAgent agent;
-    test::ModalScript script;
+    test::TempHome home_;
+    test::StandInAgent agent_;
+    test::ModalScript script_;
 };
 
 TEST(ApplicationLoginEntry, StartsTheProgramInTheBackgroundAndNamesItForTryExec) {
@@ -83,7 +83,7 @@ TEST_F(LoginEntryTest, OffUntilConversionIsSwitchedOnThenTheUsersChoice) {
     // A choice stays when conversion is switched on later.
     emit ui.conversion->switchStateChanged(true);
     EXPECT_FALSE(entry());
-    EXPECT_EQ(script.unexpected(), 0);
+    EXPECT_EQ(script_.unexpected(), 0);
 }
 
 TEST_F(LoginEntryTest, SwitchingConversionOnTurnsAnUnsetSettingOn) {
@@ -101,7 +101,7 @@ TEST_F(LoginEntryTest, SwitchingConversionOnTurnsAnUnsetSettingOn) {
 // Conversion on from an earlier version: the next start writes the entry; a start
 // from a program that moved rewrites it with the new path.
 TEST_F(LoginEntryTest, AStartFollowsTheSettingAndTheProgramsPlace) {
-    ASSERT_TRUE(ConfigManager(home.path()).set_launch_agent_enabled(true));
+    ASSERT_TRUE(ConfigManager(home_.path()).set_launch_agent_enabled(true));
     make_window();
     EXPECT_EQ(stored(), true);
     test::write_text(entry_path(), "stale");
@@ -110,20 +110,20 @@ TEST_F(LoginEntryTest, AStartFollowsTheSettingAndTheProgramsPlace) {
 }
 
 TEST_F(LoginEntryTest, AnEntryThatCannotBeWrittenIsSaid) {
-    std::filesystem::create_directories(home.path() + "/.config");
-    test::write_text(home.path() + "/.config/autostart", "a file, not a folder");
+    std::filesystem::create_directories(home_.path() + "/.config");
+    test::write_text(home_.path() + "/.config/autostart", "a file, not a folder");
     auto window = make_window();
-    script.then<SettingsDialog>([](SettingsDialog* dialog) {
+    script_.then<SettingsDialog>([](SettingsDialog* dialog) {
         dialog->login_toggle->click();
         dialog->accept();
     });
-    script.press(QMessageBox::Ok);
+    script_.press(QMessageBox::Ok);
     test::WindowParts(*window).settings_button->click();
-    ASSERT_EQ(script.boxes().size(), 1u);
-    EXPECT_EQ(script.boxes()[0].title, QStringLiteral("오류"));
+    ASSERT_EQ(script_.boxes().size(), 1u);
+    EXPECT_EQ(script_.boxes()[0].title, QStringLiteral("오류"));
     EXPECT_TRUE(
-        script.boxes()[0].text.startsWith(QStringLiteral("로그인 시 실행 항목을 만들지 못했습니다.\n\n")))
-        << script.boxes()[0].text.toStdString();
+        script_.boxes()[0].text.startsWith(QStringLiteral("로그인 시 실행 항목을 만들지 못했습니다.\n\n")))
+        << script_.boxes()[0].text.toStdString();
 }
 
 } // namespace

@@ -22,17 +22,17 @@ namespace {
 class MainWindowTest : public testing::Test {
 protected:
     std::unique_ptr<MainWindow> make_window() {
-        return std::make_unique<MainWindow>(test::test_context(home.path(), agent));
+        return std::make_unique<MainWindow>(test::test_context(home_.path(), agent_));
     }
     void add_folders(int count) {
-        ConfigManager config(home.path());
+        ConfigManager config(home_.path());
         for (int i = 0; i < count; ++i) {
-            ASSERT_TRUE(config.add_checked_folder(home.make_dir("폴더" + std::to_string(i))));
+            ASSERT_TRUE(config.add_checked_folder(home_.make_dir("폴더" + std::to_string(i))));
         }
     }
 
-    test::TempHome home;
-    test::StandInAgent agent;
+    test::TempHome home_;
+    test::StandInAgent agent_;
 };
 
 TEST_F(MainWindowTest, WindowTitleSizesAndMargins) {
@@ -119,8 +119,8 @@ TEST_F(MainWindowTest, EmptyListShowsTheEmptyStateAndDisablesFolderButtons) {
 }
 
 TEST_F(MainWindowTest, SwitchStartsFromTheConfigurationWithoutRunningItsHandler) {
-    ConfigManager(home.path()).set_launch_agent_enabled(true);
-    agent.status.installed = true; // otherwise the start-up reconciliation turns the flag off
+    ConfigManager(home_.path()).set_launch_agent_enabled(true);
+    agent_.status.installed = true; // otherwise the start-up reconciliation turns the flag off
     auto window = make_window();
     const test::WindowParts ui(*window);
     EXPECT_TRUE(ui.auto_switch->isChecked());
@@ -158,9 +158,9 @@ TEST_F(MainWindowTest, HeroTextsFollowTheAgentNotTheSwitch) {
         for (int i = 0; i < c.folders; ++i) {
             ASSERT_TRUE(config.add_checked_folder(case_home.make_dir("f" + std::to_string(added++))));
         }
-        agent.status.installed = c.installed;
-        agent.status.running = c.running;
-        MainWindow window(test::test_context(case_home.path(), agent));
+        agent_.status.installed = c.installed;
+        agent_.status.running = c.running;
+        MainWindow window(test::test_context(case_home.path(), agent_));
         const test::WindowParts ui(window);
         ASSERT_TRUE(ui.wait_for_agent_status());
         EXPECT_EQ(ui.hero_title->text(), c.title);
@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, HeroRefreshPicksUpAgentChanges) {
     const test::WindowParts ui(*window);
     ASSERT_TRUE(ui.wait_for_agent_status());
     EXPECT_EQ(ui.hero_title->text(), QStringLiteral("자동 변환이 꺼져 있어요"));
-    agent.status.installed = agent.status.running = true;
+    agent_.status.installed = agent_.status.running = true;
     ui.conversion->refresh_status();
     ASSERT_TRUE(ui.wait_for_agent_status());
     EXPECT_EQ(ui.hero_title->text(), QStringLiteral("실시간 확인 중입니다"));
@@ -213,15 +213,15 @@ TEST_F(MainWindowTest, LabelsNeverInterpretFileSystemTextAsMarkup) {
 }
 
 TEST_F(MainWindowTest, MissingIconLeavesTheHeaderIconEmptyButInPlace) {
-    auto context = test::test_context(home.path(), agent);
-    context.resource_base = QString::fromStdString(home.make_dir("no-resources"));
+    auto context = test::test_context(home_.path(), agent_);
+    context.resource_base = QString::fromStdString(home_.make_dir("no-resources"));
     MainWindow window(context);
     auto* icon = window.findChild<QLabel*>(QStringLiteral("headerIcon"));
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(icon->pixmap().isNull());
     EXPECT_EQ(icon->size(), QSize(40, 40));
 
-    MainWindow with_icon(test::test_context(home.path(), agent));
+    MainWindow with_icon(test::test_context(home_.path(), agent_));
     EXPECT_FALSE(with_icon.findChild<QLabel*>(QStringLiteral("headerIcon"))->pixmap().isNull());
 }
 

@@ -29,20 +29,20 @@ using test::q;
 class ManualToolsTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder = home.make_dir("작업");
-        AppContext context = test::test_context(home.path(), agent);
-        context.notification_routes = notes.routes();
-        window = std::make_unique<MainWindow>(context);
+        folder_ = home_.make_dir("작업");
+        AppContext context = test::test_context(home_.path(), agent_);
+        context.notification_routes = notes_.routes();
+        window_ = std::make_unique<MainWindow>(context);
     }
 
     // The tiles' buttons, pressed as a user does; each returns once the run it started
     // (on the worker thread) has ended and reported.
     void convert_tile() const {
-        test::button_named(*window, QStringLiteral("파일 또는 폴더 선택"))->click();
+        test::button_named(*window_, QStringLiteral("파일 또는 폴더 선택"))->click();
         settle();
     }
     void scan_tile() const {
-        test::button_named(*window, QStringLiteral("검사 시작"))->click();
+        test::button_named(*window_, QStringLiteral("검사 시작"))->click();
         settle();
     }
     // "지금 수동 변환" of the context menu, for any folder.
@@ -51,13 +51,13 @@ protected:
         settle();
     }
 
-    ManualToolsController* controller() const { return window->findChild<ManualToolsController*>(); }
+    ManualToolsController* controller() const { return window_->findChild<ManualToolsController*>(); }
     void settle() const {
         EXPECT_TRUE(test::wait_until([this] { return !controller()->busy(); }, std::chrono::seconds(60)));
     }
 
     std::string file(const std::string& name, const std::string& content = "x") const {
-        const std::string path = folder + "/" + name;
+        const std::string path = folder_ + "/" + name;
         test::write_text(path, content);
         return path;
     }
@@ -65,7 +65,7 @@ protected:
     // The notifications as "title|message|kind".
     std::vector<std::string> notifications() const {
         std::vector<std::string> out;
-        for (const auto& n : notes.shown) {
+        for (const auto& n : notes_.shown) {
             out.push_back(n.title + "|" + n.message + "|" +
                           (n.kind == NotificationKind::Warning ? "warning" : "info"));
         }
@@ -73,7 +73,7 @@ protected:
     }
 
     size_t event_blocks() const {
-        const std::string log = test::read_text(home.log_path());
+        const std::string log = test::read_text(home_.log_path());
         size_t count = 0;
         for (size_t at = log.find("=== 수동 변환 이벤트 ==="); at != std::string::npos;
              at = log.find("=== 수동 변환 이벤트 ===", at + 1)) {
@@ -84,59 +84,60 @@ protected:
 
     // The tile's flow on the path, answering the question with Yes and the report with OK.
     void convert_from_tile(const std::string& path) {
-        script.open_path(q(path)).press(QMessageBox::Yes).press(QMessageBox::Ok);
+        script_.open_path(q(path)).press(QMessageBox::Yes).press(QMessageBox::Ok);
         convert_tile();
         expect_script_used();
     }
 
     void expect_script_used() const {
-        EXPECT_EQ(script.pending(), 0u);
-        EXPECT_EQ(script.unexpected(), 0);
+        EXPECT_EQ(script_.pending(), 0u);
+        EXPECT_EQ(script_.unexpected(), 0);
     }
 
-    test::TempHome home;
-    test::StandInAgent agent;
-    test::RecordedNotifications notes;
-    std::string folder;
-    std::unique_ptr<MainWindow> window;
-    test::ModalScript script;
+    test::TempHome home_;
+    test::StandInAgent agent_;
+    test::RecordedNotifications notes_;
+    std::string folder_;
+    std::unique_ptr<MainWindow> window_;
+    test::ModalScript script_;
 };
 
 TEST_F(ManualToolsTest, TileConvertsAFolder) {
     file(nfd("보고서.txt"));
-    std::filesystem::create_directory(folder + "/" + nfd("사진"));
+    std::filesystem::create_directory(folder_ + "/" + nfd("사진"));
     file(nfc("완성.txt"));
-    convert_from_tile(folder);
+    convert_from_tile(folder_);
 
-    ASSERT_EQ(script.boxes().size(), 2u);
-    EXPECT_EQ(script.boxes()[0].title, QStringLiteral("확인"));
-    EXPECT_EQ(script.boxes()[0].text,
-              QStringLiteral("다음 폴더를 수동으로 변환하시겠습니까?\n\n") + q(folder));
-    const test::SeenBox& done = script.boxes()[1];
+    ASSERT_EQ(script_.boxes().size(), 2u);
+    EXPECT_EQ(script_.boxes()[0].title, QStringLiteral("확인"));
+    EXPECT_EQ(script_.boxes()[0].text,
+              QStringLiteral("다음 폴더를 수동으로 변환하시겠습니까?\n\n") + q(folder_));
+    const test::SeenBox& done = script_.boxes()[1];
     EXPECT_EQ(done.title, QStringLiteral("완료"));
     EXPECT_EQ(done.icon, QMessageBox::Information);
     EXPECT_EQ(done.text,
-              QStringLiteral("선택한 폴더 변환이 완료되었습니다.\n\n변환: 2개\n실패: 0개\n\n") + q(folder));
+              QStringLiteral("선택한 폴더 변환이 완료되었습니다.\n\n변환: 2개\n실패: 0개\n\n") + q(folder_));
     EXPECT_TRUE(done.informative.isEmpty());
     EXPECT_TRUE(done.details.isEmpty());
 
-    EXPECT_EQ(test::list_names(folder),
+    EXPECT_EQ(test::list_names(folder_),
               (std::vector<std::string>{nfc("보고서.txt"), nfc("사진"), nfc("완성.txt")}));
     EXPECT_EQ(notifications(),
               std::vector<std::string>{"소르바네 변환 완료|2개 파일이 NFC로 변환되었습니다.|info"});
     EXPECT_EQ(event_blocks(), 1u);
-    EXPECT_NE(test::read_text(home.log_path()).find("대상 폴더: " + folder + "\n성공: 2개\n실패: 0개"),
+    EXPECT_NE(test::read_text(home_.log_path()).find("대상 폴더: " + folder_ + "\n성공: 2개\n실패: 0개"),
               std::string::npos);
 }
 
 TEST_F(ManualToolsTest, TileConvertsAFile) {
     const std::string path = file(nfd("한글.txt"));
     convert_from_tile(path);
-    ASSERT_EQ(script.boxes().size(), 2u);
-    EXPECT_EQ(script.boxes()[0].text, QStringLiteral("다음 파일를 수동으로 변환하시겠습니까?\n\n") + q(path));
-    EXPECT_EQ(script.boxes()[1].text,
+    ASSERT_EQ(script_.boxes().size(), 2u);
+    EXPECT_EQ(script_.boxes()[0].text,
+              QStringLiteral("다음 파일를 수동으로 변환하시겠습니까?\n\n") + q(path));
+    EXPECT_EQ(script_.boxes()[1].text,
               QStringLiteral("선택한 파일 변환이 완료되었습니다.\n\n변환: 1개\n실패: 0개\n\n") + q(path));
-    EXPECT_TRUE(test::exists(folder + "/" + nfc("한글.txt")));
+    EXPECT_TRUE(test::exists(folder_ + "/" + nfc("한글.txt")));
     EXPECT_EQ(notifications(),
               std::vector<std::string>{"소르바네 변환 완료|1개 파일이 NFC로 변환되었습니다.|info"});
     EXPECT_EQ(event_blocks(), 1u);
@@ -144,36 +145,36 @@ TEST_F(ManualToolsTest, TileConvertsAFile) {
 
 TEST_F(ManualToolsTest, CancelOrNoChangesNothing) {
     file(nfd("그대로.txt"));
-    script.reject_dialog();
+    script_.reject_dialog();
     convert_tile();
-    script.open_path(q(folder)).press(QMessageBox::No);
+    script_.open_path(q(folder_)).press(QMessageBox::No);
     convert_tile();
-    script.reject_dialog();
+    script_.reject_dialog();
     scan_tile();
     expect_script_used();
-    EXPECT_EQ(script.boxes().size(), 1u); // the question only
-    EXPECT_TRUE(test::exists(folder + "/" + nfd("그대로.txt")));
-    EXPECT_TRUE(notes.shown.empty());
+    EXPECT_EQ(script_.boxes().size(), 1u); // the question only
+    EXPECT_TRUE(test::exists(folder_ + "/" + nfd("그대로.txt")));
+    EXPECT_TRUE(notes_.shown.empty());
     EXPECT_EQ(event_blocks(), 0u);
 }
 
 TEST_F(ManualToolsTest, NothingToConvert) {
     file(nfc("완성.txt"));
-    convert_from_tile(folder);
-    ASSERT_EQ(script.boxes().size(), 2u);
-    EXPECT_EQ(script.boxes()[1].title, QStringLiteral("완료"));
-    EXPECT_EQ(script.boxes()[1].text,
+    convert_from_tile(folder_);
+    ASSERT_EQ(script_.boxes().size(), 2u);
+    EXPECT_EQ(script_.boxes()[1].title, QStringLiteral("완료"));
+    EXPECT_EQ(script_.boxes()[1].text,
               QStringLiteral("변환할 파일이 없습니다.\n(이미 모든 파일이 NFC 형태입니다)"));
-    EXPECT_TRUE(notes.shown.empty());
+    EXPECT_TRUE(notes_.shown.empty());
     EXPECT_EQ(event_blocks(), 0u);
 }
 
 TEST_F(ManualToolsTest, OnlyFailuresShowPartialFailure) {
     file(nfd("자료.txt"), "NFD");
     file(nfc("자료.txt"), "NFC");
-    convert_from_tile(folder);
-    ASSERT_EQ(script.boxes().size(), 2u);
-    const test::SeenBox& box = script.boxes()[1];
+    convert_from_tile(folder_);
+    ASSERT_EQ(script_.boxes().size(), 2u);
+    const test::SeenBox& box = script_.boxes()[1];
     const std::string failed = nfd("자료.txt") + ": 변환 대상 이름이 이미 존재함 (" + nfc("자료.txt") + ")";
     EXPECT_EQ(box.title, QStringLiteral("부분 실패"));
     EXPECT_EQ(box.icon, QMessageBox::Warning);
@@ -182,7 +183,7 @@ TEST_F(ManualToolsTest, OnlyFailuresShowPartialFailure) {
     EXPECT_EQ(box.details, QStringLiteral("• ") + q(failed));
     EXPECT_EQ(notifications(),
               std::vector<std::string>{"소르바네 변환 실패|1개 파일 변환 실패 / 예: " + failed + "|warning"});
-    EXPECT_EQ(test::read_text(folder + "/" + nfc("자료.txt")), "NFC");
+    EXPECT_EQ(test::read_text(folder_ + "/" + nfc("자료.txt")), "NFC");
     EXPECT_EQ(event_blocks(), 1u);
 }
 
@@ -193,9 +194,9 @@ TEST_F(ManualToolsTest, TwelveFailuresShowTenAndTheRestCounted) {
         file(nfd(name));
         file(nfc(name));
     }
-    convert_from_tile(folder);
-    ASSERT_EQ(script.boxes().size(), 2u);
-    const test::SeenBox& box = script.boxes()[1];
+    convert_from_tile(folder_);
+    ASSERT_EQ(script_.boxes().size(), 2u);
+    const test::SeenBox& box = script_.boxes()[1];
     EXPECT_EQ(box.title, QStringLiteral("완료"));
     EXPECT_TRUE(
         box.text.startsWith(QStringLiteral("선택한 폴더 변환이 완료되었습니다.\n\n변환: 1개\n실패: 12개")));
@@ -206,66 +207,66 @@ TEST_F(ManualToolsTest, TwelveFailuresShowTenAndTheRestCounted) {
         EXPECT_TRUE(lines[i].startsWith(QStringLiteral("• "))) << lines[i].toStdString();
     }
     EXPECT_EQ(lines.last(), QStringLiteral("...외 2개"));
-    ASSERT_EQ(notes.shown.size(), 1u);
-    EXPECT_EQ(q(notes.shown[0].message),
+    ASSERT_EQ(notes_.shown.size(), 1u);
+    EXPECT_EQ(q(notes_.shown[0].message),
               QStringLiteral("1개 파일이 NFC로 변환되었습니다. (12개 실패) / 예: ") + lines[0].mid(2));
 }
 
 TEST_F(ManualToolsTest, FolderInLibraryRefusedButAFileThereConverted) {
-    const std::string library = home.make_dir("Library/" + nfd("자료"));
+    const std::string library = home_.make_dir("Library/" + nfd("자료"));
     test::write_text(library + "/" + nfd("문서.txt"), "x");
-    script.open_path(q(library)).press(QMessageBox::Ok);
+    script_.open_path(q(library)).press(QMessageBox::Ok);
     convert_tile();
-    ASSERT_EQ(script.boxes().size(), 1u);
-    EXPECT_EQ(script.boxes()[0].title, QStringLiteral("차단된 경로"));
+    ASSERT_EQ(script_.boxes().size(), 1u);
+    EXPECT_EQ(script_.boxes()[0].title, QStringLiteral("차단된 경로"));
     EXPECT_TRUE(
-        script.boxes()[0].text.startsWith(QStringLiteral("이 경로는 안전을 위해 변환할 수 없습니다.\n\n'")));
+        script_.boxes()[0].text.startsWith(QStringLiteral("이 경로는 안전을 위해 변환할 수 없습니다.\n\n'")));
     EXPECT_TRUE(test::exists(library + "/" + nfd("문서.txt")));
 
     convert_from_tile(library + "/" + nfd("문서.txt"));
-    ASSERT_EQ(script.boxes().size(), 3u);
-    EXPECT_EQ(script.boxes()[1].title, QStringLiteral("확인"));
-    EXPECT_EQ(script.boxes()[2].title, QStringLiteral("완료"));
+    ASSERT_EQ(script_.boxes().size(), 3u);
+    EXPECT_EQ(script_.boxes()[1].title, QStringLiteral("확인"));
+    EXPECT_EQ(script_.boxes()[2].title, QStringLiteral("완료"));
     EXPECT_TRUE(test::exists(library + "/" + nfc("문서.txt")));
 }
 
 TEST_F(ManualToolsTest, LogThatCannotBeWrittenEndsInAnErrorBox) {
     file(nfd("변환.txt"));
-    std::filesystem::create_directories(home.log_path()); // a folder where the log should be
-    convert_from_tile(folder);
-    ASSERT_EQ(script.boxes().size(), 2u);
-    EXPECT_EQ(script.boxes()[1].title, QStringLiteral("오류"));
-    EXPECT_EQ(script.boxes()[1].icon, QMessageBox::Critical);
-    EXPECT_TRUE(script.boxes()[1].text.startsWith(QStringLiteral("변환 중 오류 발생: ")));
-    EXPECT_TRUE(notes.shown.empty());
-    EXPECT_TRUE(test::exists(folder + "/" + nfc("변환.txt"))); // the rename stays made
+    std::filesystem::create_directories(home_.log_path()); // a folder where the log should be
+    convert_from_tile(folder_);
+    ASSERT_EQ(script_.boxes().size(), 2u);
+    EXPECT_EQ(script_.boxes()[1].title, QStringLiteral("오류"));
+    EXPECT_EQ(script_.boxes()[1].icon, QMessageBox::Critical);
+    EXPECT_TRUE(script_.boxes()[1].text.startsWith(QStringLiteral("변환 중 오류 발생: ")));
+    EXPECT_TRUE(notes_.shown.empty());
+    EXPECT_TRUE(test::exists(folder_ + "/" + nfc("변환.txt"))); // the rename stays made
 }
 
 TEST_F(ManualToolsTest, ContextMenuConversionTexts) {
     file(nfd("하나.txt"));
-    script.press(QMessageBox::Yes).press(QMessageBox::Ok);
-    convert_watched(q(folder));
+    script_.press(QMessageBox::Yes).press(QMessageBox::Ok);
+    convert_watched(q(folder_));
     // Nothing left: still the counts, but no notification and no event block.
-    script.press(QMessageBox::Yes).press(QMessageBox::Ok);
-    convert_watched(q(folder));
-    script.press(QMessageBox::Ok);
-    convert_watched(q(folder + "/없음"));
-    script.press(QMessageBox::Ok);
-    convert_watched(q(home.make_dir("Library/Caches")));
+    script_.press(QMessageBox::Yes).press(QMessageBox::Ok);
+    convert_watched(q(folder_));
+    script_.press(QMessageBox::Ok);
+    convert_watched(q(folder_ + "/없음"));
+    script_.press(QMessageBox::Ok);
+    convert_watched(q(home_.make_dir("Library/Caches")));
     expect_script_used();
 
     std::vector<std::pair<QString, QString>> seen;
-    for (const auto& box : script.boxes()) {
+    for (const auto& box : script_.boxes()) {
         seen.emplace_back(box.title, box.text);
     }
     const std::vector<std::pair<QString, QString>> expected{
-        {QStringLiteral("확인"), QStringLiteral("다음 폴더를 지금 수동 변환하시겠습니까?\n\n") + q(folder)},
+        {QStringLiteral("확인"), QStringLiteral("다음 폴더를 지금 수동 변환하시겠습니까?\n\n") + q(folder_)},
         {QStringLiteral("완료"), QStringLiteral("변환: 1개\n실패: 0개")},
-        {QStringLiteral("확인"), QStringLiteral("다음 폴더를 지금 수동 변환하시겠습니까?\n\n") + q(folder)},
+        {QStringLiteral("확인"), QStringLiteral("다음 폴더를 지금 수동 변환하시겠습니까?\n\n") + q(folder_)},
         {QStringLiteral("완료"), QStringLiteral("변환: 0개\n실패: 0개")},
-        {QStringLiteral("오류"), QStringLiteral("폴더를 찾을 수 없습니다.\n\n") + q(folder + "/없음")},
+        {QStringLiteral("오류"), QStringLiteral("폴더를 찾을 수 없습니다.\n\n") + q(folder_ + "/없음")},
         {QStringLiteral("차단된 경로"),
-         QStringLiteral("'") + q(home.path() + "/Library/Caches") +
+         QStringLiteral("'") + q(home_.path() + "/Library/Caches") +
              QStringLiteral(
                  "'은(는) 앱 데이터 또는 클라우드 데이터가 저장된 경로입니다.\n변환 시 다른 앱이 손상될 수 "
                  "있습니다.")},
@@ -279,10 +280,10 @@ TEST_F(ManualToolsTest, ContextMenuConversionTexts) {
 TEST_F(ManualToolsTest, ContextMenuFailuresOnlyNotifyAWarning) {
     file(nfd("겹침.txt"));
     file(nfc("겹침.txt"));
-    script.press(QMessageBox::Yes).press(QMessageBox::Ok);
-    convert_watched(q(folder));
+    script_.press(QMessageBox::Yes).press(QMessageBox::Ok);
+    convert_watched(q(folder_));
     expect_script_used();
-    EXPECT_EQ(script.boxes().back().text, QStringLiteral("변환: 0개\n실패: 1개"));
+    EXPECT_EQ(script_.boxes().back().text, QStringLiteral("변환: 0개\n실패: 1개"));
     EXPECT_EQ(notifications(),
               std::vector<std::string>{"소르바네 변환 실패|1개 실패 / 예: " + nfd("겹침.txt") +
                                        ": 변환 대상 이름이 이미 존재함 (" + nfc("겹침.txt") + ")|warning"});
@@ -290,16 +291,16 @@ TEST_F(ManualToolsTest, ContextMenuFailuresOnlyNotifyAWarning) {
 
 TEST_F(ManualToolsTest, ScanTextsForEachOutcome) {
     file("ascii.txt");
-    script.open_path(q(folder)).press(QMessageBox::Ok);
+    script_.open_path(q(folder_)).press(QMessageBox::Ok);
     scan_tile();
     file(nfc("완성.txt"));
     file(".hidden");
-    script.open_path(q(folder)).press(QMessageBox::Ok);
+    script_.open_path(q(folder_)).press(QMessageBox::Ok);
     scan_tile();
     expect_script_used();
 
-    ASSERT_EQ(script.boxes().size(), 2u);
-    const test::SeenBox& none = script.boxes()[0];
+    ASSERT_EQ(script_.boxes().size(), 2u);
+    const test::SeenBox& none = script_.boxes()[0];
     EXPECT_EQ(none.title, QStringLiteral("NFD 파일 검사 결과"));
     EXPECT_EQ(none.icon, QMessageBox::Information);
     EXPECT_EQ(none.text,
@@ -308,24 +309,24 @@ TEST_F(ManualToolsTest, ScanTextsForEachOutcome) {
     EXPECT_FALSE(none.details.isEmpty());
     EXPECT_FALSE(none.buttons.contains(QStringLiteral("변환하기")));
 
-    const test::SeenBox& safe = script.boxes()[1];
+    const test::SeenBox& safe = script_.boxes()[1];
     EXPECT_EQ(safe.icon, QMessageBox::Information);
     EXPECT_EQ(safe.text,
               QStringLiteral("Windows로 보내도 깨지지 않습니다.\n\n한글 포함 항목 1개 모두 호환 가능(NFC) "
                              "형태입니다.\n(전체 검사 3개  (숨김파일 1개 포함))"));
     EXPECT_TRUE(
         safe.details.contains(QStringLiteral("=== 호환 OK (NFC) 형태 항목 ===\n  [파일] 완성.txt\n")));
-    EXPECT_TRUE(notes.shown.empty());
+    EXPECT_TRUE(notes_.shown.empty());
 }
 
 TEST_F(ManualToolsTest, ScanOfAFolderAtRiskThenConvert) {
     file(nfd("위험.txt"));
     file("~$" + nfd("문서") + ".xlsx");
-    script.open_path(q(folder)).press(QStringLiteral("변환하기")).press(QMessageBox::Ok);
+    script_.open_path(q(folder_)).press(QStringLiteral("변환하기")).press(QMessageBox::Ok);
     scan_tile();
     expect_script_used();
-    ASSERT_EQ(script.boxes().size(), 2u);
-    const test::SeenBox& scan = script.boxes()[0];
+    ASSERT_EQ(script_.boxes().size(), 2u);
+    const test::SeenBox& scan = script_.boxes()[0];
     EXPECT_EQ(scan.icon, QMessageBox::Warning);
     EXPECT_TRUE(scan.text.startsWith(QStringLiteral("Windows로 보내면 깨질 수 있는 항목 2개\n")));
     EXPECT_EQ(scan.informative, QStringLiteral("아래 '변환하기'를 누르면 즉시 NFC로 바꿉니다.\n(Office "
@@ -334,10 +335,10 @@ TEST_F(ManualToolsTest, ScanOfAFolderAtRiskThenConvert) {
     EXPECT_EQ(scan.buttons.size(), 3); // 변환하기, OK and the details toggle
     // No further question: straight to the conversion's report. The converter leaves
     // the office lock file alone.
-    EXPECT_EQ(script.boxes()[1].text,
-              QStringLiteral("선택한 폴더 변환이 완료되었습니다.\n\n변환: 1개\n실패: 0개\n\n") + q(folder));
-    EXPECT_TRUE(test::exists(folder + "/" + nfc("위험.txt")));
-    EXPECT_TRUE(test::exists(folder + "/~$" + nfd("문서") + ".xlsx"));
+    EXPECT_EQ(script_.boxes()[1].text,
+              QStringLiteral("선택한 폴더 변환이 완료되었습니다.\n\n변환: 1개\n실패: 0개\n\n") + q(folder_));
+    EXPECT_TRUE(test::exists(folder_ + "/" + nfc("위험.txt")));
+    EXPECT_TRUE(test::exists(folder_ + "/~$" + nfd("문서") + ".xlsx"));
 }
 
 // Names from Windows (CP949 bytes) are shown as their own category, and "변환하기"
@@ -346,11 +347,11 @@ TEST_F(ManualToolsTest, ScanOffersNamesFromWindowsToo) {
     file(nfd("위험.txt"));
     file("\xB0\xA1\xB3\xAA.txt"); // "가나.txt" as Korean Windows writes it
     file("bad\xFF.txt");          // neither UTF-8 nor CP949: left alone
-    script.open_path(q(folder)).press(QStringLiteral("변환하기")).press(QMessageBox::Ok);
+    script_.open_path(q(folder_)).press(QStringLiteral("변환하기")).press(QMessageBox::Ok);
     scan_tile();
     expect_script_used();
-    ASSERT_EQ(script.boxes().size(), 2u);
-    const test::SeenBox& scan = script.boxes()[0];
+    ASSERT_EQ(script_.boxes().size(), 2u);
+    const test::SeenBox& scan = script_.boxes()[0];
     EXPECT_EQ(scan.icon, QMessageBox::Warning);
     EXPECT_TRUE(scan.text.startsWith(QStringLiteral("Windows로 보내면 깨질 수 있는 항목 3개\n")))
         << qPrintable(scan.text);
@@ -360,32 +361,32 @@ TEST_F(ManualToolsTest, ScanOffersNamesFromWindowsToo) {
                              "이름 1개도 UTF-8 이름으로 바꿉니다."));
     EXPECT_TRUE(scan.details.contains(QStringLiteral("\\xB0\\xA1\\xB3\\xAA.txt (CP949로 읽으면: ") +
                                       q(nfc("가나.txt")) + QStringLiteral(")")));
-    EXPECT_EQ(script.boxes()[1].text,
-              QStringLiteral("선택한 폴더 변환이 완료되었습니다.\n\n변환: 2개\n실패: 0개\n\n") + q(folder));
-    EXPECT_TRUE(test::exists(folder + "/" + nfc("위험.txt")));
-    EXPECT_TRUE(test::exists(folder + "/" + nfc("가나.txt")));
-    EXPECT_TRUE(test::exists(folder + "/bad\xFF.txt"));
+    EXPECT_EQ(script_.boxes()[1].text,
+              QStringLiteral("선택한 폴더 변환이 완료되었습니다.\n\n변환: 2개\n실패: 0개\n\n") + q(folder_));
+    EXPECT_TRUE(test::exists(folder_ + "/" + nfc("위험.txt")));
+    EXPECT_TRUE(test::exists(folder_ + "/" + nfc("가나.txt")));
+    EXPECT_TRUE(test::exists(folder_ + "/bad\xFF.txt"));
 }
 
 TEST_F(ManualToolsTest, ScanOfASingleFileThenConvert) {
     const std::string path = file(nfd("단독.txt"));
-    script.open_path(q(path)).press(QStringLiteral("변환하기")).press(QMessageBox::Ok);
+    script_.open_path(q(path)).press(QStringLiteral("변환하기")).press(QMessageBox::Ok);
     scan_tile();
     expect_script_used();
-    ASSERT_EQ(script.boxes().size(), 2u);
-    EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("전체 검사: 1개")));
-    EXPECT_EQ(script.boxes()[1].text,
+    ASSERT_EQ(script_.boxes().size(), 2u);
+    EXPECT_TRUE(script_.boxes()[0].text.contains(QStringLiteral("전체 검사: 1개")));
+    EXPECT_EQ(script_.boxes()[1].text,
               QStringLiteral("선택한 파일 변환이 완료되었습니다.\n\n변환: 1개\n실패: 0개\n\n") + q(path));
-    EXPECT_TRUE(test::exists(folder + "/" + nfc("단독.txt")));
+    EXPECT_TRUE(test::exists(folder_ + "/" + nfc("단독.txt")));
 }
 
 TEST_F(ManualToolsTest, NamesInBoxesAreShownAsTheyAre) {
     const std::string path = file("<b>" + nfd("굵게") + "<br>.txt");
-    script.open_path(q(path)).press(QMessageBox::No);
+    script_.open_path(q(path)).press(QMessageBox::No);
     convert_tile();
-    ASSERT_EQ(script.boxes().size(), 1u);
-    EXPECT_EQ(script.boxes()[0].format, Qt::PlainText);
-    EXPECT_TRUE(script.boxes()[0].text.endsWith(q("<b>" + nfd("굵게") + "<br>.txt")));
+    ASSERT_EQ(script_.boxes().size(), 1u);
+    EXPECT_EQ(script_.boxes()[0].format, Qt::PlainText);
+    EXPECT_TRUE(script_.boxes()[0].text.endsWith(q("<b>" + nfd("굵게") + "<br>.txt")));
 }
 
 // A long run shows its progress; a second run asked for meanwhile is refused without a
@@ -394,44 +395,44 @@ TEST_F(ManualToolsTest, NamesInBoxesAreShownAsTheyAre) {
 TEST_F(ManualToolsTest, ARunInProgressRefusesASecondAndCanBeCancelled) {
     constexpr int kFiles = 20000;
     for (int i = 0; i < kFiles; ++i) {
-        std::ofstream(folder + "/" + nfd("자료") + std::to_string(i)); // empty, unsynced: quick
+        std::ofstream(folder_ + "/" + nfd("자료") + std::to_string(i)); // empty, unsynced: quick
     }
     std::vector<qulonglong> examined;
     bool panel_shown = false;
-    QObject::connect(controller(), &ManualToolsController::progressed, window.get(),
+    QObject::connect(controller(), &ManualToolsController::progressed, window_.get(),
                      [&](qulonglong count, qulonglong, qulonglong, const QString& in) {
                          examined.push_back(count);
                          if (examined.size() == 1) {
-                             EXPECT_EQ(in, q(folder));
-                             QPushButton* cancel = test::button_named(*window, QStringLiteral("취소"));
-                             panel_shown = cancel->isVisibleTo(window.get());
-                             test::button_named(*window, QStringLiteral("검사 시작"))->click();
+                             EXPECT_EQ(in, q(folder_));
+                             QPushButton* cancel = test::button_named(*window_, QStringLiteral("취소"));
+                             panel_shown = cancel->isVisibleTo(window_.get());
+                             test::button_named(*window_, QStringLiteral("검사 시작"))->click();
                              cancel->click();
                          }
                      });
-    script.open_path(q(folder)).press(QMessageBox::Yes).press(QMessageBox::Ok).press(QMessageBox::Ok);
+    script_.open_path(q(folder_)).press(QMessageBox::Yes).press(QMessageBox::Ok).press(QMessageBox::Ok);
     convert_tile();
     expect_script_used();
 
     ASSERT_FALSE(examined.empty());
     EXPECT_TRUE(panel_shown);
-    EXPECT_FALSE(test::button_named(*window, QStringLiteral("취소"))->isVisibleTo(window.get()));
-    ASSERT_EQ(script.boxes().size(), 3u);
-    EXPECT_EQ(script.boxes()[1].title, QStringLiteral("작업 진행 중"));
-    EXPECT_EQ(script.boxes()[1].text,
+    EXPECT_FALSE(test::button_named(*window_, QStringLiteral("취소"))->isVisibleTo(window_.get()));
+    ASSERT_EQ(script_.boxes().size(), 3u);
+    EXPECT_EQ(script_.boxes()[1].title, QStringLiteral("작업 진행 중"));
+    EXPECT_EQ(script_.boxes()[1].text,
               QStringLiteral("다른 작업이 진행 중입니다. 끝난 뒤 다시 시도해 주세요."));
 
     size_t renamed = 0;
-    for (const std::string& name : test::list_names(folder)) {
+    for (const std::string& name : test::list_names(folder_)) {
         renamed += name == nfc(name) ? 1 : 0;
     }
     EXPECT_GT(renamed, 0u);
     EXPECT_LT(renamed, size_t{kFiles});
-    const test::SeenBox& done = script.boxes()[2];
+    const test::SeenBox& done = script_.boxes()[2];
     EXPECT_EQ(done.title, QStringLiteral("완료"));
     EXPECT_EQ(done.text,
               QStringLiteral("선택한 폴더 변환이 완료되었습니다.\n\n변환: %1개\n실패: 0개\n\n").arg(renamed) +
-                  q(folder) + QStringLiteral("\n\n사용자가 취소했습니다."));
+                  q(folder_) + QStringLiteral("\n\n사용자가 취소했습니다."));
     EXPECT_EQ(notifications(), std::vector<std::string>{"소르바네 변환 완료|" + std::to_string(renamed) +
                                                         "개 파일이 NFC로 변환되었습니다.|info"});
     EXPECT_EQ(event_blocks(), 1u);

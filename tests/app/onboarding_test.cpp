@@ -18,11 +18,11 @@ namespace {
 
 class OnboardingTest : public testing::Test {
 protected:
-    bool completed() const { return ConfigManager(home.path()).is_onboarding_completed(); }
+    bool completed() const { return ConfigManager(home_.path()).is_onboarding_completed(); }
 
-    test::TempHome home;
-    ConfigManager config{home.path()};
-    test::StandInAgent agent;
+    test::TempHome home_;
+    ConfigManager config_{home_.path()};
+    test::StandInAgent agent_;
 };
 
 struct NavState {
@@ -43,7 +43,7 @@ const NavState kWelcome{0, "1 / 2", false, "다음"};
 const NavState kFeatures{1, "2 / 2", true, "시작하기"};
 
 TEST_F(OnboardingTest, TwoPagesWithBackAndForward) {
-    OnboardingDialog dialog(config);
+    OnboardingDialog dialog(config_);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("소르바네 시작하기"));
     EXPECT_EQ(dialog.minimumSize(), QSize(620, 540));
     EXPECT_EQ(dialog.maximumSize(), QSize(620, 540));
@@ -64,12 +64,12 @@ TEST_F(OnboardingTest, TwoPagesWithBackAndForward) {
 
 TEST_F(OnboardingTest, FinishingRecordsItClosingDoesNot) {
     {
-        OnboardingDialog dialog(config);
+        OnboardingDialog dialog(config_);
         dialog.show();
         dialog.reject(); // the window's close button or Escape, on page 1
         EXPECT_FALSE(completed());
     }
-    OnboardingDialog dialog(config);
+    OnboardingDialog dialog(config_);
     dialog.show();
     dialog.next_btn->click();
     EXPECT_FALSE(completed());
@@ -88,7 +88,7 @@ TEST_F(OnboardingTest, GateShowsTheDialogUntilFinished) {
             EXPECT_EQ(dialog->parentWidget(), nullptr);
             dialog->close();
         });
-        ensure_onboarding(config);
+        ensure_onboarding(config_);
         ASSERT_TRUE(shown);
         EXPECT_FALSE(completed());
 
@@ -97,7 +97,7 @@ TEST_F(OnboardingTest, GateShowsTheDialogUntilFinished) {
             QTest::keyClick(dialog, Qt::Key_Return);
             QTest::keyClick(dialog, Qt::Key_Return);
         });
-        ensure_onboarding(config);
+        ensure_onboarding(config_);
         EXPECT_TRUE(completed());
     }
 
@@ -109,15 +109,15 @@ TEST_F(OnboardingTest, GateShowsTheDialogUntilFinished) {
             modal->close();
         }
     });
-    ensure_onboarding(config);
+    ensure_onboarding(config_);
     QCoreApplication::processEvents();
     EXPECT_FALSE(shown_again);
 }
 
 TEST_F(OnboardingTest, HeaderButtonReopensItOnTheFirstPage) {
     test::ModalScript script;
-    ASSERT_TRUE(config.set_onboarding_completed(true));
-    MainWindow window(test::test_context(home.path(), agent));
+    ASSERT_TRUE(config_.set_onboarding_completed(true));
+    MainWindow window(test::test_context(home_.path(), agent_));
     const test::WindowParts ui(window);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);

@@ -161,36 +161,37 @@ TEST(SingleInstance, OversizedAndSilentClientsAreDropped) {
 class RuntimeFolder : public testing::Test {
 protected:
     void SetUp() override {
-        saved_runtime = qgetenv("XDG_RUNTIME_DIR");
-        saved_tmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QByteArray::fromStdString(tmp.path()));
+        saved_runtime_ = qgetenv("XDG_RUNTIME_DIR");
+        saved_tmp_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QByteArray::fromStdString(tmp_.path()));
     }
     void TearDown() override {
-        qputenv("XDG_RUNTIME_DIR", saved_runtime);
-        qputenv("TMPDIR", saved_tmp);
+        qputenv("XDG_RUNTIME_DIR", saved_runtime_);
+        qputenv("TMPDIR", saved_tmp_);
     }
     QString ours() const {
-        return QString::fromStdString(tmp.path()) + QStringLiteral("/sorvane-") + QString::number(::getuid());
+        return QString::fromStdString(tmp_.path()) + QStringLiteral("/sorvane-") +
+               QString::number(::getuid());
     }
 
-    test::TempDir tmp;
-    test::TempDir runtime;
-    QByteArray saved_runtime;
-    QByteArray saved_tmp;
+    test::TempDir tmp_;
+    test::TempDir runtime_;
+    QByteArray saved_runtime_;
+    QByteArray saved_tmp_;
 };
 
 // Without a usable runtime folder the lock goes into a private folder of ours in the
 // temporary folder, never into the current folder.
 TEST_F(RuntimeFolder, APrivateFolderInTheTemporaryFolderWhenTheRuntimeFolderIsUnusable) {
     QString error;
-    ::chmod(runtime.path().c_str(), 0700);
-    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.path()));
-    EXPECT_EQ(SingleInstance::runtime_folder(&error), QString::fromStdString(runtime.path()))
+    ::chmod(runtime_.path().c_str(), 0700);
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime_.path()));
+    EXPECT_EQ(SingleInstance::runtime_folder(&error), QString::fromStdString(runtime_.path()))
         << error.toStdString();
 
-    ::chmod(runtime.path().c_str(), 0777); // others may plant a socket there
+    ::chmod(runtime_.path().c_str(), 0777); // others may plant a socket there
     for (const QByteArray& unusable :
-         {QByteArray::fromStdString(runtime.path()), QByteArray(), QByteArray("relative")}) {
+         {QByteArray::fromStdString(runtime_.path()), QByteArray(), QByteArray("relative")}) {
         qputenv("XDG_RUNTIME_DIR", unusable);
         const std::optional<QString> folder = SingleInstance::runtime_folder(&error);
         ASSERT_TRUE(folder) << error.toStdString();

@@ -138,7 +138,7 @@ TEST(SettingsIcon, RenderedAtThreeScalesInTheStrokeColour) {
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
     EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
     EXPECT_EQ(test::first_opaque_rgb(icon.pixmap(48, 48).toImage()), QStringLiteral("#CBD5E1"));
-    EXPECT_TRUE(QString::fromUtf8(SETTINGS_ICON_SVG)
+    EXPECT_TRUE(QString::fromUtf8(kSettingsIconSvg)
                     .contains(QStringLiteral("<circle cx=\"12\" cy=\"12\" r=\"3\"/>")));
 }
 

@@ -39,12 +39,12 @@ protected:
 
     // Offscreen has no tray; the window is told there is one.
     std::unique_ptr<MainWindow> make_window(bool tray = true) {
-        return std::make_unique<MainWindow>(test::test_context(home.path(), agent, tray));
+        return std::make_unique<MainWindow>(test::test_context(home_.path(), agent_, tray));
     }
-    bool notified_flag() const { return ConfigManager(home.path()).get_flag("close_to_tray_notified"); }
+    bool notified_flag() const { return ConfigManager(home_.path()).get_flag("close_to_tray_notified"); }
 
-    test::TempHome home;
-    test::StandInAgent agent;
+    test::TempHome home_;
+    test::StandInAgent agent_;
 };
 
 TEST(TrayIconImage, PngsFirstThenTheSvgThenNothing) {
@@ -78,7 +78,7 @@ TEST_F(TrayTest, TooltipFollowsTheConfigurationFlag) {
     EXPECT_TRUE(ui.tray->contextMenu() == nullptr);
     EXPECT_EQ(ui.tray->toolTip(), QStringLiteral("소르바네 — 비활성"));
     ASSERT_TRUE(ui.wait_for_agent_status()); // the start-up reconciliation is over
-    ConfigManager(home.path()).set_launch_agent_enabled(true);
+    ConfigManager(home_.path()).set_launch_agent_enabled(true);
     ui.conversion->refresh_status();
     ASSERT_TRUE(ui.wait_for_agent_status());
     EXPECT_EQ(ui.tray->toolTip(), QStringLiteral("소르바네 — 자동 변환 중"));
@@ -179,7 +179,7 @@ TEST_F(TrayTest, QuitHidesTheIconAndEndsTheEventLoopWithTheWindowClosed) {
 TEST_F(TrayTest, WithoutATrayClosingKeepsRunningAndATrayThatComesLaterGetsTheIcon) {
     bool tray_there = false;
     test::RecordedNotifications recorded;
-    AppContext context = test::test_context(home.path(), agent, false);
+    AppContext context = test::test_context(home_.path(), agent_, false);
     context.tray_available = [&] { return tray_there; };
     context.notification_routes = recorded.routes();
     MainWindow window(context);
@@ -214,14 +214,14 @@ TEST_F(TrayTest, WithoutATrayClosingKeepsRunningAndATrayThatComesLaterGetsTheIco
 // The quit box says that automatic conversion goes on, and it does: quitting leaves the
 // switch, the agent's file and the helper's folders as they were.
 TEST_F(TrayTest, QuittingLeavesAutomaticConversionOnAsTheBoxSays) {
-    const std::string folder = home.make_dir("Watched");
-    ConfigManager config(home.path());
+    const std::string folder = home_.make_dir("Watched");
+    ConfigManager config(home_.path());
     ASSERT_TRUE(config.add_checked_folder(folder));
     ASSERT_TRUE(config.set_launch_agent_enabled(true));
-    const std::string plist = home.path() + "/Library/LaunchAgents/" + build::kAgentLabel + ".plist";
-    std::filesystem::create_directories(home.path() + "/Library/LaunchAgents");
+    const std::string plist = home_.path() + "/Library/LaunchAgents/" + build::kAgentLabel + ".plist";
+    std::filesystem::create_directories(home_.path() + "/Library/LaunchAgents");
     test::write_text(plist, "<plist/>");
-    agent.status.installed = agent.status.running = agent.status.enabled_in_config = true;
+    agent_.status.installed = agent_.status.running = agent_.status.enabled_in_config = true;
     auto window = make_window();
     const test::WindowParts ui(*window);
     window->show();
@@ -241,8 +241,8 @@ TEST_F(TrayTest, QuittingLeavesAutomaticConversionOnAsTheBoxSays) {
     watchdog.start(10000);
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_EQ(script.unexpected(), 0);
-    EXPECT_TRUE(ConfigManager(home.path()).is_launch_agent_enabled());
-    EXPECT_EQ(ConfigManager(home.path()).get_checked_folders(), std::vector<std::string>{folder});
+    EXPECT_TRUE(ConfigManager(home_.path()).is_launch_agent_enabled());
+    EXPECT_EQ(ConfigManager(home_.path()).get_checked_folders(), std::vector<std::string>{folder});
     EXPECT_TRUE(test::exists(plist));
     EXPECT_TRUE(SettingsDialog::quit_description().contains(
         QStringLiteral("켜 둔 자동 변환은 백그라운드에서 계속돼요")));

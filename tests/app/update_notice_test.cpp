@@ -56,8 +56,10 @@ protected:
     std::unique_ptr<MainWindow> make_window(AppContext context) {
         return std::make_unique<MainWindow>(context);
     }
-    std::unique_ptr<MainWindow> make_window() { return make_window(test::test_context(home.path(), agent)); }
-    ConfigManager config() const { return ConfigManager(home.path()); }
+    std::unique_ptr<MainWindow> make_window() {
+        return make_window(test::test_context(home_.path(), agent_));
+    }
+    ConfigManager config() const { return ConfigManager(home_.path()); }
 
     // Shows the notice for `record`, answers it with the button of that text, and
     // returns what the box said.
@@ -90,9 +92,9 @@ protected:
         return shown;
     }
 
-    test::TempHome home;
-    test::StandInAgent agent;
-    UrlRecorder browser;
+    test::TempHome home_;
+    test::StandInAgent agent_;
+    UrlRecorder browser_;
 };
 
 const QString kDownload = QStringLiteral("다운로드 페이지 열기");
@@ -121,7 +123,7 @@ TEST_F(UpdateNoticeTest, TextsAndButtonsWithAndWithoutReleaseNotes) {
     EXPECT_EQ(without_notes.informative, QStringLiteral("다운로드 페이지로 이동하시겠습니까?"));
 
     // Later changes nothing.
-    EXPECT_TRUE(browser.opened.isEmpty());
+    EXPECT_TRUE(browser_.opened.isEmpty());
     EXPECT_EQ(config().get_skip_version(), std::nullopt);
 }
 
@@ -130,8 +132,8 @@ TEST_F(UpdateNoticeTest, DownloadOpensTheWebPageThroughTheSystemHandler) {
     answer_notice(*window,
                   Json{{"version", "1.0.1"}, {"download_url", "https://sorvane.example/download?v=1.0.1"}},
                   kDownload);
-    ASSERT_EQ(browser.opened.size(), 1);
-    EXPECT_EQ(browser.opened[0], QUrl(QStringLiteral("https://sorvane.example/download?v=1.0.1")));
+    ASSERT_EQ(browser_.opened.size(), 1);
+    EXPECT_EQ(browser_.opened[0], QUrl(QStringLiteral("https://sorvane.example/download?v=1.0.1")));
 
     // No address, or one that is not a web page: the box closes and nothing opens.
     for (const char* address :
@@ -140,7 +142,7 @@ TEST_F(UpdateNoticeTest, DownloadOpensTheWebPageThroughTheSystemHandler) {
         answer_notice(*window, Json{{"version", "1.0.1"}, {"download_url", address}}, kDownload);
     }
     answer_notice(*window, Json{{"version", "1.0.1"}}, kDownload);
-    EXPECT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(browser_.opened.size(), 1);
     EXPECT_EQ(config().get_skip_version(), std::nullopt);
 }
 
@@ -149,7 +151,7 @@ TEST_F(UpdateNoticeTest, SkipStoresTheVersion) {
     answer_notice(*window, Json{{"version", "1.0.1"}, {"download_url", "https://sorvane.example/download"}},
                   kSkip);
     EXPECT_EQ(config().get_skip_version(), "1.0.1");
-    EXPECT_TRUE(browser.opened.isEmpty());
+    EXPECT_TRUE(browser_.opened.isEmpty());
 }
 
 TEST_F(UpdateNoticeTest, FeedTextsAreShownAsTextNotMarkup) {
@@ -163,21 +165,21 @@ TEST_F(UpdateNoticeTest, FeedTextsAreShownAsTextNotMarkup) {
 
 class UpdateCheckTest : public UpdateNoticeTest {
 protected:
-    static void SetUpTestSuite() { server_ = new test::TestFeedServer(); }
+    static void SetUpTestSuite() { server = new test::TestFeedServer(); }
     static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
+        delete server;
+        server = nullptr;
     }
     AppContext context_for(const std::string& path) {
-        AppContext context = test::test_context(home.path(), agent);
-        context.update_options.feed_url = server_->url(path);
-        context.update_options.extra_ca_file = server_->ca_file();
+        AppContext context = test::test_context(home_.path(), agent_);
+        context.update_options.feed_url = server->url(path);
+        context.update_options.extra_ca_file = server->ca_file();
         return context;
     }
-    static test::TestFeedServer* server_;
+    static test::TestFeedServer* server;
 };
 
-test::TestFeedServer* UpdateCheckTest::server_ = nullptr;
+test::TestFeedServer* UpdateCheckTest::server = nullptr;
 
 TEST_F(UpdateCheckTest, TwoSecondsAfterTheWindowIsBuiltANewerVersionIsAnnounced) {
     test::ModalScript script;
@@ -204,10 +206,10 @@ TEST_F(UpdateCheckTest, TwoSecondsAfterTheWindowIsBuiltANewerVersionIsAnnounced)
 TEST_F(UpdateCheckTest, WithoutTheAutomaticCheckTheFeedIsNeverAsked) {
     AppContext context = context_for("/v/1.0.1/latest.json");
     context.update_options.automatic_check = false;
-    const size_t asked_before = server_->requests().size();
+    const size_t asked_before = server->requests().size();
     auto window = make_window(context);
     QTest::qWait(3000); // past the moment the check would have run
-    EXPECT_EQ(server_->requests().size(), asked_before);
+    EXPECT_EQ(server->requests().size(), asked_before);
     EXPECT_FALSE(config().get_last_update_check_at().has_value());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

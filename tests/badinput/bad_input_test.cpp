@@ -39,21 +39,21 @@ namespace {
 
 using namespace std::chrono_literals;
 
-enum class Program { helper, convert, scan, folder_list, launchd, agent };
+enum class Program { Helper, Convert, Scan, FolderList, Launchd, Agent };
 
 const char* program_name(Program program) {
     switch (program) {
-    case Program::helper:
+    case Program::Helper:
         return "helper";
-    case Program::convert:
+    case Program::Convert:
         return "convert";
-    case Program::scan:
+    case Program::Scan:
         return "scan";
-    case Program::folder_list:
+    case Program::FolderList:
         return "folder_list";
-    case Program::launchd:
+    case Program::Launchd:
         return "launchd";
-    case Program::agent:
+    case Program::Agent:
         return "agent";
     }
     return "?";
@@ -122,11 +122,11 @@ bool log_has(const Stage& stage, const std::string& message) {
     return std::find(messages.begin(), messages.end(), message) != messages.end();
 }
 
-enum class Naming { nothing, config_path };
+enum class Naming { Nothing, ConfigPath };
 
 // The helper starts, prints why it could not read the configuration (the text, then
 // the quoted configuration path when it names it) and watches nothing.
-Check helper_watches_nothing(const std::string& printed, Naming naming = Naming::nothing,
+Check helper_watches_nothing(const std::string& printed, Naming naming = Naming::Nothing,
                              bool enforce_permissions = false) {
     return [=](Stage& s) {
         HelperOptions options;
@@ -137,7 +137,7 @@ Check helper_watches_nothing(const std::string& printed, Naming naming = Naming:
         const std::string before = is_file ? read_text(s.config_path()) : "";
         const HelperRun run = s.run_helper(options);
         const std::string expected =
-            "설정 로드 실패: " + printed + (naming == Naming::config_path ? "'" + s.config_path() + "'" : "");
+            "설정 로드 실패: " + printed + (naming == Naming::ConfigPath ? "'" + s.config_path() + "'" : "");
         EXPECT_NE(run.process.out.find(expected), std::string::npos) << run.process.out;
         EXPECT_TRUE(contains(s.stored(), Stage::sentinel())) << "nothing is watched, nothing renamed";
         if (is_file) {
@@ -188,10 +188,10 @@ Row config_row(const char* id, const char* input, const std::function<void(Stage
     };
     return {id,
             input,
-            {{Program::helper, after_make(std::move(helper))},
-             {Program::convert, kNoConfiguration},
-             {Program::scan, kNoConfiguration},
-             {Program::folder_list, after_make(std::move(folder_list))}}};
+            {{Program::Helper, after_make(std::move(helper))},
+             {Program::Convert, kNoConfiguration},
+             {Program::Scan, kNoConfiguration},
+             {Program::FolderList, after_make(std::move(folder_list))}}};
 }
 
 std::vector<Row> build_table() {
@@ -200,7 +200,7 @@ std::vector<Row> build_table() {
     rows.push_back(
         {"not_utf8",
          "names that are not valid UTF-8",
-         {{Program::helper, Check([](Stage& s) {
+         {{Program::Helper, Check([](Stage& s) {
                s.file("\xff" + nfd("가.txt"), "raw");
                s.folder("\xfe\xfd");
                s.file("\xfe\xfd/" + nfd("안.txt"), "in");
@@ -213,9 +213,9 @@ std::vector<Row> build_table() {
                EXPECT_TRUE(contains(now, nfd("폴더") + "\xff/속.txt"));
                EXPECT_NE(run.log.find(nfd("안.txt") + " → 안.txt"), std::string::npos);
            })},
-          {Program::convert,
+          {Program::Convert,
            Elsewhere{"tests/converter/convert_command_test.cpp NamesThatAreNotUtf8KeepTheLogReadable"}},
-          {Program::scan, Check([](Stage& s) {
+          {Program::Scan, Check([](Stage& s) {
                s.file("\xff" + nfd("가.txt"));
                s.folder("\xfe\xfd");
                s.file("\xfe\xfd/" + nfd("안.txt"));
@@ -227,7 +227,7 @@ std::vector<Row> build_table() {
                          (std::set<std::string>{"\xff" + nfd("가.txt"), "\xfe\xfd"}));
                EXPECT_EQ(result.cp949_count, 0u);
            })},
-          {Program::folder_list, Check([](Stage& s) {
+          {Program::FolderList, Check([](Stage& s) {
                // The toolkit spells such a name with replacement characters, so the path
                // it has is no folder: its chooser says so itself, and nothing is added.
                s.folder("\xfe\xfd 폴더");
@@ -265,7 +265,7 @@ std::vector<Row> build_table() {
     rows.push_back(
         {"separators",
          "names with line breaks, tabs, \"→\" and \", \" inside",
-         {{Program::helper, Check([=](Stage& s) {
+         {{Program::Helper, Check([=](Stage& s) {
                build_separated(s);
                const HelperRun run = s.run_helper();
                expect_separated_converted(s);
@@ -281,14 +281,14 @@ std::vector<Row> build_table() {
                    EXPECT_EQ(line.rfind("[", 0), 0u) << "every line is a time-stamped line: " << line;
                }
            })},
-          {Program::convert, Check([=](Stage& s) {
+          {Program::Convert, Check([=](Stage& s) {
                build_separated(s);
                const ProcessResult result = s.run_convert();
                EXPECT_EQ(result.exit_code, 0);
                EXPECT_EQ(result.out, converted_report(7));
                expect_separated_converted(s);
            })},
-          {Program::scan, Check([=](Stage& s) {
+          {Program::Scan, Check([=](Stage& s) {
                build_separated(s);
                const NfdScanResult result = s.run_scan();
                std::set<std::string> expected(separated.begin(), separated.end());
@@ -296,7 +296,7 @@ std::vector<Row> build_table() {
                EXPECT_EQ(result.total, 7u);
                EXPECT_EQ(names_of(result.at_risk), expected);
            })},
-          {Program::folder_list, Check([](Stage& s) {
+          {Program::FolderList, Check([](Stage& s) {
                const std::vector<std::string> names = {"줄\n바꿈", "탭\t이름", "가 → 나", "사과, 배"};
                for (const auto& name : names) {
                    std::filesystem::create_directories(s.home() + "/" + name);
@@ -336,18 +336,18 @@ std::vector<Row> build_table() {
     };
     rows.push_back({"long_names",
                     "255-byte names",
-                    {{Program::helper, Check([=](Stage& s) {
+                    {{Program::Helper, Check([=](Stage& s) {
                           build_long(s);
                           s.run_helper();
                           expect_long_converted(s);
                       })},
-                     {Program::convert, Check([=](Stage& s) {
+                     {Program::Convert, Check([=](Stage& s) {
                           build_long(s);
                           const ProcessResult result = s.run_convert();
                           EXPECT_EQ(result.out, converted_report(4));
                           expect_long_converted(s);
                       })},
-                     {Program::scan, Check([=](Stage& s) {
+                     {Program::Scan, Check([=](Stage& s) {
                           build_long(s);
                           const NfdScanResult result = s.run_scan();
                           EXPECT_EQ(result.total, 6u);
@@ -356,7 +356,7 @@ std::vector<Row> build_table() {
                                                            Stage::sentinel()}));
                           EXPECT_EQ(names_of(result.safe), std::set<std::string>{long_nfc});
                       })},
-                     {Program::folder_list, Check([=](Stage& s) {
+                     {Program::FolderList, Check([=](Stage& s) {
                           std::filesystem::create_directories(s.home() + "/짧은");
                           ASSERT_TRUE(ConfigManager(s.home()).add_checked_folder(s.home() + "/짧은"));
                           int usual_width = 0;
@@ -381,7 +381,7 @@ std::vector<Row> build_table() {
     rows.push_back(
         {"deep_tree",
          "a tree 1,000 levels deep",
-         {{Program::helper, Check([](Stage& s) {
+         {{Program::Helper, Check([](Stage& s) {
                make_deep_chain(s.watched(), nfd("가"), 1000, nfd("끝.txt"));
                s.run_helper();
                const auto now = s.stored();
@@ -389,11 +389,11 @@ std::vector<Row> build_table() {
                EXPECT_FALSE(contains(now, nfd("가")));
                remove_deep_tree(s.watched());
            })},
-          {Program::convert,
+          {Program::Convert,
            Elsewhere{
                "tests/converter/folder_converter_test.cpp VeryDeepTreeIsConvertedCompletely (3,000 levels)"}},
-          {Program::scan, Elsewhere{"tests/app/logic/nfd_scan_test.cpp DeepTreeBeyondThePathLimit"}},
-          {Program::folder_list, Check([](Stage& s) {
+          {Program::Scan, Elsewhere{"tests/app/logic/nfd_scan_test.cpp DeepTreeBeyondThePathLimit"}},
+          {Program::FolderList, Check([](Stage& s) {
                // A watched folder at the bottom: its path is longer than a path may be, so
                // it cannot be reached and shows as missing (the helper cannot watch it).
                const std::string level(9, 'd');
@@ -424,7 +424,7 @@ std::vector<Row> build_table() {
     rows.push_back(
         {"link_loops",
          "symbolic link loops",
-         {{Program::helper, Check([=](Stage& s) {
+         {{Program::Helper, Check([=](Stage& s) {
                build_loops(s);
                HelperOptions options;
                options.ready = [&] {
@@ -438,7 +438,7 @@ std::vector<Row> build_table() {
                EXPECT_TRUE(contains(now, "고리")) << "the helper renames links themselves";
                EXPECT_TRUE(contains(now, "sub/up"));
            })},
-          {Program::convert, Check([=](Stage& s) {
+          {Program::Convert, Check([=](Stage& s) {
                build_loops(s);
                const ProcessResult result = s.run_convert();
                EXPECT_EQ(result.out, converted_report(2));
@@ -447,14 +447,14 @@ std::vector<Row> build_table() {
                    << "links are never renamed";
                EXPECT_TRUE(contains(now, "sub/안.txt"));
            })},
-          {Program::scan, Check([=](Stage& s) {
+          {Program::Scan, Check([=](Stage& s) {
                build_loops(s);
                const NfdScanResult result = s.run_scan();
                EXPECT_EQ(result.total, 8u);
                EXPECT_EQ(names_of(result.at_risk),
                          (std::set<std::string>{nfd("자기"), nfd("고리"), nfd("안.txt"), Stage::sentinel()}));
            })},
-          {Program::folder_list, Check([=](Stage& s) {
+          {Program::FolderList, Check([=](Stage& s) {
                build_loops(s);
                ConfigManager(s.home()).update_config([&](Json& r) {
                    r["checked_folders"] = Json::array({s.at("loop-a"), s.at("sub/up")});
@@ -490,7 +490,7 @@ std::vector<Row> build_table() {
     rows.push_back(
         {"locked_folders",
          "unreadable and unlistable folders",
-         {{Program::helper, Check([=](Stage& s) {
+         {{Program::Helper, Check([=](Stage& s) {
                build_locked(s);
                HelperOptions options;
                options.enforce_permissions = true;
@@ -501,7 +501,7 @@ std::vector<Row> build_table() {
                EXPECT_FALSE(s.has_message_starting(run, "폴더 상태 확인 실패"))
                    << "unlistable folders are skipped";
            })},
-          {Program::convert, Check([=](Stage& s) {
+          {Program::Convert, Check([=](Stage& s) {
                build_locked(s);
                const ProcessResult result = s.run_convert(true);
                EXPECT_EQ(result.exit_code, 1) << "a rename failed and folders could not be listed";
@@ -524,14 +524,14 @@ std::vector<Row> build_table() {
                EXPECT_NE(log.find("실패한 파일: " + nfd("그대로.txt") + ": [Errno 13] Permission denied: '"),
                          std::string::npos);
            })},
-          {Program::scan, Check([=](Stage& s) {
+          {Program::Scan, Check([=](Stage& s) {
                build_locked(s);
                const NfdScanResult result = s.run_scan(true);
                EXPECT_EQ(result.total, 6u) << "what cannot be listed is skipped";
                EXPECT_EQ(names_of(result.at_risk),
                          (std::set<std::string>{nfd("그대로.txt"), nfd("못읽음.txt"), Stage::sentinel()}));
            })},
-          {Program::folder_list, Check([=](Stage& s) {
+          {Program::FolderList, Check([=](Stage& s) {
                build_locked(s);
                ConfigManager(s.home()).update_config([&](Json& r) {
                    r["checked_folders"] = Json::array({s.at("잠김"), s.at("잠김/안쪽")});
@@ -550,7 +550,7 @@ std::vector<Row> build_table() {
     rows.push_back(
         {"folder_replaced_by_file",
          "a watched folder replaced by a file",
-         {{Program::helper, Check([](Stage& s) {
+         {{Program::Helper, Check([](Stage& s) {
                HelperOptions options;
                options.compare_tree = false; // the test replaces the tree itself
                options.while_running = [&] {
@@ -571,9 +571,9 @@ std::vector<Row> build_table() {
                };
                s.run_helper(options);
            })},
-          {Program::convert, Elsewhere{"tests/converter/convert_command_test.cpp TargetThatIsAFile"}},
-          {Program::scan, Elsewhere{"tests/app/logic/nfd_scan_test.cpp SingleFileAndMissingTarget"}},
-          {Program::folder_list, Check([](Stage& s) {
+          {Program::Convert, Elsewhere{"tests/converter/convert_command_test.cpp TargetThatIsAFile"}},
+          {Program::Scan, Elsewhere{"tests/app/logic/nfd_scan_test.cpp SingleFileAndMissingTarget"}},
+          {Program::FolderList, Check([](Stage& s) {
                ASSERT_TRUE(ConfigManager(s.home()).add_checked_folder(s.watched()));
                std::filesystem::remove_all(s.watched());
                write_text(s.watched(), "a file now");
@@ -603,7 +603,7 @@ std::vector<Row> build_table() {
             record["padding"] = std::string(100 << 20, 'x');
             write_config(s, record.dump());
         },
-        helper_watches_nothing("[Errno 27] File too large: ", Naming::config_path), window_lists(0)));
+        helper_watches_nothing("[Errno 27] File too large: ", Naming::ConfigPath), window_lists(0)));
     // Brackets nested deeper than any configuration (within the size cap): read as nested
     // arrays they would exhaust the stack.
     rows.push_back(config_row(
@@ -617,7 +617,7 @@ std::vector<Row> build_table() {
             std::filesystem::remove(s.config_path());
             std::filesystem::create_directories(s.config_path());
         },
-        helper_watches_nothing("[Errno 21] Is a directory: ", Naming::config_path), Check([](Stage& s) {
+        helper_watches_nothing("[Errno 21] Is a directory: ", Naming::ConfigPath), Check([](Stage& s) {
             window_lists(0, "오류")(s);
             EXPECT_TRUE(std::filesystem::is_directory(s.config_path())) << "a failed save changes nothing";
         })));
@@ -627,7 +627,7 @@ std::vector<Row> build_table() {
             ASSERT_TRUE(ConfigManager(s.home()).add_checked_folder(s.watched()));
             ::chmod(s.config_path().c_str(), 0);
         },
-        helper_watches_nothing("[Errno 13] Permission denied: ", Naming::config_path, true),
+        helper_watches_nothing("[Errno 13] Permission denied: ", Naming::ConfigPath, true),
         Check([](Stage& s) {
             PermissionBitsEnforced enforced;
             window_lists(0, "성공")(s); // the next save replaces the file it could not read
@@ -684,7 +684,7 @@ std::vector<Row> build_table() {
     rows.push_back(
         {"log_is_folder",
          "sorvane.log that is a folder",
-         {{Program::helper, Check([](Stage& s) {
+         {{Program::Helper, Check([](Stage& s) {
                std::filesystem::create_directories(s.log_path());
                const HelperRun run = s.run_helper();
                EXPECT_NE(
@@ -692,10 +692,10 @@ std::vector<Row> build_table() {
                    std::string::npos)
                    << run.process.out;
            })},
-          {Program::convert,
+          {Program::Convert,
            Elsewhere{"tests/converter/convert_command_test.cpp UnwritableLogEndsWithStatusOneAndTheError"}},
-          {Program::scan, kNoLog},
-          {Program::folder_list, NotApplicable{"reads no central log"}}}});
+          {Program::Scan, kNoLog},
+          {Program::FolderList, NotApplicable{"reads no central log"}}}});
     auto make_log_unwritable = [](Stage& s) {
         ConfigManager{s.home()};
         write_text(s.log_path(), "[2025-03-01 09:05:07] 이전 줄\n");
@@ -703,7 +703,7 @@ std::vector<Row> build_table() {
     };
     rows.push_back({"log_unwritable",
                     "sorvane.log that cannot be written",
-                    {{Program::helper, Check([=](Stage& s) {
+                    {{Program::Helper, Check([=](Stage& s) {
                           make_log_unwritable(s);
                           HelperOptions options;
                           options.enforce_permissions = true;
@@ -714,7 +714,7 @@ std::vector<Row> build_table() {
                               << run.process.out;
                           EXPECT_EQ(run.log, "[2025-03-01 09:05:07] 이전 줄\n");
                       })},
-                     {Program::convert, Check([=](Stage& s) {
+                     {Program::Convert, Check([=](Stage& s) {
                           make_log_unwritable(s);
                           const ProcessResult result = s.run_convert(true);
                           EXPECT_EQ(result.exit_code, 1);
@@ -722,8 +722,8 @@ std::vector<Row> build_table() {
                           EXPECT_EQ(result.err, "[Errno 13] Permission denied: '" + s.log_path() + "'\n");
                           EXPECT_TRUE(contains(s.stored(), "표시.txt")) << "renames already made stay made";
                       })},
-                     {Program::scan, kNoLog},
-                     {Program::folder_list, NotApplicable{"reads no central log"}}}});
+                     {Program::Scan, kNoLog},
+                     {Program::FolderList, NotApplicable{"reads no central log"}}}});
 
     // The login agent's folder.
     auto write_garbage_agents = [](Stage& s) {
@@ -757,11 +757,11 @@ std::vector<Row> build_table() {
     };
     rows.push_back({"agent_plist_garbage",
                     "property lists in ~/Library/LaunchAgents that are garbage",
-                    {{Program::helper, kNoTree},
-                     {Program::convert, kNoTree},
-                     {Program::scan, kNoTree},
-                     {Program::folder_list, kNoTree},
-                     {Program::launchd, Check([=](Stage& s) {
+                    {{Program::Helper, kNoTree},
+                     {Program::Convert, kNoTree},
+                     {Program::Scan, kNoTree},
+                     {Program::FolderList, kNoTree},
+                     {Program::Launchd, Check([=](Stage& s) {
                           const std::string agents = write_garbage_agents(s);
                           const auto login = run_process({standin_dir() + "/launchd-login"},
                                                          ProcessOptions{standin_env(s.home()), "", "", 60s});
@@ -780,7 +780,7 @@ std::vector<Row> build_table() {
                               EXPECT_EQ(loaded.err, "Bootstrap failed: 5: Input/output error\n");
                           }
                       })},
-                     {Program::agent, Check([=](Stage& s) {
+                     {Program::Agent, Check([=](Stage& s) {
                           const std::string agents = write_garbage_agents(s);
                           const std::string plist = agents + "/" + build::kAgentLabel + ".plist";
                           auto agent = [&](const std::string& command) {
@@ -805,8 +805,8 @@ std::vector<Row> build_table() {
 }
 
 const std::vector<Row>& table() {
-    static const std::vector<Row> rows = build_table();
-    return rows;
+    static const std::vector<Row> kRows = build_table();
+    return kRows;
 }
 
 struct CellRef {

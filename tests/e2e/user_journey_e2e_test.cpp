@@ -102,20 +102,20 @@ int longest_red_run(const QImage& image, const QRect& box) {
 class UserJourneyE2E : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(session.ready()) << "Xvfb and icewm did not come up";
+        ASSERT_TRUE(session_.ready()) << "Xvfb and icewm did not come up";
         ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "run this test under dbus-run-session";
         ::mkdir(runtime_dir().c_str(), 0700);
-        a11y.emplace(session.options({"XDG_RUNTIME_DIR=" + runtime_dir()}));
-        ASSERT_TRUE(a11y->connected()) << "no accessibility bus";
-        server.emplace(home.path() + "/notifications.jsonl");
-        ASSERT_TRUE(server->ready()) << server->err();
+        a11y_.emplace(session_.options({"XDG_RUNTIME_DIR=" + runtime_dir()}));
+        ASSERT_TRUE(a11y_->connected()) << "no accessibility bus";
+        server_.emplace(home_.path() + "/notifications.jsonl");
+        ASSERT_TRUE(server_->ready()) << server_->err();
     }
     void TearDown() override {
-        app.reset();
-        test::launchctl(home.path(), {"bootout", test::gui_service(kLabel)});
+        app_.reset();
+        test::launchctl(home_.path(), {"bootout", test::gui_service(kLabel)});
     }
 
-    std::string runtime_dir() const { return home.path() + "/run"; }
+    std::string runtime_dir() const { return home_.path() + "/run"; }
 
     // The program on its way: the build's bundle, or an installed copy named by
     // $SORVANE_APP_PROGRAM (the package tests), which runs with a search path that holds
@@ -128,30 +128,30 @@ protected:
     }
     std::vector<std::string> app_env() const {
         if (std::getenv("SORVANE_APP_PROGRAM") != nullptr) {
-            return {"HOME=" + home.path(), "PATH=/usr/local/bin:/usr/bin:/bin"};
+            return {"HOME=" + home_.path(), "PATH=/usr/local/bin:/usr/bin:/bin"};
         }
-        return test::standin_env(home.path());
+        return test::standin_env(home_.path());
     }
     // The window's instance name (the first part of WM_CLASS): the started file's name.
     static std::string instance_name() { return fs::path(app_program()).filename().string(); }
-    std::string autostart_path() const { return home.path() + "/.config/autostart/" + kLabel + ".desktop"; }
+    std::string autostart_path() const { return home_.path() + "/.config/autostart/" + kLabel + ".desktop"; }
 
     void start_app() {
         std::vector<std::string> env = app_env();
         env.push_back("XDG_RUNTIME_DIR=" + runtime_dir());
         env.push_back("QT_QPA_PLATFORM=xcb");
-        app = std::make_unique<test::BackgroundProcess>(std::vector<std::string>{app_program()},
-                                                        session.options(env));
+        app_ = std::make_unique<test::BackgroundProcess>(std::vector<std::string>{app_program()},
+                                                         session_.options(env));
         ASSERT_TRUE(
-            test::wait_until([&] { return (app_root = a11y->application(kAppName)).has_value(); }, 30s))
+            test::wait_until([&] { return (app_root_ = a11y_->application(kAppName)).has_value(); }, 30s))
             << "the application did not appear on the accessibility bus\n"
-            << app->err();
+            << app_->err();
     }
 
     // The shown top-level window (main window, dialog, message box) with this title.
     std::optional<Accessible> shown_window(const std::string& title) {
-        for (const Accessible& window : a11y->children(*app_root)) {
-            if (a11y->name(window) == title && a11y->has_state(window, AccessibleState::Showing)) {
+        for (const Accessible& window : a11y_->children(*app_root_)) {
+            if (a11y_->name(window) == title && a11y_->has_state(window, AccessibleState::Showing)) {
                 return window;
             }
         }
@@ -162,7 +162,7 @@ protected:
         test::wait_until([&] { return (window = shown_window(title)).has_value(); }, 30s);
         if (!window) {
             ADD_FAILURE() << "no window \"" << title << "\"; the application shows:\n"
-                          << a11y->dump(*app_root);
+                          << a11y_->dump(*app_root_);
             return {};
         }
         return *window;
@@ -176,28 +176,28 @@ protected:
         std::optional<Accessible> found;
         test::wait_until(
             [&] {
-                found = a11y->find(root, [&](const Accessible& object) {
-                    return a11y->role(object) == role && a11y->name(object).starts_with(name);
+                found = a11y_->find(root, [&](const Accessible& object) {
+                    return a11y_->role(object) == role && a11y_->name(object).starts_with(name);
                 });
                 return found.has_value();
             },
             5s);
         if (!found) {
-            ADD_FAILURE() << "no " << role << " \"" << name << "\" in\n" << a11y->dump(root);
+            ADD_FAILURE() << "no " << role << " \"" << name << "\" in\n" << a11y_->dump(root);
             return {};
         }
         return *found;
     }
     void press(const Accessible& root, const std::string& role, const std::string& name) {
         const Accessible target = widget(root, role, name);
-        EXPECT_TRUE(a11y->press(target)) << role << " \"" << name << "\"";
+        EXPECT_TRUE(a11y_->press(target)) << role << " \"" << name << "\"";
     }
     // The labels of a message box, joined by line feeds.
     std::string box_text(const Accessible& box) {
         std::string out;
         for (const Accessible& label :
-             a11y->find_all(box, [&](const Accessible& object) { return a11y->role(object) == "label"; })) {
-            out += a11y->name(label) + "\n";
+             a11y_->find_all(box, [&](const Accessible& object) { return a11y_->role(object) == "label"; })) {
+            out += a11y_->name(label) + "\n";
         }
         return out;
     }
@@ -216,7 +216,7 @@ protected:
 
     std::vector<nlohmann::json> banners_titled(const std::string& summary) const {
         std::vector<nlohmann::json> out;
-        for (const auto& banner : server->calls()) {
+        for (const auto& banner : server_->calls()) {
             if (banner.value("summary", "") == summary) {
                 out.push_back(banner);
             }
@@ -224,25 +224,25 @@ protected:
         return out;
     }
 
-    int helper_pid() { return test::listed_pid(test::launchctl(home.path(), {"list", kLabel}).out); }
-    std::string plist_path() const { return home.path() + "/Library/LaunchAgents/" + kLabel + ".plist"; }
+    int helper_pid() { return test::listed_pid(test::launchctl(home_.path(), {"list", kLabel}).out); }
+    std::string plist_path() const { return home_.path() + "/Library/LaunchAgents/" + kLabel + ".plist"; }
 
     QImage screenshot(const std::string& name) {
         test::wait_until([] { return false; }, 400ms); // let the last paint land
-        return session.screenshot("root", "journey-" + name + ".png");
+        return session_.screenshot("root", "journey-" + name + ".png");
     }
 
-    test::X11Session session;
-    test::TempHome home;
-    std::optional<test::AccessibilityClient> a11y;
-    std::optional<test::NotificationServerProcess> server;
-    std::unique_ptr<test::BackgroundProcess> app;
-    std::optional<Accessible> app_root;
+    test::X11Session session_;
+    test::TempHome home_;
+    std::optional<test::AccessibilityClient> a11y_;
+    std::optional<test::NotificationServerProcess> server_;
+    std::unique_ptr<test::BackgroundProcess> app_;
+    std::optional<Accessible> app_root_;
 };
 
 TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
-    const std::string folder = home.make_dir("받은 파일");
-    const std::string staging = home.make_dir("보낼 자료");
+    const std::string folder = home_.make_dir("받은 파일");
+    const std::string staging = home_.make_dir("보낼 자료");
     for (const std::string& relative : kCopiedFiles) {
         const std::string path = staging + "/" + decomposed_path(relative);
         fs::create_directories(fs::path(path).parent_path());
@@ -261,8 +261,8 @@ TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
     const Accessible window = wait_window(kAppName);
     ASSERT_FALSE(window.path.empty());
     EXPECT_FALSE(shown_window("소르바네 시작하기"));
-    EXPECT_TRUE(ConfigManager(home.path()).is_onboarding_completed());
-    EXPECT_TRUE(test::wait_until([&] { return !session.find_tray_icon(instance_name()).empty(); }, 10s))
+    EXPECT_TRUE(ConfigManager(home_.path()).is_onboarding_completed());
+    EXPECT_TRUE(test::wait_until([&] { return !session_.find_tray_icon(instance_name()).empty(); }, 10s))
         << "no icon in the tray";
     screenshot("02-main-window");
 
@@ -275,26 +275,26 @@ TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
     const Accessible chooser = wait_window("자동 변환에 추가할 폴더 선택");
     ASSERT_FALSE(chooser.path.empty());
     const Accessible path_field = widget(chooser, "text", "디렉터리");
-    ASSERT_TRUE(a11y->set_text(path_field, folder));
+    ASSERT_TRUE(a11y_->set_text(path_field, folder));
     screenshot("04-folder-chooser");
     press(chooser, "push button", "선택");
     const std::string added = answer_box("성공", "확인", "05-folder-added");
     EXPECT_NE(added.find("자동 변환 폴더가 추가되었습니다.\n\n" + folder), std::string::npos) << added;
-    EXPECT_EQ(ConfigManager(home.path()).get_checked_folders(), std::vector<std::string>{folder});
+    EXPECT_EQ(ConfigManager(home_.path()).get_checked_folders(), std::vector<std::string>{folder});
     EXPECT_FALSE(widget(window, "list item", "받은 파일").path.empty());
 
     // Switch conversion on: the agent is installed and the stand-in runs the bundle's helper.
     const Accessible toggle = widget(window, "check box", "자동 변환");
-    EXPECT_FALSE(a11y->has_state(toggle, AccessibleState::Checked));
-    EXPECT_TRUE(a11y->press(toggle));
+    EXPECT_FALSE(a11y_->has_state(toggle, AccessibleState::Checked));
+    EXPECT_TRUE(a11y_->press(toggle));
     const std::string on = answer_box("활성화 완료", "확인", "06-switched-on");
     EXPECT_NE(on.find("자동 변환이 켜졌습니다."), std::string::npos) << on;
-    EXPECT_TRUE(a11y->has_state(toggle, AccessibleState::Checked));
-    EXPECT_TRUE(ConfigManager(home.path()).is_launch_agent_enabled());
+    EXPECT_TRUE(a11y_->has_state(toggle, AccessibleState::Checked));
+    EXPECT_TRUE(ConfigManager(home_.path()).is_launch_agent_enabled());
     EXPECT_TRUE(test::exists(plist_path()));
     int pid = 0;
     ASSERT_TRUE(test::wait_until([&] { return (pid = helper_pid()) > 0; }, 15s))
-        << test::launchctl(home.path(), {"list", kLabel}).err;
+        << test::launchctl(home_.path(), {"list", kLabel}).err;
     EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/exe"),
               fs::canonical(app_program()).parent_path() / "Sorvane-Helper");
     // The next login starts the stand-in's login step, which starts the agent again.
@@ -320,7 +320,7 @@ TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
         return count;
     };
     EXPECT_TRUE(test::wait_until([&] { return announced() >= kDecomposedEntries; }, 10s))
-        << test::read_text(server->record_path());
+        << test::read_text(server_->record_path());
     EXPECT_EQ(announced(), kDecomposedEntries);
     for (const auto& banner : banners_titled("소르바네 변환 완료")) {
         const std::string body = banner["body"];
@@ -339,9 +339,9 @@ TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
     EXPECT_FALSE(shown_window("설정"));
     // The viewer reads the log on its worker: its text comes a moment after the window.
     std::string shown_log;
-    EXPECT_TRUE(
-        test::wait_until([&] { return !(shown_log = a11y->text(widget(viewer, "text", ""))).empty(); }, 10s));
-    const std::vector<std::string> log_lines = test::split_lines(test::read_text(home.log_path()));
+    EXPECT_TRUE(test::wait_until(
+        [&] { return !(shown_log = a11y_->text(widget(viewer, "text", ""))).empty(); }, 10s));
+    const std::vector<std::string> log_lines = test::split_lines(test::read_text(home_.log_path()));
     int renamed_lines = 0;
     for (const std::string& line : log_lines) {
         if (line.find("자동 변환 성공: ") != std::string::npos) {
@@ -361,33 +361,33 @@ TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
     EXPECT_TRUE(wait_gone(kAppName + " 로그"));
 
     // The folder is renamed away: a warning banner, and its row is struck through.
-    const std::string moved = home.path() + "/받은 파일 (옮김)";
+    const std::string moved = home_.path() + "/받은 파일 (옮김)";
     fs::rename(folder, moved);
     EXPECT_TRUE(
         test::wait_until([&] { return !banners_titled("자동 변환 폴더가 사라졌습니다").empty(); }, 10s))
-        << test::read_text(server->record_path());
+        << test::read_text(server_->record_path());
     const auto missing = banners_titled("자동 변환 폴더가 사라졌습니다");
     ASSERT_EQ(missing.size(), 1U);
     EXPECT_EQ(
         missing[0]["body"],
         "\"받은 파일\"를 찾을 수 없습니다.\n이름이 바뀌었거나 이동됐을 수 있어요. 앱에서 재등록해주세요.");
     const Accessible row = widget(window, "list item", "받은 파일 (찾을 수 없음)");
-    const QRect row_box = a11y->extents(row);
+    const QRect row_box = a11y_->extents(row);
     const QImage with_missing = screenshot("09-folder-missing");
     ASSERT_FALSE(row_box.isEmpty());
     // The name "받은 파일" is about 50 pixels wide; red glyphs alone give runs below 10.
     EXPECT_GE(longest_red_run(with_missing, row_box), 30) << "the folder's name is not struck through";
 
     // Switch conversion off: the agent goes and the helper with it.
-    EXPECT_TRUE(a11y->press(toggle));
+    EXPECT_TRUE(a11y_->press(toggle));
     const std::string off = answer_box("알림", "확인", "10-switched-off");
     EXPECT_NE(off.find("자동 변환이 꺼졌습니다."), std::string::npos) << off;
-    EXPECT_FALSE(a11y->has_state(toggle, AccessibleState::Checked));
-    EXPECT_FALSE(ConfigManager(home.path()).is_launch_agent_enabled());
+    EXPECT_FALSE(a11y_->has_state(toggle, AccessibleState::Checked));
+    EXPECT_FALSE(ConfigManager(home_.path()).is_launch_agent_enabled());
     EXPECT_FALSE(test::exists(plist_path()));
     EXPECT_FALSE(test::exists(autostart_path()));
     EXPECT_TRUE(test::wait_until([&] { return !test::process_alive(pid); }, 30s)) << "helper " << pid;
-    EXPECT_EQ(test::launchctl(home.path(), {"list", kLabel}).exit_code, 113);
+    EXPECT_EQ(test::launchctl(home_.path(), {"list", kLabel}).exit_code, 113);
 
     // Quit from the settings, confirmed: the process ends with status 0.
     press(window, "push button", "설정");
@@ -396,9 +396,9 @@ TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
     press(settings_again, "push button", kAppName + " 완전히 종료");
     answer_box("완전히 종료", "예", "11-quit-confirm");
     test::ProcessResult result;
-    ASSERT_TRUE(app->wait(15s, &result)) << "the application is still running";
+    ASSERT_TRUE(app_->wait(15s, &result)) << "the application is still running";
     EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_TRUE(test::wait_until([&] { return session.find_tray_icon(instance_name()).empty(); }, 5s));
+    EXPECT_TRUE(test::wait_until([&] { return session_.find_tray_icon(instance_name()).empty(); }, 5s));
 }
 
 } // namespace

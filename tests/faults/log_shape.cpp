@@ -11,13 +11,13 @@ namespace {
 // "[YYYY-MM-DD HH:MM:SS] " at the start.
 // The line starts with "[YYYY-MM-DD HH:MM:SS] ".
 bool is_time_stamped(std::string_view line) {
-    static const std::string_view pattern = "[dddd-dd-dd dd:dd:dd] ";
-    if (line.size() < pattern.size()) {
+    static const std::string_view kPattern = "[dddd-dd-dd dd:dd:dd] ";
+    if (line.size() < kPattern.size()) {
         return false;
     }
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        const bool ok = pattern[i] == 'd' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0
-                                          : line[i] == pattern[i];
+    for (size_t i = 0; i < kPattern.size(); ++i) {
+        const bool ok = kPattern[i] == 'd' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0
+                                           : line[i] == kPattern[i];
         if (!ok) {
             return false;
         }
@@ -28,7 +28,7 @@ bool is_time_stamped(std::string_view line) {
 } // namespace
 
 std::vector<std::string> malformed_log_lines(const std::string& text) {
-    static const char* const block_lines[] = {
+    static const char* const kBlockLines[] = {
         "=== 수동 변환 이벤트 ===",
         "시간: ",
         "대상 폴더: ",
@@ -44,7 +44,7 @@ std::vector<std::string> malformed_log_lines(const std::string& text) {
             continue;
         }
         bool in_block = false;
-        for (const char* start : block_lines) {
+        for (const char* start : kBlockLines) {
             in_block = in_block || line.starts_with(start);
         }
         if (!in_block) {

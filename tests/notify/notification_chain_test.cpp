@@ -43,7 +43,7 @@ private:
 
 using namespace std::chrono_literals;
 
-[[maybe_unused]] ::testing::Environment* const qt_application =
+[[maybe_unused]] ::testing::Environment* const kQtApplication =
     ::testing::AddGlobalTestEnvironment(new test::QtTestApplication<QCoreApplication>);
 
 const std::string kTitle = "소르바네 변환 완료";

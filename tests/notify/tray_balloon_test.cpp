@@ -12,7 +12,7 @@
 namespace sorvane {
 namespace {
 
-[[maybe_unused]] ::testing::Environment* const qt_application =
+[[maybe_unused]] ::testing::Environment* const kQtApplication =
     ::testing::AddGlobalTestEnvironment(new test::QtTestApplication<QApplication>);
 
 TEST(TrayBalloon, BannerIconFromTheApplicationImage) {

@@ -87,28 +87,28 @@ protected:
         ASSERT_FALSE(package_root().empty()) << "SORVANE_PACKAGE_ROOT is not set";
         ASSERT_TRUE(fs::is_directory(prefix())) << prefix();
         ::mkdir(runtime_dir().c_str(), 0700);
-        ConfigManager(home.path()).set_onboarding_completed(true);
+        ConfigManager(home_.path()).set_onboarding_completed(true);
     }
     void TearDown() override {
-        for (const int pid : test::processes_of_home(home.path())) {
+        for (const int pid : test::processes_of_home(home_.path())) {
             ::kill(pid, SIGKILL);
         }
     }
 
     std::string prefix() const { return package_root() + "/usr"; }
-    std::string runtime_dir() const { return home.path() + "/run"; }
+    std::string runtime_dir() const { return home_.path() + "/run"; }
     std::string bundle() const { return prefix() + "/lib/sorvane/Sorvane.app"; }
-    std::string autostart_path() const { return home.path() + "/.config/autostart/" + kLabel + ".desktop"; }
-    std::string plist_path() const { return home.path() + "/Library/LaunchAgents/" + kLabel + ".plist"; }
+    std::string autostart_path() const { return home_.path() + "/.config/autostart/" + kLabel + ".desktop"; }
+    std::string plist_path() const { return home_.path() + "/Library/LaunchAgents/" + kLabel + ".plist"; }
 
     // A user's environment: nothing of the build on the search path.
     test::ProcessOptions user_options(std::vector<std::string> extra = {}) const {
-        extra.push_back("HOME=" + home.path());
+        extra.push_back("HOME=" + home_.path());
         extra.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
         extra.push_back("XDG_RUNTIME_DIR=" + runtime_dir());
         extra.push_back("QT_QPA_PLATFORM=xcb");
-        if (session) {
-            return session->options(extra);
+        if (session_) {
+            return session_->options(extra);
         }
         test::ProcessOptions options;
         options.env = extra;
@@ -122,7 +122,7 @@ protected:
     std::vector<int> installed_helpers() const {
         const fs::path helper = fs::canonical(bundle() + "/Contents/MacOS/Sorvane-Helper");
         std::vector<int> found;
-        for (const int pid : test::processes_of_home(home.path())) {
+        for (const int pid : test::processes_of_home(home_.path())) {
             std::error_code ec;
             if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) == helper) {
                 found.push_back(pid);
@@ -131,8 +131,8 @@ protected:
         return found;
     }
 
-    std::optional<test::X11Session> session;
-    test::TempHome home;
+    std::optional<test::X11Session> session_;
+    test::TempHome home_;
 };
 
 TEST_F(InstalledPackage, DesktopFilesPassTheirCheckersAndTheIconIsInTheTheme) {
@@ -184,30 +184,31 @@ TEST_F(InstalledPackage, DesktopFilesPassTheirCheckersAndTheIconIsInTheTheme) {
 // A second start raises the first window (from the tray, too) and ends with status 0;
 // a first instance killed outright leaves nothing that stops the next start.
 TEST_F(InstalledPackage, OneInstancePerDisplayAndACrashBlocksNothing) {
-    session.emplace();
-    ASSERT_TRUE(session->ready()) << "Xvfb and icewm did not come up";
+    session_.emplace();
+    ASSERT_TRUE(session_->ready()) << "Xvfb and icewm did not come up";
     const std::string program = prefix() + "/bin/sorvane";
     auto first = std::make_unique<test::BackgroundProcess>(std::vector<std::string>{program}, user_options());
     std::string window;
-    ASSERT_TRUE(test::wait_until([&] { return !(window = session->find_window(kWindowTitle)).empty(); }, 30s))
+    ASSERT_TRUE(
+        test::wait_until([&] { return !(window = session_->find_window(kWindowTitle)).empty(); }, 30s))
         << first->err();
 
     // The menu entry names the window's class, so desktops match the two.
-    const std::string wm_class = session->run({"/usr/bin/xprop", "-id", window, "WM_CLASS"});
+    const std::string wm_class = session_->run({"/usr/bin/xprop", "-id", window, "WM_CLASS"});
     const std::string entry_class =
         desktop_value(prefix() + "/share/applications/" + kId + ".desktop", "StartupWMClass");
     EXPECT_FALSE(entry_class.empty());
     EXPECT_NE(wm_class.find(", \"" + xprop_string(entry_class) + "\""), std::string::npos) << wm_class;
 
     // Closed to the tray, then started again: the first window comes back in front.
-    session->run({"/usr/bin/icesh", "-window", window, "close"});
-    ASSERT_TRUE(test::wait_until([&] { return session->find_window(kWindowTitle).empty(); }, 10s));
+    session_->run({"/usr/bin/icesh", "-window", window, "close"});
+    ASSERT_TRUE(test::wait_until([&] { return session_->find_window(kWindowTitle).empty(); }, 10s));
     const test::ProcessResult second = test::run_process({program}, user_options());
     EXPECT_EQ(second.exit_code, 0) << second.err;
-    EXPECT_TRUE(test::wait_until([&] { return session->find_window(kWindowTitle) == window; }, 10s));
+    EXPECT_TRUE(test::wait_until([&] { return session_->find_window(kWindowTitle) == window; }, 10s));
     EXPECT_TRUE(test::wait_until(
         [&] {
-            return session->run({"/usr/bin/xdotool", "getactivewindow"}) == window + "\n";
+            return session_->run({"/usr/bin/xdotool", "getactivewindow"}) == window + "\n";
         },
         10s))
         << "the first window did not get the focus";
@@ -223,7 +224,7 @@ TEST_F(InstalledPackage, OneInstancePerDisplayAndACrashBlocksNothing) {
     EXPECT_EQ(left_behind, 2u) << "a lock file and a socket";
     // ...and still the next start is a first start.
     test::BackgroundProcess third({program}, user_options());
-    EXPECT_TRUE(test::wait_until([&] { return !session->find_window(kWindowTitle).empty(); }, 30s))
+    EXPECT_TRUE(test::wait_until([&] { return !session_->find_window(kWindowTitle).empty(); }, 30s))
         << third.err();
     EXPECT_TRUE(third.running());
 }
@@ -231,12 +232,12 @@ TEST_F(InstalledPackage, OneInstancePerDisplayAndACrashBlocksNothing) {
 // Without the stand-in beside the installation nor on the search path, the agent tool
 // says so, fails, and writes nothing.
 TEST_F(InstalledPackage, AnAgentToolWithoutTheStandInWritesNothing) {
-    const std::string moved = home.path() + "/Elsewhere/Sorvane.app";
+    const std::string moved = home_.path() + "/Elsewhere/Sorvane.app";
     fs::create_directories(moved);
     fs::copy(bundle(), moved, fs::copy_options::recursive);
     const test::ProcessResult result = run({moved + "/Contents/MacOS/sorvane-agent", "install"});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err, "Launch Agent 설치 실패: launchctl을 찾을 수 없습니다: '" + home.path() +
+    EXPECT_EQ(result.err, "Launch Agent 설치 실패: launchctl을 찾을 수 없습니다: '" + home_.path() +
                               "/Elsewhere/launchd/launchctl'에도 PATH에도 없습니다\n");
     EXPECT_FALSE(test::exists(plist_path()));
     EXPECT_FALSE(test::exists(autostart_path()));
@@ -245,8 +246,8 @@ TEST_F(InstalledPackage, AnAgentToolWithoutTheStandInWritesNothing) {
 // The installed agent runs the installed helper, which renames; after a new login (every
 // process of the home killed, then the autostart entry's Exec run) it runs again.
 TEST_F(InstalledPackage, TheAgentConvertsAndComesBackAfterANewLogin) {
-    const std::string folder = home.make_dir("Watched");
-    ASSERT_TRUE(ConfigManager(home.path()).add_checked_folder(folder));
+    const std::string folder = home_.make_dir("Watched");
+    ASSERT_TRUE(ConfigManager(home_.path()).add_checked_folder(folder));
     const std::string agent = prefix() + "/bin/sorvane-agent";
     const test::ProcessResult installed = run({agent, "install"});
     ASSERT_EQ(installed.exit_code, 0) << installed.out << installed.err;
@@ -268,10 +269,10 @@ TEST_F(InstalledPackage, TheAgentConvertsAndComesBackAfterANewLogin) {
     EXPECT_TRUE(renamed("회의록.txt"));
 
     // A new login: nothing of this home survives, then the desktop runs the entry.
-    for (const int pid : test::processes_of_home(home.path())) {
+    for (const int pid : test::processes_of_home(home_.path())) {
         ::kill(pid, SIGKILL);
     }
-    ASSERT_TRUE(test::wait_until([&] { return test::processes_of_home(home.path()).empty(); }, 10s));
+    ASSERT_TRUE(test::wait_until([&] { return test::processes_of_home(home_.path()).empty(); }, 10s));
     const test::ProcessResult login = run({login_step});
     EXPECT_EQ(login.exit_code, 0) << login.out << login.err;
     EXPECT_TRUE(test::wait_until([&] { return installed_helpers().size() == 1; }, 15s));

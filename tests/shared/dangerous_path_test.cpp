@@ -9,40 +9,40 @@
 namespace sorvane {
 namespace {
 
-const char* kSystemRoot = "은(는) 시스템 핵심 경로입니다.";
-const char* kLibrary =
+const char* k_system_root = "은(는) 시스템 핵심 경로입니다.";
+const char* k_library =
     "은(는) 앱 데이터 또는 클라우드 데이터가 저장된 경로입니다.\n변환 시 다른 앱이 손상될 수 있습니다.";
-const char* kInsideApplications = "Applications 폴더 내부는 앱 번들이 손상될 수 있습니다.";
-const char* kBundle = "'.app' 번들 내부를 변환하면 코드 서명이 깨져 앱이 실행되지 않습니다.";
-const char* kVolumes = "마운트 포인트 루트는 선택할 수 없습니다.";
+const char* k_inside_applications = "Applications 폴더 내부는 앱 번들이 손상될 수 있습니다.";
+const char* k_bundle = "'.app' 번들 내부를 변환하면 코드 서명이 깨져 앱이 실행되지 않습니다.";
+const char* k_volumes = "마운트 포인트 루트는 선택할 수 없습니다.";
 
 class DangerousPathTest : public testing::Test {
 protected:
     std::string quoted(const std::string& path, const char* tail) { return "'" + path + "'" + tail; }
-    test::TempHome home;
+    test::TempHome home_;
 };
 
 TEST_F(DangerousPathTest, RulesInOrderWithTheirReasons) {
-    const std::string h = home.path();
-    home.make_dir("Library/Mobile Documents");
-    home.make_dir("Foo.app");
-    home.make_dir("Documents/작업");
+    const std::string h = home_.path();
+    home_.make_dir("Library/Mobile Documents");
+    home_.make_dir("Foo.app");
+    home_.make_dir("Documents/작업");
     struct Case {
         std::string path;
         std::string reason; // empty: accepted
     };
     const Case cases[] = {
-        {"/", quoted("/", kSystemRoot)},
-        {"/usr", quoted("/usr", kSystemRoot)},
-        {"/Applications", quoted("/Applications", kSystemRoot)},
-        {"/usr/../etc/", quoted("/etc", kSystemRoot)},
-        {"/Applications/Utilities", kInsideApplications},
-        {"~/Library", quoted(h + "/Library", kLibrary)},
-        {"~/Library/Mobile Documents", quoted(h + "/Library/Mobile Documents", kLibrary)},
-        {h + "/Library/Not Yet Made", quoted(h + "/Library/Not Yet Made", kLibrary)},
-        {h + "/Foo.app", kBundle},
+        {"/", quoted("/", k_system_root)},
+        {"/usr", quoted("/usr", k_system_root)},
+        {"/Applications", quoted("/Applications", k_system_root)},
+        {"/usr/../etc/", quoted("/etc", k_system_root)},
+        {"/Applications/Utilities", k_inside_applications},
+        {"~/Library", quoted(h + "/Library", k_library)},
+        {"~/Library/Mobile Documents", quoted(h + "/Library/Mobile Documents", k_library)},
+        {h + "/Library/Not Yet Made", quoted(h + "/Library/Not Yet Made", k_library)},
+        {h + "/Foo.app", k_bundle},
         {h + "/Missing.app", ""}, // not an existing folder
-        {"/Volumes", kVolumes},
+        {"/Volumes", k_volumes},
         {"/Volumes/USB", ""},
         {"/usr/local", ""},
         {"/Applicationsfoo", ""},
@@ -59,16 +59,16 @@ TEST_F(DangerousPathTest, RulesInOrderWithTheirReasons) {
 }
 
 TEST_F(DangerousPathTest, LinksAreFollowedBeforeTheRulesApply) {
-    home.make_dir("Library/Caches");
-    const std::string link = home.path() + "/caches-link";
-    std::filesystem::create_directory_symlink(home.path() + "/Library/Caches", link);
-    const PathVerdict verdict = is_dangerous_path("~/caches-link", home.path());
+    home_.make_dir("Library/Caches");
+    const std::string link = home_.path() + "/caches-link";
+    std::filesystem::create_directory_symlink(home_.path() + "/Library/Caches", link);
+    const PathVerdict verdict = is_dangerous_path("~/caches-link", home_.path());
     EXPECT_TRUE(verdict.refused);
-    EXPECT_EQ(verdict.reason, quoted(home.path() + "/Library/Caches", kLibrary));
+    EXPECT_EQ(verdict.reason, quoted(home_.path() + "/Library/Caches", k_library));
 
-    const std::string usr_link = home.path() + "/usr-link";
+    const std::string usr_link = home_.path() + "/usr-link";
     std::filesystem::create_directory_symlink("/usr", usr_link);
-    EXPECT_EQ(is_dangerous_path(usr_link, home.path()).reason, quoted("/usr", kSystemRoot));
+    EXPECT_EQ(is_dangerous_path(usr_link, home_.path()).reason, quoted("/usr", k_system_root));
 }
 
 TEST_F(DangerousPathTest, SystemRootChosenThroughItsOwnLinkIsStillRefused) {
@@ -76,10 +76,10 @@ TEST_F(DangerousPathTest, SystemRootChosenThroughItsOwnLinkIsStillRefused) {
     if (!std::filesystem::is_symlink("/bin")) {
         GTEST_SKIP() << "/bin is not a link here";
     }
-    const PathVerdict verdict = is_dangerous_path("/bin", home.path());
+    const PathVerdict verdict = is_dangerous_path("/bin", home_.path());
     EXPECT_TRUE(verdict.refused);
-    EXPECT_EQ(verdict.reason, quoted("/bin", kSystemRoot));
-    EXPECT_FALSE(is_dangerous_path("/usr/bin", home.path()).refused);
+    EXPECT_EQ(verdict.reason, quoted("/bin", k_system_root));
+    EXPECT_FALSE(is_dangerous_path("/usr/bin", home_.path()).refused);
 }
 
 TEST(HomeExpansion, OnlyALeadingTildeOfTheUserItself) {

@@ -22,17 +22,17 @@ using test::TestFeedServer;
 
 class FeedTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { server_ = new TestFeedServer(); }
+    static void SetUpTestSuite() { server = new TestFeedServer(); }
     static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
+        delete server;
+        server = nullptr;
     }
 
     UpdateChecker checker(const std::string& path, bool trust_server = true) const {
         UpdateCheckerOptions options;
-        options.feed_url = server_->url(path);
+        options.feed_url = server->url(path);
         options.app_version = "1.0.0";
-        options.extra_ca_file = trust_server ? server_->ca_file() : "";
+        options.extra_ca_file = trust_server ? server->ca_file() : "";
         options.timeout = milliseconds(1500);
         options.now = [now = now_] { return now; };
         return UpdateChecker(config_, options);
@@ -40,7 +40,7 @@ protected:
 
     // The server's record of the request for `path` (path, User-Agent, Accept), or "".
     static std::string request_for(const std::string& path) {
-        for (const auto& request : server_->requests()) {
+        for (const auto& request : server->requests()) {
             if (request.rfind(path + "\t", 0) == 0) {
                 return request;
             }
@@ -49,13 +49,13 @@ protected:
     }
     static bool server_saw(const std::string& path) { return !request_for(path).empty(); }
 
-    static TestFeedServer* server_;
+    static TestFeedServer* server;
     TempHome home_;
     ConfigManager config_{home_.path()};
     const SystemTime now_ = *parse_iso_datetime("2026-12-15T06:37:04+00:00");
 };
 
-TestFeedServer* FeedTest::server_ = nullptr;
+TestFeedServer* FeedTest::server = nullptr;
 
 TEST_F(FeedTest, FetchReadsTheFeedAndSendsOurHeaders) {
     const auto record = checker("/v/1.2.3/latest.json").fetch();
@@ -120,7 +120,7 @@ TEST_F(FeedTest, FetchRefusesAFeedNestedDeeperThanTheConfigurationMay) {
 
 TEST_F(FeedTest, FetchRefusesPlainHttp) {
     UpdateCheckerOptions options;
-    options.feed_url = "http://localhost:" + std::to_string(server_->plain_port()) + "/v/1.2.3/plain.json";
+    options.feed_url = "http://localhost:" + std::to_string(server->plain_port()) + "/v/1.2.3/plain.json";
     EXPECT_FALSE(UpdateChecker(config_, options).fetch().has_value());
     EXPECT_FALSE(server_saw("/v/1.2.3/plain.json"));
 }
@@ -133,8 +133,8 @@ TEST_F(FeedTest, FetchRefusesAServerThatIsNotTrusted) {
 TEST_F(FeedTest, FetchRefusesACertificateForAnotherHostName) {
     UpdateCheckerOptions options;
     // The certificate names localhost only, not the address.
-    options.feed_url = "https://127.0.0.1:" + std::to_string(server_->port()) + "/v/1.2.3/by-address.json";
-    options.extra_ca_file = server_->ca_file();
+    options.feed_url = "https://127.0.0.1:" + std::to_string(server->port()) + "/v/1.2.3/by-address.json";
+    options.extra_ca_file = server->ca_file();
     EXPECT_FALSE(UpdateChecker(config_, options).fetch().has_value());
     EXPECT_FALSE(server_saw("/v/1.2.3/by-address.json"));
 }

@@ -34,19 +34,19 @@ std::vector<std::string> names_of(const std::vector<ScanCandidate>& items) {
 class NfdScanTest : public testing::Test {
 protected:
     std::string make_dir(const std::string& relative) const {
-        const std::string path = root.path() + "/" + relative;
+        const std::string path = root_.path() + "/" + relative;
         std::filesystem::create_directories(path);
         return path;
     }
-    void touch(const std::string& relative) const { test::write_text(root.path() + "/" + relative, "x"); }
+    void touch(const std::string& relative) const { test::write_text(root_.path() + "/" + relative, "x"); }
 
     NfdScanResult scan() const {
-        auto result = scan_nfd_names(root.path());
+        auto result = scan_nfd_names(root_.path());
         EXPECT_TRUE(result.has_value());
         return result.value_or(NfdScanResult{});
     }
 
-    test::TempDir root;
+    test::TempDir root_;
 };
 
 TEST(NfdScanNames, Categories) {
@@ -174,8 +174,8 @@ TEST_F(NfdScanTest, TopDownDepthFirstFoldersBeforeFiles) {
 
 TEST_F(NfdScanTest, LinksToFoldersAreCountedButNotEntered) {
     make_dir("real/" + nfd("안쪽"));
-    ASSERT_EQ(::symlink((root.path() + "/real").c_str(), (root.path() + "/" + nfd("링크")).c_str()), 0);
-    ASSERT_EQ(::symlink("/nonexistent", (root.path() + "/" + nfd("끊김")).c_str()), 0);
+    ASSERT_EQ(::symlink((root_.path() + "/real").c_str(), (root_.path() + "/" + nfd("링크")).c_str()), 0);
+    ASSERT_EQ(::symlink("/nonexistent", (root_.path() + "/" + nfd("끊김")).c_str()), 0);
     const NfdScanResult result = scan();
     EXPECT_EQ(result.total, 4u); // real, 안쪽 (once), 링크, 끊김
     for (const auto& item : result.at_risk) {
@@ -185,16 +185,16 @@ TEST_F(NfdScanTest, LinksToFoldersAreCountedButNotEntered) {
 
 TEST_F(NfdScanTest, SingleFileAndMissingTarget) {
     touch(nfd("한글.txt"));
-    const auto single = scan_nfd_names(root.path() + "/" + nfd("한글.txt"));
+    const auto single = scan_nfd_names(root_.path() + "/" + nfd("한글.txt"));
     ASSERT_TRUE(single);
     EXPECT_EQ(single->total, 1u);
     EXPECT_EQ(names_of(single->at_risk), std::vector<std::string>{nfd("한글.txt")});
-    EXPECT_FALSE(scan_nfd_names(root.path() + "/missing"));
+    EXPECT_FALSE(scan_nfd_names(root_.path() + "/missing"));
 }
 
 TEST_F(NfdScanTest, DeepTreeBeyondThePathLimit) {
     // 300 levels of 21 bytes: beyond what one path may hold, so built level by level.
-    int fd = ::open(root.path().c_str(), O_RDONLY | O_DIRECTORY);
+    int fd = ::open(root_.path().c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(fd, 0);
     for (int depth = 0; depth < 300; ++depth) {
         ::mkdirat(fd, std::string(20, 'd').c_str(), 0755);
@@ -211,7 +211,7 @@ TEST_F(NfdScanTest, DeepTreeBeyondThePathLimit) {
     EXPECT_EQ(result.total, 301u);
     EXPECT_EQ(names_of(result.at_risk), std::vector<std::string>{nfd("바닥")});
     // GNU rm walks relative to open directories; a removal by paths would fail here.
-    EXPECT_EQ(test::run_process({"/bin/rm", "-rf", root.path() + "/" + std::string(20, 'd')}).exit_code, 0);
+    EXPECT_EQ(test::run_process({"/bin/rm", "-rf", root_.path() + "/" + std::string(20, 'd')}).exit_code, 0);
 }
 
 // A version-control work tree is left alone as a whole: neither the folder nor anything
@@ -225,10 +225,10 @@ TEST_F(NfdScanTest, WorkTreesAreSkippedAndCounted) {
     touch("hg/" + nfd("파일"));
     make_dir("deep/svn/.svn");
     make_dir("linked");
-    test::write_text(root.path() + "/linked/.git", "gitdir: /elsewhere/.git/worktrees/linked\n");
+    test::write_text(root_.path() + "/linked/.git", "gitdir: /elsewhere/.git/worktrees/linked\n");
     touch("linked/" + nfd("연결"));
     make_dir("plain");
-    test::write_text(root.path() + "/plain/.git", "not a link");
+    test::write_text(root_.path() + "/plain/.git", "not a link");
     touch(nfd("밖.txt"));
 
     const NfdScanResult result = scan();
@@ -238,7 +238,7 @@ TEST_F(NfdScanTest, WorkTreesAreSkippedAndCounted) {
     EXPECT_EQ(result.hidden, 1u); // plain/.git
     EXPECT_NE(scan_main_text(result).find("\n\n저장소 폴더 4개는 건너뜀"), std::string::npos);
 
-    const auto itself = scan_nfd_names(root.path() + "/" + nfd("저장소"));
+    const auto itself = scan_nfd_names(root_.path() + "/" + nfd("저장소"));
     ASSERT_TRUE(itself);
     EXPECT_EQ(itself->total, 0u);
     EXPECT_EQ(scan_main_text(*itself),
@@ -381,16 +381,16 @@ TEST_F(NfdScanTest, ProgressAndStopBetweenFolders) {
     ScanOptions options;
     options.progress_interval = std::chrono::milliseconds(0);
     options.progress = [&](std::size_t, const std::string& folder) { folders.push_back(folder); };
-    const auto whole = scan_nfd_names(root.path(), options);
+    const auto whole = scan_nfd_names(root_.path(), options);
     ASSERT_TRUE(whole.has_value());
     EXPECT_FALSE(whole->interrupted);
     EXPECT_EQ(whole->total, 4u);
     std::sort(folders.begin(), folders.end()); // subfolders come in listing order
-    EXPECT_EQ(folders, (std::vector<std::string>{root.path(), root.path() + "/a", root.path() + "/b"}));
+    EXPECT_EQ(folders, (std::vector<std::string>{root_.path(), root_.path() + "/a", root_.path() + "/b"}));
 
     options.stop = &stop;
     options.progress = [&](std::size_t, const std::string&) { stop = true; };
-    const auto cut = scan_nfd_names(root.path(), options);
+    const auto cut = scan_nfd_names(root_.path(), options);
     ASSERT_TRUE(cut.has_value());
     EXPECT_TRUE(cut->interrupted);
     EXPECT_EQ(cut->total, 2u); // the two folders in the top one, nothing inside them

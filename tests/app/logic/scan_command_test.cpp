@@ -123,19 +123,19 @@ TEST(ScanCommandTest, ExitStatusAndReportFollowWhatIsAtRisk) {
 class AwkwardNamesTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder = tree.path() + "/bad\xFF\nname";
-        std::filesystem::create_directories(folder);
-        test::write_text(folder + "/" + nfd("한글") + ".txt", "x");
-        test::write_text(folder + "/" + nfc("한글") + "2.txt", "x");
+        folder_ = tree_.path() + "/bad\xFF\nname";
+        std::filesystem::create_directories(folder_);
+        test::write_text(folder_ + "/" + nfd("한글") + ".txt", "x");
+        test::write_text(folder_ + "/" + nfc("한글") + "2.txt", "x");
     }
-    test::TempDir tree;
-    std::string folder;
+    test::TempDir tree_;
+    std::string folder_;
 };
 
 TEST_F(AwkwardNamesTest, TextKeepsOneEntryPerLine) {
-    const test::ProcessResult result = scan({tree.path()});
+    const test::ProcessResult result = scan({tree_.path()});
     ASSERT_EQ(result.exit_code, 1) << result.err;
-    const std::string line = "  [파일] " + tree.path() + "/bad\\xFF\\x0Aname/" + nfd("한글") + ".txt";
+    const std::string line = "  [파일] " + tree_.path() + "/bad\\xFF\\x0Aname/" + nfd("한글") + ".txt";
     const std::vector<std::string> lines = test::split_lines(result.out);
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << result.out;
     EXPECT_EQ(result.out.find("bad\xFF"), std::string::npos);
@@ -169,12 +169,12 @@ TEST(ScanCommandTextTest, ControlsAndBidiInNamesAreEscaped) {
 }
 
 TEST_F(AwkwardNamesTest, JsonParsesWithCountsAndExactBytes) {
-    const test::ProcessResult result = scan({"--json", tree.path()});
+    const test::ProcessResult result = scan({"--json", tree_.path()});
     ASSERT_EQ(result.exit_code, 1) << result.err;
     const nlohmann::json report = nlohmann::json::parse(result.out);
     // Written as it goes, in the layout the JSON library gives the same object.
     EXPECT_EQ(nlohmann::ordered_json::parse(result.out).dump(2) + "\n", result.out);
-    EXPECT_EQ(report["target"], tree.path());
+    EXPECT_EQ(report["target"], tree_.path());
     EXPECT_EQ(report["total"], 3);
     EXPECT_EQ(report["hangul"], 2);
     EXPECT_EQ(report["safe_count"], 1);
@@ -184,14 +184,14 @@ TEST_F(AwkwardNamesTest, JsonParsesWithCountsAndExactBytes) {
     EXPECT_EQ(entry["name"], nfd("한글") + ".txt");
     EXPECT_EQ(entry["folder"], false);
     EXPECT_EQ(entry["category"], "normal");
-    EXPECT_EQ(entry["path"], tree.path() + "/bad\\xFF\nname/" + nfd("한글") + ".txt");
+    EXPECT_EQ(entry["path"], tree_.path() + "/bad\\xFF\nname/" + nfd("한글") + ".txt");
     // The exact bytes, in hexadecimal, give the path back.
     const std::string hex = entry["path_bytes"];
     std::string bytes;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
         bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     }
-    EXPECT_EQ(bytes, folder + "/" + nfd("한글") + ".txt");
+    EXPECT_EQ(bytes, folder_ + "/" + nfd("한글") + ".txt");
 }
 
 TEST(ScanCommandJsonTest, CleanTreeHasNoBytesFields) {

@@ -17,8 +17,8 @@ using test::nfd;
 
 class SingleFileConversionTest : public testing::Test {
 protected:
-    std::string path(const std::string& name) const { return dir.path() + "/" + name; }
-    test::TempDir dir;
+    std::string path(const std::string& name) const { return dir_.path() + "/" + name; }
+    test::TempDir dir_;
 };
 
 TEST_F(SingleFileConversionTest, RenamesAnyPickedNameIncludingHiddenAndOfficeFiles) {

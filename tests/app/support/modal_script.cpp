@@ -34,17 +34,17 @@ SeenBox seen(const QMessageBox& box) {
 
 } // namespace
 
-ModalScript* ModalScript::newest_ = nullptr;
+ModalScript* ModalScript::newest = nullptr;
 
-ModalScript::ModalScript() : previous_(newest_) {
-    newest_ = this;
+ModalScript::ModalScript() : previous_(newest) {
+    newest = this;
     timer_.setInterval(10);
     connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
     timer_.start();
 }
 
 ModalScript::~ModalScript() {
-    newest_ = previous_;
+    newest = previous_;
 }
 
 ModalScript& ModalScript::then(Step step) {
@@ -170,7 +170,7 @@ QStringList ModalScript::titles() const {
 }
 
 void ModalScript::poll() {
-    if (newest_ != this) {
+    if (newest != this) {
         return; // a later script answers now
     }
     QWidget* window = QApplication::activePopupWidget();

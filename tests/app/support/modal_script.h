@@ -90,7 +90,7 @@ public:
 private:
     void poll();
 
-    static ModalScript* newest_;
+    static ModalScript* newest;
     ModalScript* previous_;
     QTimer timer_;
     std::deque<Step> steps_;
