@@ -91,7 +91,7 @@ void remove_job_status(const std::string& dir) {
 int try_lock_registration(const std::string& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    const int fd = ::open(join_path(dir, "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = open_regular_file(join_path(dir, "lock"), O_RDWR | O_CREAT, 0600, nullptr);
     if (fd < 0) {
         return -1;
     }
@@ -108,8 +108,7 @@ int try_lock_registration(const std::string& dir) {
 }
 
 int lock_job_status(const std::string& dir, int operation, std::chrono::milliseconds wait) {
-    const int fd =
-        ::open(join_path(dir, "status.lock").c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = open_regular_file(join_path(dir, "status.lock"), O_RDONLY | O_CREAT, 0600, nullptr);
     if (fd < 0) {
         return -1;
     }
@@ -157,7 +156,7 @@ bool stop_registered_job(const std::string& dir) {
 }
 
 bool is_registered(const std::string& dir) {
-    const int fd = ::open(join_path(dir, "lock").c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_regular_file(join_path(dir, "lock"), O_RDONLY, 0, nullptr);
     if (fd < 0) {
         return false;
     }

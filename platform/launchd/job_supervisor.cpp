@@ -2,6 +2,7 @@
 
 #include "platform/launchd/job_registry.h"
 #include "shared/bundle_layout.h"
+#include "shared/file_io.h"
 #include "shared/paths.h"
 
 #include <algorithm>
@@ -63,10 +64,13 @@ std::vector<char*> c_strings(std::vector<std::string>& items) {
     return out;
 }
 
+// The job's output file is opened like every file of ours: a FIFO or a link planted at
+// the path must neither hold up the start nor be written through, so the job then
+// writes to /dev/null instead.
 void redirect(int target, const std::string& path) {
     int fd = -1;
     if (!path.empty()) {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        fd = open_regular_file(path, O_WRONLY | O_CREAT | O_APPEND, 0644, nullptr);
     }
     if (fd < 0) {
         fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);

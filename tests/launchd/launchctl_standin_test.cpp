@@ -161,6 +161,23 @@ TEST_F(StandinTest, JobRunsWithItsOwnFolderOutputAndEnvironment) {
     EXPECT_EQ(lines_of(logs + "/out.log").size(), 10u);
 }
 
+TEST_F(StandinTest, OutputPathsHoldingAFifoOrALinkNeitherHoldUpTheJobNorAreWrittenThrough) {
+    const std::string logs = home_.make_dir("logs");
+    const std::string victim = home_.path() + "/victim.txt";
+    write_text(victim, "keep\n");
+    ASSERT_EQ(::mkfifo((logs + "/out.log").c_str(), 0600), 0);
+    std::filesystem::create_symlink(victim, logs + "/err.log");
+    const std::string ran = home_.path() + "/ran";
+    const std::string plist =
+        job("test.planted", "echo out; echo err >&2; touch '" + ran + "'",
+            {{"StandardOutPath", logs + "/out.log"}, {"StandardErrorPath", logs + "/err.log"}});
+    ASSERT_EQ(run({"bootstrap", gui_domain(), plist}).exit_code, 0);
+    EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(ran); }, 5s));
+    EXPECT_EQ(read_text(victim), "keep\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(logs + "/out.log"));
+    EXPECT_TRUE(std::filesystem::is_symlink(logs + "/err.log"));
+}
+
 TEST_F(StandinTest, WithoutRunAtLoadTheJobIsLoadedButNotStarted) {
     const std::string plist = job("test.idle", "exec sleep 600", {{"RunAtLoad", false}});
     ASSERT_EQ(run({"bootstrap", gui_domain(), plist}).exit_code, 0);
