@@ -1,10 +1,10 @@
-// One snapshot of a watched folder (FolderChecker::get_folder_state) on synthetic trees
+// One snapshot of a watched folder (take_folder_snapshot) on synthetic trees
 // of 10,000 and 100,000 entries, against the floor: a minimal walk that stats the same
 // entries and keeps the same records. SnapshotOverFloor runs both in turn in the same
 // run and reports the ratio of their median times.
 #include "bench/floor_walk.h"
 #include "bench/tree_generator.h"
-#include "helper/folder_checker.h"
+#include "helper/folder_snapshot.h"
 #include "shared/paths.h"
 
 #include <benchmark/benchmark.h>
@@ -14,15 +14,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <memory>
-#include <sstream>
 #include <time.h>
 #include <tuple>
 
 namespace sorvane::bench {
 namespace {
 
-// The trees and the checker's home live in one temporary folder, removed at exit.
+// The trees live in one temporary folder, removed at exit.
 class Workspace {
 public:
     Workspace() {
@@ -31,10 +29,8 @@ public:
             std::abort();
         }
         base_ = pattern;
-        checker_ = std::make_unique<FolderChecker>(join_path(base_, "home"), messages_);
     }
     ~Workspace() {
-        checker_.reset();
         std::error_code ec;
         std::filesystem::remove_all(base_, ec);
     }
@@ -50,18 +46,21 @@ public:
         }
         return found->second;
     }
-    FolderChecker& checker() { return *checker_; }
 
 private:
     std::string base_;
-    std::ostringstream messages_;
-    std::unique_ptr<FolderChecker> checker_;
     std::map<int, std::string> trees_;
 };
 
 Workspace& workspace() {
     static Workspace instance;
     return instance;
+}
+
+// The snapshot a folder pass starts from.
+FolderSnapshot snapshot_of(const std::string& root) {
+    std::string error;
+    return take_folder_snapshot(root, &error);
 }
 
 using Record = std::tuple<std::string, double, bool>;
@@ -86,7 +85,7 @@ std::vector<Record> sorted_records(const FloorRecords& floor) {
 
 // Both walks must keep the same records, or the comparison means nothing.
 bool same_records(benchmark::State& state, const std::string& root) {
-    const auto snapshot = sorted_records(workspace().checker().get_folder_state(root));
+    const auto snapshot = sorted_records(snapshot_of(root));
     const auto floor = sorted_records(floor_walk(root));
     if (snapshot != floor) {
         state.SkipWithError("the snapshot and the floor walk keep different records");
@@ -101,9 +100,8 @@ void BM_Snapshot(benchmark::State& state) {
     if (!same_records(state, root)) {
         return;
     }
-    FolderChecker& checker = workspace().checker();
     for (auto _ : state) {
-        FolderSnapshot snapshot = checker.get_folder_state(root);
+        FolderSnapshot snapshot = snapshot_of(root);
         benchmark::DoNotOptimize(snapshot.size());
     }
 }
@@ -152,7 +150,6 @@ void BM_SnapshotOverFloor(benchmark::State& state) {
     if (!same_records(state, root)) {
         return;
     }
-    FolderChecker& checker = workspace().checker();
     std::vector<double> snapshot_wall, snapshot_cpu, floor_wall, floor_cpu;
     const auto run_floor = [&] {
         const Took took = timed([&] { benchmark::DoNotOptimize(floor_walk(root).records.size()); });
@@ -164,7 +161,7 @@ void BM_SnapshotOverFloor(benchmark::State& state) {
         if (floor_first) {
             run_floor();
         }
-        const Took took = timed([&] { benchmark::DoNotOptimize(checker.get_folder_state(root).size()); });
+        const Took took = timed([&] { benchmark::DoNotOptimize(snapshot_of(root).size()); });
         snapshot_wall.push_back(took.wall);
         snapshot_cpu.push_back(took.cpu);
         if (!floor_first) {

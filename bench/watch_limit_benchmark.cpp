@@ -7,6 +7,7 @@
 #include "helper/folder_checker.h"
 #include "helper/folder_snapshot.h"
 #include "helper/inotify_change_source.h"
+#include "shared/config_manager.h"
 #include "shared/log_format.h"
 #include "shared/paths.h"
 #include "shared/unicode_names.h"
@@ -75,8 +76,9 @@ int main(int argc, char** argv) {
     std::ostringstream printed;
     auto* checker = new sorvane::FolderChecker(
         home, printed, [limit](int) { return sorvane::InotifyChangeSource::create(limit); });
-    checker->config_manager.add_checked_folder(tree);
-    const std::string log = checker->config_manager.get_log_file_path();
+    sorvane::ConfigManager config(home);
+    config.add_checked_folder(tree);
+    const std::string log = config.get_log_file_path();
     const auto start = std::chrono::steady_clock::now();
     checker->start_checking();
 

@@ -1,5 +1,6 @@
 #include "helper/helper_program.h"
 
+#include "helper/bundle_watch.h"
 #include "helper/folder_checker.h"
 
 #include <cerrno>
@@ -48,9 +49,9 @@ int run_helper(const std::string& home, const std::string& executable, std::ostr
         print(out, "Sorvane Helper 시작됨");
         print(out, "실행 경로: " + executable);
         checker = std::make_unique<FolderChecker>(home, out);
-        checker->executable_path = executable;
-        checker->log_message("Sorvane Helper 프로세스 시작");
-        checker->check_app_bundle_alive();
+        checker->log().log_message("Sorvane Helper 프로세스 시작");
+        BundleWatch bundle(executable, checker->config(), checker->log());
+        bundle.check();
         checker->start_checking();
         int tick = 0;
         for (;;) {
@@ -61,7 +62,7 @@ int run_helper(const std::string& home, const std::string& executable, std::ostr
             }
             if (++tick >= kTicksBetweenBundleChecks) {
                 tick = 0;
-                checker->check_app_bundle_alive();
+                bundle.check();
             }
         }
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 // One watched folder as its folder thread sees it: the folder opened without following
 // links, its tree (kept up to date from the change source) and the fall-backs to
-// walking when notification cannot be trusted. Used by one poll at a time.
+// walking when notification cannot be trusted, and which of the folder's troubles were
+// said. Used by one pass at a time (lock_for_pass).
 #pragma once
 
 #include "helper/change_source.h"
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sorvane {
@@ -56,7 +58,17 @@ public:
     ChangeSource& source() { return *source_; }
     uint32_t next_look() { return ++looks_; }
 
-    std::mutex busy; // held for a whole pass
+    // Held for a whole pass: a new thread for the folder may start while the one it
+    // replaces is still in its last pass.
+    [[nodiscard]] std::unique_lock<std::mutex> lock_for_pass() { return std::unique_lock(busy_); }
+
+    // The folder's troubles, each said once while it lasts: whether the folder is
+    // missing now for the first time, back after it was, unreadable for the first time;
+    // note_readable() ends the unreadable spell.
+    bool note_missing() { return !std::exchange(missing_said_, true); }
+    bool note_present() { return std::exchange(missing_said_, false); }
+    bool note_unreadable() { return !std::exchange(unreadable_said_, true); }
+    void note_readable() { unreadable_said_ = false; }
 
 private:
     void open_source(std::vector<std::string>* notices);
@@ -82,6 +94,9 @@ private:
     bool walking_said_ = false;
     std::set<std::string> work_trees_said_;
     uint64_t work_trees_version_seen_ = 0;
+    bool missing_said_ = false; // like everything here, used under busy_
+    bool unreadable_said_ = false;
+    std::mutex busy_;
 };
 
 } // namespace sorvane

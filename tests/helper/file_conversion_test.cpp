@@ -1,14 +1,20 @@
-// One entry's conversion as the folder checker decides it: each outcome on a real
-// folder, and the reason text the central log shows for it.
-#include "helper/folder_checker.h"
+// One entry's conversion as the folder passes decide it: each outcome on a real
+// folder, the reason text the central log shows for it, and the stability test's
+// memory of sizes, which follows a renamed folder.
+#include "helper/entry_memory.h"
+#include "helper/file_conversion.h"
+#include "helper/helper_log.h"
+#include "shared/config_manager.h"
 #include "shared/paths.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
+#include <unistd.h>
 
 namespace sorvane {
 namespace {
@@ -17,6 +23,29 @@ using test::nfc;
 using test::nfd;
 using test::set_age;
 using test::write_text;
+
+// The entry at `path` converted as a pass does it, through its open directory.
+class Converter {
+public:
+    explicit Converter(const std::string& home) : config_(home), log_(config_, out_) {}
+
+    ConversionResult convert(const std::string& path, SettleRule rule) {
+        const std::string directory(parent_path(path));
+        const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const ConversionResult result =
+            convert_entry(fd, directory, std::string(base_name(path)), rule, memory_, log_);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return result;
+    }
+
+private:
+    ConfigManager config_;
+    std::ostringstream out_;
+    HelperLog log_;
+    EntryMemory memory_;
+};
 
 TEST(FileConversion, EachOutcomeAndItsReason) {
     struct Case {
@@ -58,13 +87,11 @@ TEST(FileConversion, EachOutcomeAndItsReason) {
     };
     test::TempHome home;
     const std::string folder = home.make_dir("Watched");
-    std::ostringstream out;
-    FolderChecker checker(home.path(), out);
+    Converter converter(home.path());
     for (const Case& c : cases) {
         const std::string path = folder + "/" + c.name;
         c.prepare(path);
-        const ConversionResult result =
-            checker.convert_file_to_nfc(path, c.require_stable, c.initial_min_age);
+        const ConversionResult result = converter.convert(path, {c.require_stable, c.initial_min_age});
         EXPECT_EQ(result.outcome, c.outcome) << c.what;
         EXPECT_EQ(result.success(), c.outcome == ConversionOutcome::Renamed) << c.what;
         EXPECT_EQ(failure_reason(result), c.reason) << c.what;
@@ -72,6 +99,31 @@ TEST(FileConversion, EachOutcomeAndItsReason) {
             EXPECT_TRUE(test::entry_exists(folder + "/" + nfc(c.name))) << c.what;
         }
     }
+}
+
+TEST(FileConversion, StableAtTheSecondLookWithTheSameSizeEvenAfterItsFolderWasRenamed) {
+    test::TempHome home;
+    const std::string folder = home.make_dir("Watched");
+    Converter converter(home.path());
+    const SettleRule poll{true, std::nullopt};
+    const std::string file = folder + "/" + nfd("파일.txt");
+    write_text(file, "x");
+    set_age(file, 60);
+    EXPECT_EQ(converter.convert(file, poll).outcome, ConversionOutcome::StillWriting);
+    write_text(file, "grown");
+    set_age(file, 60);
+    EXPECT_EQ(converter.convert(file, poll).outcome, ConversionOutcome::StillWriting) << "its size changed";
+    EXPECT_EQ(converter.convert(file, poll).outcome, ConversionOutcome::Renamed);
+
+    // The size seen below a folder is kept under the folder's new name.
+    const std::string inner = home.make_dir("Watched/" + nfd("폴더")) + "/" + nfd("안.txt");
+    write_text(inner, "x");
+    set_age(inner, 60);
+    EXPECT_EQ(converter.convert(inner, poll).outcome, ConversionOutcome::StillWriting);
+    ASSERT_EQ(converter.convert(folder + "/" + nfd("폴더"), {false, std::nullopt}).outcome,
+              ConversionOutcome::Renamed);
+    EXPECT_EQ(converter.convert(folder + "/" + nfc("폴더") + "/" + nfd("안.txt"), poll).outcome,
+              ConversionOutcome::Renamed);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
-// The helper's check that its application bundle still exists, and its self-removal:
-// a helper whose bundle was deleted or moved to the Trash removes its login agent and
-// ends with status 0, which the agent's keep-alive rule does not answer with a restart.
-#include "helper/folder_checker.h"
+#include "helper/bundle_watch.h"
+
+#include "helper/helper_log.h"
 
 #include "platform/launchd/job_registry.h"
 #include "platform/login_items.h"
@@ -9,6 +8,7 @@
 #include "shared/build_settings.h"
 #include "shared/bundle_layout.h"
 #include "shared/command_runner.h"
+#include "shared/config_manager.h"
 #include "shared/launch_agent_paths.h"
 #include "shared/paths.h"
 #include "shared/system_error.h"
@@ -51,40 +51,42 @@ std::string agent_file_for(const ConfigManager& config) {
 
 } // namespace
 
-void FolderChecker::check_app_bundle_alive() {
-    if (!is_packaged_executable(executable_path)) {
+BundleWatch::BundleWatch(std::string executable_path, const ConfigManager& config, HelperLog& log)
+    : executable_path_(std::move(executable_path)), config_(config), log_(log) {}
+
+void BundleWatch::check() {
+    if (!is_packaged_executable(executable_path_)) {
         return;
     }
     try {
-        const std::string bundle = bundle_path_of(executable_path);
+        const std::string bundle = bundle_path_of(executable_path_);
         if (bundle_exists(bundle) && !lies_in_trash(bundle)) {
             return;
         }
-        log_message("앱 번들이 삭제(또는 휴지통 이동)됨 — LaunchAgent 자가 제거 시작");
-        self_remove_launch_agent();
+        log_.log_message("앱 번들이 삭제(또는 휴지통 이동)됨 — LaunchAgent 자가 제거 시작");
+        remove_launch_agent();
     } catch (const std::exception& e) {
-        log_message(std::string("앱 번들 검사 오류(무시): ") + e.what());
+        log_.log_message(std::string("앱 번들 검사 오류(무시): ") + e.what());
         return;
     }
-    flush_pass_logs();
-    out_.flush();
+    log_.flush_everything();
     std::fflush(nullptr);
     // Folder threads are still running: end without running destructors under them.
     std::_Exit(0);
 }
 
-void FolderChecker::self_remove_launch_agent() {
+void BundleWatch::remove_launch_agent() {
     const std::string label = build::kAgentLabel;
     remove_user_unit_from_inside(label, kBootoutTimeLimit);
     // The stand-in that installed the agent lies beside the bundle; the search path
     // may name a folder that went away with the package. Missing or failing, the
     // agent file goes all the same.
-    const std::string beside = standin_launchctl_for(executable_path);
+    const std::string beside = standin_launchctl_for(executable_path_);
     const bool have_beside = !beside.empty() && ::access(beside.c_str(), X_OK) == 0;
     std::string ignored;
     run_command({have_beside ? beside : "launchctl", "bootout", launchctl_service_target(label)},
                 kBootoutTimeLimit, &ignored);
-    const std::string agent_file = agent_file_for(config_manager);
+    const std::string agent_file = agent_file_for(config_);
     // <home>/Library/LaunchAgents/<label>.plist
     const std::string home(parent_path(parent_path(parent_path(agent_file))));
     // Still loaded: its supervisor would outlive the helper and refuse a new install.
