@@ -244,7 +244,7 @@ TEST_F(UpdateCheckTest, FailedAsyncCheckStillStoresItsTime) {
 // not hold that up, and, abandoned, it stores no time, so the next start checks again.
 TEST_F(UpdateCheckTest, WindowGoesPromptlyWhileTheFeedDoesNotAnswer) {
     AppContext context = context_for("/stall");
-    context.update_options.timeout = std::chrono::minutes(10);
+    context.update_options.timeout = std::chrono::minutes(2);
     auto window = make_window(context);
     test::WindowParts(*window).updates->check_now();
     ASSERT_TRUE(test::wait_until(

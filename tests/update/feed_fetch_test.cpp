@@ -184,7 +184,7 @@ TEST_F(FeedTest, StopEndsAStalledCheckWithoutStoringItsTime) {
     UpdateCheckerOptions options;
     options.feed_url = server->url("/stall");
     options.extra_ca_file = server->ca_file();
-    options.timeout = minutes(10);
+    options.timeout = minutes(2);
     const UpdateChecker stalled(config_, options);
     std::atomic<bool> stop{false};
     std::thread stopper([&] {
