@@ -78,7 +78,16 @@ std::optional<std::string> get_body(const FeedRequest& request) {
          (curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, stop_requested) == CURLE_OK &&
           curl_easy_setopt(h, CURLOPT_XFERINFODATA, request.stop) == CURLE_OK &&
           curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L) == CURLE_OK));
-    if (!configured || curl_easy_perform(h) != CURLE_OK || body.too_large) {
+    if (!configured) {
+        return std::nullopt;
+    }
+    if (request.stop != nullptr) {
+        // A stop means the application is going away: the end of a transfer stopped in
+        // the middle of a host name look-up does not wait for the look-up's own thread.
+        // Best effort, as it changes nothing about what is sent or trusted.
+        curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
+    }
+    if (curl_easy_perform(h) != CURLE_OK || body.too_large) {
         return std::nullopt;
     }
     long status = 0;
