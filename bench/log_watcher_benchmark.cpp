@@ -1,7 +1,8 @@
-// The window's log watcher, which runs every two seconds for as long as the application
-// is open: the idle tick (nothing new in a log of a given size), a tick that finds a
-// few new helper lines to announce, and a tick that finds one batch of many renames (the
-// helper writes it as one line; this is why the watcher has a thread of its own).
+// The window's log watcher, which runs every NotificationsController::kPollInterval for
+// as long as the application is open: the idle tick (nothing new in a log of a given
+// size), a tick that finds a few new helper lines to announce, and a tick that finds one
+// batch of many renames (the helper writes it as one line; this is why the watcher has a
+// thread of its own).
 #include "app/logic/log_watcher.h"
 #include "bench/temp_log_file.h"
 #include "shared/log_format.h"

@@ -5,7 +5,7 @@ set(SORVANE_LEGACY_AGENT_LABEL "app.mirevo.foldercheck" CACHE STRING "Agent labe
 set(SORVANE_AGENT_LABEL "${SORVANE_BUNDLE_IDENTIFIER}.helper")
 # A distribution that delivers updates through its own archive turns this off: the
 # application then never asks the update feed.
-option(SORVANE_UPDATE_CHECK "Check the update feed two seconds after the window opens" ON)
+option(SORVANE_UPDATE_CHECK "Check the update feed UpdateController::kCheckDelay after the window opens" ON)
 if(SORVANE_UPDATE_CHECK)
   set(SORVANE_UPDATE_CHECK_VALUE true)
 else()

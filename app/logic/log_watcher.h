@@ -1,6 +1,7 @@
 // Follows the central log: remembers up to which byte it has read and turns the lines
 // appended since the last look into announcements and a note that the folder list is
-// stale. It has no timer; the window calls poll() every two seconds.
+// stale. It has no timer; the window calls poll() every
+// NotificationsController::kPollInterval.
 #pragma once
 
 #include "app/logic/announcement.h"

@@ -1,5 +1,5 @@
-// Notifications without widgets: every two seconds the lines the helper appended to the
-// central log become announcements, and every notification of the window goes out
+// Notifications without widgets: every kPollInterval the lines the helper appended to
+// the central log become announcements, and every notification of the window goes out
 // through the one chain of routes. The log is read on a thread of its own: a batch of a
 // million renames is one line of tens of megabytes.
 #pragma once

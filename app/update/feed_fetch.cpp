@@ -28,6 +28,13 @@ std::size_t append_body(char* data, std::size_t size, std::size_t count, void* t
     return bytes;
 }
 
+// libcurl calls this while the transfer runs, also while it waits for a server that does
+// not answer; a non-zero return ends the transfer.
+int stop_requested(void* flag, curl_off_t /*download_total*/, curl_off_t /*downloaded*/,
+                   curl_off_t /*upload_total*/, curl_off_t /*uploaded*/) {
+    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
 struct EasyDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
@@ -66,8 +73,21 @@ std::optional<std::string> get_body(const FeedRequest& request) {
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kFeedMaxBytes)) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, append_body) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_WRITEDATA, &body) == CURLE_OK;
-    if (!configured || curl_easy_perform(h) != CURLE_OK || body.too_large) {
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &body) == CURLE_OK &&
+        (request.stop == nullptr ||
+         (curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, stop_requested) == CURLE_OK &&
+          curl_easy_setopt(h, CURLOPT_XFERINFODATA, request.stop) == CURLE_OK &&
+          curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L) == CURLE_OK));
+    if (!configured) {
+        return std::nullopt;
+    }
+    if (request.stop != nullptr) {
+        // A stop means the application is going away: the end of a transfer stopped in
+        // the middle of a host name look-up does not wait for the look-up's own thread.
+        // Best effort, as it changes nothing about what is sent or trusted.
+        curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
+    }
+    if (curl_easy_perform(h) != CURLE_OK || body.too_large) {
         return std::nullopt;
     }
     long status = 0;

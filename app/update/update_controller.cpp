@@ -1,6 +1,5 @@
 #include "app/update/update_controller.h"
 
-#include "app/base/ui_thread_mailbox.h"
 #include "app/base/user_prompts.h"
 #include "app/logic/update_notice.h"
 
@@ -23,30 +22,28 @@ bool is_web_page(const QUrl& url) {
 
 UpdateController::UpdateController(const ConfigManager& config, UpdateCheckerOptions options,
                                    UserPrompts& prompts, QObject* parent)
-    : QObject(parent), automatic_check_(options.automatic_check),
-      checker_(std::make_unique<UpdateChecker>(config, std::move(options))), prompts_(prompts) {}
+    : QObject(parent), automatic_check_(options.automatic_check), checker_(config, std::move(options)),
+      prompts_(prompts), thread_(QStringLiteral("update check")) {}
 
-// The mailbox goes first: a check still running drops its notice.
-UpdateController::~UpdateController() {
-    mailbox_.reset();
-}
+// The thread's destructor sets its stop flag, which ends the feed request within about
+// a second, and joins; a notice still on its way is dropped.
+UpdateController::~UpdateController() = default;
 
 void UpdateController::start() {
     if (!automatic_check_) {
         return;
     }
-    // A coarse timer may fire up to 5% early; the check waits two full seconds.
-    QTimer::singleShot(2000, Qt::PreciseTimer, this, [this] { check_now(); });
+    // A coarse timer may fire up to 5% early; the check waits the full delay.
+    QTimer::singleShot(kCheckDelay, Qt::PreciseTimer, this, [this] { check_now(); });
 }
 
 void UpdateController::check_now() {
-    if (!mailbox_) {
-        mailbox_ = std::make_unique<UiThreadMailbox>(this);
-    }
-    // The callback runs on the checker's thread: it only hands the record over.
-    checker_->check_async([post = mailbox_->poster(), this](const Json& feed_record) {
-        post([this, feed_record] { present(feed_record); });
-    });
+    thread_.post<std::optional<Json>>([this] { return checker_.check_if_due(thread_.stop_flag()); }, this,
+                                      [this](std::optional<Json> offered) {
+                                          if (offered) {
+                                              present(*offered);
+                                          }
+                                      });
 }
 
 void UpdateController::present(const Json& feed_record) {
@@ -60,7 +57,7 @@ void UpdateController::present(const Json& feed_record) {
         break;
     }
     case UserPrompts::UpdateAnswer::Skip:
-        checker_->skip_version(notice.version);
+        checker_.skip_version(notice.version);
         break;
     case UserPrompts::UpdateAnswer::Later:
         break;

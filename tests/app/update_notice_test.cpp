@@ -1,12 +1,13 @@
 // The update notice over the main window (texts, buttons, download through the
 // system's URL handler, skip), and the check started by the window, answered from a
-// local HTTPS feed on the checker's thread and shown on the window's thread.
+// local HTTPS feed on the controller's worker thread and shown on the window's thread.
 #include "app/logic/iso_datetime.h"
 #include "app/update/update_controller.h"
 #include "tests/app/support/app_test_support.h"
 #include "tests/app/support/modal_script.h"
 #include "tests/app/window_parts.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 #include "tests/update/feed_server.h"
 
 #include <QDesktopServices>
@@ -18,6 +19,10 @@
 #include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
 
 namespace sorvane {
 namespace {
@@ -223,14 +228,38 @@ TEST_F(UpdateCheckTest, NoNoticeForTheRunningVersionButTheCheckIsRecorded) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST_F(UpdateCheckTest, WindowGoneBeforeTheAnswerArrives) {
-    // The feed answers after 3 seconds; by then the window no longer exists.
-    auto window = make_window(context_for("/slow"));
-    const test::WindowParts ui(*window);
-    ui.updates->check_now();
-    window.reset();
+TEST_F(UpdateCheckTest, FailedAsyncCheckStillStoresItsTime) {
+    AppContext context = test::test_context(home_.path(), agent_);
+    context.update_options.feed_url = "https://127.0.0.1:1/sorvane/latest.json"; // a closed port
+    context.update_options.now = [] { return *parse_iso_datetime("2026-12-15T06:37:04.123456+00:00"); };
+    auto window = make_window(context);
+    test::WindowParts(*window).updates->check_now();
     EXPECT_TRUE(QTest::qWaitFor([&] { return config().get_last_update_check_at().has_value(); }, 10000));
+    EXPECT_EQ(config().get_last_update_check_at(), "2026-12-15T06:37:04.123456+00:00");
     QTest::qWait(300);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The application ends by destroying its window: a check the feed never answers must
+// not hold that up, and, abandoned, it stores no time, so the next start checks again.
+TEST_F(UpdateCheckTest, WindowGoesPromptlyWhileTheFeedDoesNotAnswer) {
+    AppContext context = context_for("/stall");
+    context.update_options.timeout = std::chrono::minutes(2);
+    auto window = make_window(context);
+    test::WindowParts(*window).updates->check_now();
+    ASSERT_TRUE(test::wait_until(
+        [] {
+            const auto requests = server->requests();
+            return std::any_of(requests.begin(), requests.end(),
+                               [](const std::string& r) { return r.rfind("/stall\t", 0) == 0; });
+        },
+        std::chrono::seconds(10)));
+    QElapsedTimer clock;
+    clock.start();
+    window.reset();
+    EXPECT_LT(clock.elapsed(), 60000);
+    QTest::qWait(300);
+    EXPECT_FALSE(config().get_last_update_check_at().has_value());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

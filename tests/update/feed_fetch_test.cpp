@@ -2,13 +2,12 @@
 #include "app/logic/iso_datetime.h"
 #include "app/update/update_checker.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 #include "tests/update/feed_server.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <pthread.h>
 #include <thread>
@@ -179,28 +178,29 @@ TEST_F(FeedTest, FailingCallbackIsContained) {
     }));
 }
 
-TEST_F(FeedTest, AsyncCheckCallsBackOnceOnABackgroundThread) {
-    struct Seen {
-        std::mutex mutex;
-        std::vector<std::string> versions;
-        std::thread::id thread;
-    };
-    auto seen = std::make_shared<Seen>();
-    checker("/v/1.0.1/latest.json").check_async([seen](const Json& record) {
-        std::lock_guard lock(seen->mutex);
-        seen->versions.push_back(record["version"].get<std::string>());
-        seen->thread = std::this_thread::get_id();
+// The stop flag ends a request the server never answers long before its time-out, and
+// the abandoned check stores nothing.
+TEST_F(FeedTest, StopEndsAStalledCheckWithoutStoringItsTime) {
+    UpdateCheckerOptions options;
+    options.feed_url = server->url("/stall");
+    options.extra_ca_file = server->ca_file();
+    options.timeout = minutes(2);
+    const UpdateChecker stalled(config_, options);
+    std::atomic<bool> stop{false};
+    std::thread stopper([&] {
+        if (test::wait_until([] { return server_saw("/stall"); }, seconds(10))) {
+            stop = true;
+        }
     });
-    const auto count = [&] {
-        std::lock_guard lock(seen->mutex);
-        return seen->versions.size();
-    };
-    ASSERT_TRUE(test::wait_until([&] { return count() > 0; }, seconds(10)));
-    std::this_thread::sleep_for(milliseconds(300));
-    std::lock_guard lock(seen->mutex);
-    EXPECT_EQ(seen->versions, std::vector<std::string>{"1.0.1"});
-    EXPECT_NE(seen->thread, std::this_thread::get_id());
-    EXPECT_EQ(config_.get_last_update_check_at(), "2026-12-15T06:37:04+00:00");
+    const auto started = steady_clock::now();
+    bool called = false;
+    stalled.check_now([&](const Json&) { called = true; }, &stop);
+    const auto took = steady_clock::now() - started;
+    stopper.join();
+    ASSERT_TRUE(stop);
+    EXPECT_LT(took, minutes(1));
+    EXPECT_FALSE(called);
+    EXPECT_EQ(config_.get_last_update_check_at(), std::nullopt);
 }
 
 } // namespace

@@ -12,6 +12,7 @@ Paths:
   /big                       200, a valid feed padded to 100 KiB
   /deep                      200, a feed holding 32,000 nested arrays, under 64 KiB
   /slow                      waits 3 seconds, then a feed
+  /stall                     never answers (the connection stays open)
   /redirect/<path>           302 to https://localhost:<port>/<path>
   /redirect-plain/<path>     302 to http://localhost:<plain port>/<path>
 """
@@ -49,6 +50,8 @@ class FeedHandler(http.server.BaseHTTPRequestHandler):
         elif kind == "slow":
             time.sleep(3)
             self.answer(200, json.dumps({"version": "9.9.9"}))
+        elif kind == "stall":
+            threading.Event().wait()
         elif kind in ("redirect", "redirect-plain"):
             target = (f"https://localhost:{self.server.tls_port}" if kind == "redirect"
                       else f"http://localhost:{self.server.plain_port}")

@@ -1,15 +1,12 @@
-// The due test, the skip and the background start, without a feed server: the feed
+// The due test, the skip and the worker thread's check, without a feed server: the feed
 // address points at a closed port, so every request fails at once.
 #include "app/logic/iso_datetime.h"
 #include "app/update/update_checker.h"
-#include "tests/support/process_runner.h"
 #include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <memory>
-#include <thread>
 
 namespace sorvane {
 namespace {
@@ -75,32 +72,31 @@ TEST_F(UpdateCheckerTest, SkipVersionIsStored) {
     EXPECT_TRUE(config_.is_update_check_enabled());
 }
 
-TEST_F(UpdateCheckerTest, AsyncCheckStartsOnlyWhenDue) {
+TEST_F(UpdateCheckerTest, BackgroundCheckStartsOnlyWhenDue) {
     const std::string recent = format_iso_utc(now_ - hours(23));
     const struct {
         bool enabled;
         std::optional<std::string> last_checked_at;
     } cases[] = {{false, std::nullopt}, {true, recent}};
+    const std::atomic<bool> stop{false};
     for (const auto& c : cases) {
         ASSERT_TRUE(config_.set_update_check_enabled(c.enabled));
         ASSERT_TRUE(config_.set_last_update_check_at(c.last_checked_at));
-        UpdateChecker(config_, options()).check_async([](const Json&) {});
-        // A started check would fail at once and store its time within milliseconds.
-        std::this_thread::sleep_for(milliseconds(400));
+        // A started check would fail at once and store its time.
+        EXPECT_EQ(UpdateChecker(config_, options()).check_if_due(stop), std::nullopt);
         EXPECT_EQ(config_.get_last_update_check_at(), c.last_checked_at);
     }
 }
 
-TEST_F(UpdateCheckerTest, FailedAsyncCheckStillStoresItsTime) {
-    auto called = std::make_shared<std::atomic<bool>>(false);
-    {
-        // The checker may go away while its thread is still running.
-        UpdateChecker(config_, options()).check_async([called](const Json&) { *called = true; });
-    }
-    EXPECT_TRUE(
-        test::wait_until([&] { return config_.get_last_update_check_at().has_value(); }, seconds(10)));
+TEST_F(UpdateCheckerTest, FailedCheckStoresItsTimeButAnAbandonedOneDoesNot) {
+    const UpdateChecker checker(config_, options());
+    const std::atomic<bool> stopped{true};
+    EXPECT_EQ(checker.check_if_due(stopped), std::nullopt);
+    EXPECT_EQ(config_.get_last_update_check_at(), std::nullopt);
+
+    const std::atomic<bool> running{false};
+    EXPECT_EQ(checker.check_if_due(running), std::nullopt);
     EXPECT_EQ(config_.get_last_update_check_at(), "2026-12-15T06:37:04.123456+00:00");
-    EXPECT_FALSE(*called);
 }
 
 } // namespace
