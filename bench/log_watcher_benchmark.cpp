@@ -2,7 +2,7 @@
 // is open: the idle tick (nothing new in a log of a given size), a tick that finds a
 // few new helper lines to announce, and a tick that finds one batch of many renames (the
 // helper writes it as one line; this is why the watcher has a thread of its own).
-#include "app/logic/log_watcher.h"
+#include "app/central_log/log_watcher.h"
 #include "bench/temp_log_file.h"
 #include "shared/log_format.h"
 #include "shared/log_protocol.h"

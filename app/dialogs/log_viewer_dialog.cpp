@@ -1,6 +1,6 @@
 #include "app/dialogs/log_viewer_dialog.h"
 
-#include "app/base/branding.h"
+#include "app/branding/branding.h"
 #include "app/base/qt_bridges.h"
 #include "app/dialogs/log_line_dialog.h"
 #include "app/dialogs/log_viewer_worker.h"

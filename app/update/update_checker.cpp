@@ -1,6 +1,6 @@
 #include "app/update/update_checker.h"
 
-#include "app/logic/iso_datetime.h"
+#include "app/update_rules/iso_datetime.h"
 #include "app/update/feed_fetch.h"
 
 #include <thread>

@@ -3,7 +3,7 @@
 // widgets; the caller moves the result to its own thread.
 #pragma once
 
-#include "app/logic/update_policy.h"
+#include "app/update_rules/update_policy.h"
 #include "app/update/update_checker_options.h"
 #include "shared/config_manager.h"
 #include "shared/config_record.h"

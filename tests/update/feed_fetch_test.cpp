@@ -1,5 +1,5 @@
 // Real HTTPS requests against a local feed server whose certificate is made at start.
-#include "app/logic/iso_datetime.h"
+#include "app/update_rules/iso_datetime.h"
 #include "app/update/update_checker.h"
 #include "tests/support/temp_home.h"
 #include "tests/update/feed_server.h"
