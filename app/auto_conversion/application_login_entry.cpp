@@ -1,7 +1,7 @@
 #include "app/auto_conversion/application_login_entry.h"
 
-#include "app/branding/branding.h"
 #include "app/base/start_request.h"
+#include "app/branding/branding.h"
 #include "platform/xdg_autostart.h"
 #include "shared/config_manager.h"
 #include "shared/config_record.h"

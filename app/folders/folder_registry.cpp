@@ -2,8 +2,8 @@
 #include "app/base/qt_bridges.h"
 
 #include "app/base/folder_change_follower.h"
-#include "app/branding/branding.h"
 #include "app/base/user_prompts.h"
+#include "app/branding/branding.h"
 #include "app/folders/folder_check_worker.h"
 #include "platform/desktop_words.h"
 #include "platform/folder_opener.h"

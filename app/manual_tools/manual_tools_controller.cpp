@@ -3,8 +3,8 @@
 
 #include "app/base/user_prompts.h"
 #include "app/conversion/failed_items.h"
-#include "app/scan/nfd_scan_report.h"
 #include "app/conversion/single_file_conversion.h"
+#include "app/scan/nfd_scan_report.h"
 #include "shared/dangerous_path.h"
 #include "shared/paths.h"
 

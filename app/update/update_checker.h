@@ -3,8 +3,8 @@
 // widgets; the caller moves the result to its own thread.
 #pragma once
 
-#include "app/update_rules/update_policy.h"
 #include "app/update/update_checker_options.h"
+#include "app/update_rules/update_policy.h"
 #include "shared/config_manager.h"
 #include "shared/config_record.h"
 

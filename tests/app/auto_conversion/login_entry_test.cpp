@@ -1,10 +1,10 @@
 // "로그인 시 소르바네 실행": the autostart entry that starts the application in the
 // background, off until automatic conversion is first switched on, then on unless the
 // user chose otherwise; the settings dialog's switch writes and removes it.
+#include "app/auto_conversion/application_login_entry.h"
 #include "app/auto_conversion/auto_conversion_controller.h"
 #include "app/dialogs/settings_dialog.h"
 #include "app/main_window/main_window.h"
-#include "app/auto_conversion/application_login_entry.h"
 #include "shared/config_manager.h"
 #include "tests/app/support/app_test_support.h"
 #include "tests/app/support/modal_script.h"

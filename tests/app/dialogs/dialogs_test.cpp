@@ -1,12 +1,12 @@
 // The settings dialog (sound switch saved at once, quit confirmation, rows that close
 // it first), the log viewer, the about dialog and the browser notice with its banner.
 #include "app/branding/branding.h"
-#include "app/resources/resource_paths.h"
 #include "app/dialogs/about_dialog.h"
 #include "app/dialogs/browser_compat_dialog.h"
 #include "app/dialogs/log_line_dialog.h"
 #include "app/dialogs/log_viewer_dialog.h"
 #include "app/dialogs/settings_dialog.h"
+#include "app/resources/resource_paths.h"
 #include "app/theme/bundled_fonts.h"
 #include "tests/app/support/app_test_support.h"
 #include "tests/app/support/modal_script.h"

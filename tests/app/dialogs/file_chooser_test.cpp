@@ -3,9 +3,9 @@
 // chooser is opened by the conversion tile; what it returned is the path the question
 // after it names.
 #include "app/main_window/main_window.h"
-#include "tests/app/support/recording_notifications.h"
 #include "tests/app/support/app_test_support.h"
 #include "tests/app/support/modal_script.h"
+#include "tests/app/support/recording_notifications.h"
 #include "tests/app/support/window_parts.h"
 #include "tests/support/qt_text.h"
 #include "tests/support/temp_home.h"

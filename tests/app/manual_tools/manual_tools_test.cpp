@@ -3,9 +3,9 @@
 // its "변환하기", with the boxes, notifications and event blocks they produce.
 #include "app/main_window/main_window.h"
 #include "app/manual_tools/manual_tools_controller.h"
-#include "tests/app/support/recording_notifications.h"
 #include "tests/app/support/app_test_support.h"
 #include "tests/app/support/modal_script.h"
+#include "tests/app/support/recording_notifications.h"
 #include "tests/app/support/window_parts.h"
 #include "tests/support/qt_text.h"
 #include "tests/support/temp_home.h"

@@ -3,8 +3,8 @@
 // banner, and without a server it shows as a balloon of the tray icon.
 #include "shared/config_manager.h"
 #include "shared/log_format.h"
+#include "tests/app/notify/notification_server_process.h"
 #include "tests/app/support/x11_session.h"
-#include "tests/notify/notification_server_process.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"

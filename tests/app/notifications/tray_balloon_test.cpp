@@ -1,6 +1,6 @@
 // The tray route: banner image, standard icons by kind, and when the route is unavailable.
 #include "app/notifications/tray_balloon.h"
-#include "tests/notify/qt_test_application.h"
+#include "tests/app/notify/qt_test_application.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
 

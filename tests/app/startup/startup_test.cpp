@@ -1,8 +1,8 @@
 // Start-up pieces: font registration, where resources are found, the application
 // object's settings, and the branding's version texts and comparison.
+#include "app/base/start_request.h"
 #include "app/branding/branding.h"
 #include "app/resources/resource_paths.h"
-#include "app/base/start_request.h"
 #include "app/startup/startup.h"
 #include "app/theme/bundled_fonts.h"
 #include "tests/app/support/app_test_support.h"

@@ -1,13 +1,13 @@
 // The update notice over the main window (texts, buttons, download through the
 // system's URL handler, skip), and the check started by the window, answered from a
 // local HTTPS feed on the checker's thread and shown on the window's thread.
-#include "app/update_rules/iso_datetime.h"
 #include "app/update_check/update_controller.h"
+#include "app/update_rules/iso_datetime.h"
 #include "tests/app/support/app_test_support.h"
 #include "tests/app/support/modal_script.h"
 #include "tests/app/support/window_parts.h"
+#include "tests/app/update/feed_server.h"
 #include "tests/support/temp_home.h"
-#include "tests/update/feed_server.h"
 
 #include <QDesktopServices>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "tests/notify/notification_server_process.h"
+#include "tests/app/notify/notification_server_process.h"
 
 #include "tests/support/test_files.h"
 

@@ -1,8 +1,8 @@
 // Real HTTPS requests against a local feed server whose certificate is made at start.
-#include "app/update_rules/iso_datetime.h"
 #include "app/update/update_checker.h"
+#include "app/update_rules/iso_datetime.h"
+#include "tests/app/update/feed_server.h"
 #include "tests/support/temp_home.h"
-#include "tests/update/feed_server.h"
 
 #include <gtest/gtest.h>
 

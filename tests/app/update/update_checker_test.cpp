@@ -1,7 +1,7 @@
 // The due test, the skip and the background start, without a feed server: the feed
 // address points at a closed port, so every request fails at once.
-#include "app/update_rules/iso_datetime.h"
 #include "app/update/update_checker.h"
+#include "app/update_rules/iso_datetime.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_home.h"
 

@@ -1,4 +1,4 @@
-#include "tests/update/feed_server.h"
+#include "tests/app/update/feed_server.h"
 
 #include <sstream>
 #include <stdexcept>
