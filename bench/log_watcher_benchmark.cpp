@@ -3,7 +3,7 @@
 // size), a tick that finds a few new helper lines to announce, and a tick that finds one
 // batch of many renames (the helper writes it as one line; this is why the watcher has a
 // thread of its own).
-#include "app/logic/log_watcher.h"
+#include "app/central_log/log_watcher.h"
 #include "bench/temp_log_file.h"
 #include "shared/log_format.h"
 #include "shared/log_protocol.h"

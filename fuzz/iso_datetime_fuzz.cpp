@@ -1,6 +1,6 @@
 // The ISO 8601 reader on arbitrary text: whatever it accepts, the stored form of that
 // moment reads back as the same moment.
-#include "app/logic/iso_datetime.h"
+#include "app/update_rules/iso_datetime.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

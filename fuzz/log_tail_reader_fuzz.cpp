@@ -4,7 +4,7 @@
 // and a file cut short while it is read gives an error, never a line that is not there.
 // The last bytes pick the chunk size, the display length and where to cut the file;
 // the rest is the log.
-#include "app/logic/log_tail_reader.h"
+#include "app/central_log/log_tail_reader.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/input_bytes.h"
 #include "shared/file_io.h"

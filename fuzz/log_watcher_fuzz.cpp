@@ -1,8 +1,8 @@
 // The log watcher following a central log that grows by arbitrary bytes, is cut short,
 // replaced or removed between its polls: it never reads past the end, never stalls
 // on complete lines, and every announcement has a title and a message.
-#include "app/logic/log_announcements.h"
-#include "app/logic/log_watcher.h"
+#include "app/central_log/log_announcements.h"
+#include "app/central_log/log_watcher.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/input_bytes.h"
 #include "shared/file_io.h"

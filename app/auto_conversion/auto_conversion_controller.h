@@ -8,6 +8,7 @@
 #include "agent/launch_agent_status.h"
 
 #include "app/auto_conversion/launch_agent_worker.h"
+#include "app/base/folder_change_follower.h"
 #include "app/base/worker_thread.h"
 
 #include <QObject>
@@ -35,7 +36,7 @@ struct EnableError {
     QString message;
 };
 
-class AutoConversionController : public QObject {
+class AutoConversionController : public QObject, public FolderChangeFollower {
     Q_OBJECT
 public:
     AutoConversionController(ConfigManager& config, LaunchAgentManager& manager,
@@ -44,7 +45,7 @@ public:
     ~AutoConversionController() override;
 
     // Whether the configuration records conversion as on.
-    bool enabled() const;
+    bool enabled() const override;
     // The last status read. Until the first read answers: what the configuration's flag
     // implies, so that a window opening on a running agent does not flash "off".
     LaunchAgentStatus agent_status() const { return status_; }
@@ -61,11 +62,11 @@ public:
     void request(bool install, bool has_folders);
     std::optional<EnableError> validate_enable(bool has_folders) const;
     // Tells the user to wait while the switch's job runs; true when it did.
-    bool refuse_while_busy();
+    bool refuse_while_busy() override;
     // After a folder change: restart the agent so it reads the new list, or remove it
     // when the list is empty; then calls `then` (after any failure box). While
     // conversion is off it only calls `then`.
-    void follow_folder_change(bool has_folders, std::function<void()> then = {});
+    void follow_folder_change(bool has_folders, std::function<void()> then = {}) override;
 
 signals:
     void switchStateChanged(bool checked);

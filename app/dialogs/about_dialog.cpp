@@ -1,7 +1,7 @@
 #include "app/dialogs/about_dialog.h"
 
-#include "app/base/branding.h"
 #include "app/base/qt_bridges.h"
+#include "app/branding/branding.h"
 #include "app/theme/dialog_style.h"
 #include "app/widgets/sharp_pixmap.h"
 

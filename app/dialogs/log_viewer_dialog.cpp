@@ -1,7 +1,7 @@
 #include "app/dialogs/log_viewer_dialog.h"
 
-#include "app/base/branding.h"
 #include "app/base/qt_bridges.h"
+#include "app/branding/branding.h"
 #include "app/dialogs/log_line_dialog.h"
 #include "app/dialogs/log_viewer_worker.h"
 #include "app/dialogs/message_box.h"

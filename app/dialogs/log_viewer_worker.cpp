@@ -1,6 +1,6 @@
 #include "app/dialogs/log_viewer_worker.h"
 
-#include "app/logic/log_tail_reader.h"
+#include "app/central_log/log_tail_reader.h"
 
 namespace sorvane {
 namespace {

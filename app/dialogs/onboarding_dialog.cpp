@@ -1,6 +1,6 @@
 #include "app/dialogs/onboarding_dialog.h"
 
-#include "app/base/branding.h"
+#include "app/branding/branding.h"
 #include "app/theme/bundled_fonts.h"
 #include "app/theme/dialog_style.h"
 

@@ -1,7 +1,7 @@
 #include "app/dialogs/settings_dialog.h"
 
-#include "app/base/branding.h"
-#include "app/startup/application_login_entry.h"
+#include "app/auto_conversion/application_login_entry.h"
+#include "app/branding/branding.h"
 #include "app/theme/dialog_style.h"
 #include "platform/desktop_words.h"
 

@@ -1,6 +1,6 @@
 #include "app/folders/folder_check_worker.h"
 
-#include "app/logic/folder_walk.h"
+#include "app/scan/folder_walk.h"
 
 namespace sorvane {
 

@@ -1,9 +1,9 @@
 #include "app/folders/folder_registry.h"
 #include "app/base/qt_bridges.h"
 
-#include "app/auto_conversion/auto_conversion_controller.h"
-#include "app/base/branding.h"
+#include "app/base/folder_change_follower.h"
 #include "app/base/user_prompts.h"
+#include "app/branding/branding.h"
 #include "app/folders/folder_check_worker.h"
 #include "platform/desktop_words.h"
 #include "platform/folder_opener.h"
@@ -25,7 +25,7 @@ namespace sorvane {
 using Icon = UserPrompts::Icon;
 
 FolderRegistry::FolderRegistry(std::string home, ConfigManager& config, FolderOpener& opener,
-                               AutoConversionController& conversion, UserPrompts& prompts, QObject* parent)
+                               FolderChangeFollower& conversion, UserPrompts& prompts, QObject* parent)
     : QObject(parent), home_(std::move(home)), config_(config), opener_(opener), conversion_(conversion),
       prompts_(prompts), folders_(config.get_checked_folders()) {}
 

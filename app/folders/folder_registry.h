@@ -18,7 +18,7 @@
 
 namespace sorvane {
 
-class AutoConversionController;
+class FolderChangeFollower;
 class ConfigManager;
 class FolderOpener;
 class UserPrompts;
@@ -33,7 +33,7 @@ class FolderRegistry : public QObject {
     Q_OBJECT
 public:
     FolderRegistry(std::string home, ConfigManager& config, FolderOpener& opener,
-                   AutoConversionController& conversion, UserPrompts& prompts, QObject* parent = nullptr);
+                   FolderChangeFollower& conversion, UserPrompts& prompts, QObject* parent = nullptr);
 
     // The list as last read from the configuration.
     const std::vector<std::string>& folders() const { return folders_; }
@@ -71,7 +71,7 @@ private:
     const std::string home_;
     ConfigManager& config_;
     FolderOpener& opener_;
-    AutoConversionController& conversion_;
+    FolderChangeFollower& conversion_;
     UserPrompts& prompts_;
     std::vector<std::string> folders_;
     // One thread per look at a new folder, kept until its look ends: one the user gave

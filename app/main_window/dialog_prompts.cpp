@@ -2,10 +2,10 @@
 
 #include "app/dialogs/message_box.h"
 
-#include "app/base/branding.h"
+#include "app/branding/branding.h"
 #include "app/dialogs/file_or_folder_dialog.h"
 #include "app/dialogs/folder_add_guide_dialog.h"
-#include "app/logic/update_notice.h"
+#include "app/update_rules/update_notice.h"
 
 #include <QFileDialog>
 #include <QLabel>

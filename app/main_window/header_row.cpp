@@ -1,6 +1,6 @@
 #include "app/main_window/header_row.h"
 
-#include "app/base/branding.h"
+#include "app/branding/branding.h"
 #include "app/widgets/sharp_pixmap.h"
 
 #include <QFileInfo>

@@ -7,8 +7,8 @@
 // scrolls inside a smaller window.
 #pragma once
 
+#include "app/main_window/app_context.h"
 #include "app/main_window/dialog_prompts.h"
-#include "app/startup/app_context.h"
 
 #include <QMainWindow>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/main_window/tray_icon.h"
 
-#include "app/base/branding.h"
+#include "app/branding/branding.h"
 #include "app/widgets/tray_icon_image.h"
 
 namespace sorvane {

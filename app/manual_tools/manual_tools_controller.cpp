@@ -2,9 +2,9 @@
 #include "app/base/qt_bridges.h"
 
 #include "app/base/user_prompts.h"
-#include "app/logic/failed_items.h"
-#include "app/logic/nfd_scan_report.h"
-#include "app/logic/single_file_conversion.h"
+#include "app/conversion/failed_items.h"
+#include "app/conversion/single_file_conversion.h"
+#include "app/scan/nfd_scan_report.h"
 #include "shared/dangerous_path.h"
 #include "shared/paths.h"
 

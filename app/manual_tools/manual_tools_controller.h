@@ -6,7 +6,7 @@
 #pragma once
 
 #include "app/base/worker_thread.h"
-#include "app/logic/announcement.h"
+#include "app/central_log/announcement.h"
 #include "app/manual_tools/manual_tools_worker.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "app/manual_tools/manual_tools_worker.h"
 
 #include "app/base/qt_bridges.h"
-#include "app/logic/nfd_scan.h"
-#include "app/logic/single_file_conversion.h"
+#include "app/conversion/single_file_conversion.h"
+#include "app/scan/nfd_scan.h"
 #include "converter/conversion_log.h"
 #include "shared/paths.h"
 

@@ -3,7 +3,7 @@
 // queued. It never touches a widget; the stop flag it reads is that thread's.
 #pragma once
 
-#include "app/logic/nfd_scan_result.h"
+#include "app/scan/nfd_scan_result.h"
 #include "converter/folder_converter.h"
 
 #include <QObject>

@@ -6,7 +6,7 @@
 // time-out) comes. A service with a sound of its own plays it instead of the alert.
 #pragma once
 
-#include "app/logic/announcement.h"
+#include "app/central_log/announcement.h"
 #include "app/notify/notify_diag_log.h"
 #include "platform/alert_sound.h"
 #include "platform/route_result.h"

@@ -1,13 +1,13 @@
 #include "app/startup/startup.h"
 
-#include "app/base/branding.h"
 #include "app/base/qt_bridges.h"
-#include "app/base/resource_paths.h"
+#include "app/base/start_request.h"
+#include "app/branding/branding.h"
 #include "app/dialogs/message_box.h"
 #include "app/main_window/main_window.h"
+#include "app/resources/resource_paths.h"
 #include "app/startup/onboarding_gate.h"
 #include "app/startup/single_instance.h"
-#include "app/startup/start_request.h"
 #include "app/theme/bundled_fonts.h"
 #include "app/widgets/clickable_frame.h"
 

@@ -1,7 +1,7 @@
 #include "app/update/update_checker.h"
 
-#include "app/logic/iso_datetime.h"
 #include "app/update/feed_fetch.h"
+#include "app/update_rules/iso_datetime.h"
 
 namespace sorvane {
 

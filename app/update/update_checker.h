@@ -3,8 +3,8 @@
 // thread: its owner runs the check on a worker thread and stops it through a flag.
 #pragma once
 
-#include "app/logic/update_policy.h"
 #include "app/update/update_checker_options.h"
+#include "app/update_rules/update_policy.h"
 #include "shared/config_manager.h"
 #include "shared/config_record.h"
 

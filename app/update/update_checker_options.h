@@ -2,7 +2,7 @@
 // the time allowed and the clock. Tests point it at a local server.
 #pragma once
 
-#include "app/base/branding.h"
+#include "app/branding/branding.h"
 #include "shared/build_settings.h"
 
 #include <chrono>

@@ -15,7 +15,7 @@ done
 home=$(mktemp -d /tmp/sorvane-notify-bench-XXXXXX)
 trap 'rm -rf "$home"' EXIT
 
-dbus-run-session --config-file="$root/tests/notify/private_session_bus.conf" -- bash -c '
+dbus-run-session --config-file="$root/tests/app/notify/private_session_bus.conf" -- bash -c '
   build=$1 home=$2 count=$3
   "$build/bin/fake_notification_server" --never-answer /dev/null &
   server=$!

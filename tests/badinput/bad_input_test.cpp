@@ -12,9 +12,9 @@
 #include "shared/config_manager.h"
 #include "shared/launch_agent_paths.h"
 #include "shared/unicode_names.h"
-#include "tests/app/access_rights.h"
+#include "tests/app/support/access_rights.h"
 #include "tests/app/support/modal_script.h"
-#include "tests/app/window_parts.h"
+#include "tests/app/support/window_parts.h"
 #include "tests/badinput/stage.h"
 #include "tests/launchd/standin_fixture.h"
 #include "tests/support/qt_text.h"
@@ -392,7 +392,7 @@ std::vector<Row> build_table() {
           {Program::Convert,
            Elsewhere{
                "tests/converter/folder_converter_test.cpp VeryDeepTreeIsConvertedCompletely (3,000 levels)"}},
-          {Program::Scan, Elsewhere{"tests/app/logic/nfd_scan_test.cpp DeepTreeBeyondThePathLimit"}},
+          {Program::Scan, Elsewhere{"tests/app/scan/nfd_scan_test.cpp DeepTreeBeyondThePathLimit"}},
           {Program::FolderList, Check([](Stage& s) {
                // A watched folder at the bottom: its path is longer than a path may be, so
                // it cannot be reached and shows as missing (the helper cannot watch it).
@@ -572,7 +572,7 @@ std::vector<Row> build_table() {
                s.run_helper(options);
            })},
           {Program::Convert, Elsewhere{"tests/converter/convert_command_test.cpp TargetThatIsAFile"}},
-          {Program::Scan, Elsewhere{"tests/app/logic/nfd_scan_test.cpp SingleFileAndMissingTarget"}},
+          {Program::Scan, Elsewhere{"tests/app/scan/nfd_scan_test.cpp SingleFileAndMissingTarget"}},
           {Program::FolderList, Check([](Stage& s) {
                ASSERT_TRUE(ConfigManager(s.home()).add_checked_folder(s.watched()));
                std::filesystem::remove_all(s.watched());

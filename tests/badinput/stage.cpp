@@ -3,7 +3,7 @@
 #include "app/folders/folder_list_item_widget.h"
 #include "shared/config_manager.h"
 #include "shared/unicode_names.h"
-#include "tests/app/access_rights.h"
+#include "tests/app/support/access_rights.h"
 #include "tests/support/test_files.h"
 
 #include <QApplication>

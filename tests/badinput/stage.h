@@ -6,8 +6,8 @@
 // unchanged), and what it wrote to the central log is UTF-8.
 #pragma once
 
-#include "app/logic/nfd_scan.h"
 #include "app/main_window/main_window.h"
+#include "app/scan/nfd_scan.h"
 #include "tests/app/support/app_test_support.h"
 #include "tests/badinput/tree_inventory.h"
 #include "tests/support/process_runner.h"

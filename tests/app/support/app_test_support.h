@@ -2,8 +2,8 @@
 // stand-in agent status, pixel colours, palettes.
 #pragma once
 
+#include "app/main_window/app_context.h"
 #include "app/main_window/main_window.h"
-#include "app/startup/app_context.h"
 
 #include <QApplication>
 #include <QColor>
