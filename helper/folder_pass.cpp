@@ -55,7 +55,8 @@ bool FolderPass::folder_ready() {
     }
     if (access == FolderAccess::Unreadable) {
         if (watched_.note_unreadable()) {
-            log_.log_message("감시 폴더를 읽을 수 없습니다: " + folder_path + " (" + errno_message(error) + ")");
+            log_.log_message("감시 폴더를 읽을 수 없습니다: " + folder_path + " (" + errno_message(error) +
+                             ")");
         }
         return false;
     }
@@ -81,7 +82,8 @@ void FolderPass::update_tree() {
     }
 }
 
-void FolderPass::take_entry(DirectoryNode& node, size_t index, int directory_fd, const std::string& directory) {
+void FolderPass::take_entry(DirectoryNode& node, size_t index, int directory_fd,
+                            const std::string& directory) {
     const TreeEntry& entry = node.entries[index];
     const std::string filename(node.entry_name(entry));
     const bool initial = kind_ == Kind::Initial;
@@ -134,7 +136,8 @@ void FolderPass::list_failure(const std::string& filename, const ConversionResul
     }
 }
 
-void FolderPass::note_rename(DirectoryNode& node, size_t index, const std::string& from, const std::string& to) {
+void FolderPass::note_rename(DirectoryNode& node, size_t index, const std::string& from,
+                             const std::string& to) {
     watched_.tree().rename_entry(node, index, to);
     if (node.watch >= 0) {
         watched_.source().expect_own_rename(node.watch, from, to);
@@ -145,14 +148,17 @@ void FolderPass::note_rename(DirectoryNode& node, size_t index, const std::strin
 }
 
 void FolderPass::report() {
-    auto example = [&] { return std::to_string(failed_count_) + "개 실패 / 예: " + log_text_unescaped(first_failed_); };
+    auto example = [&] {
+        return std::to_string(failed_count_) + "개 실패 / 예: " + log_text_unescaped(first_failed_);
+    };
     const size_t renamed = renamed_.count();
     for (const std::string& line : renamed_.take()) {
         log_.log_form_message(line);
     }
     if (kind_ == Kind::Initial) {
         if (renamed > 0) {
-            std::string message = "초기 스캔에서 " + std::to_string(renamed) + "개 파일이 NFC 변환되었습니다.";
+            std::string message =
+                "초기 스캔에서 " + std::to_string(renamed) + "개 파일이 NFC 변환되었습니다.";
             if (failed_count_ > 0) {
                 message += " (" + std::to_string(failed_count_) + "개 실패)";
             }
