@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -25,6 +26,8 @@ namespace sorvane::test {
 
 // The push button under `root` whose text is `text`, or null.
 QPushButton* button_named(const QWidget& root, const QString& text);
+// The check box under `root` whose text is `text`, or null.
+QCheckBox* check_box_named(const QWidget& root, const QString& text);
 
 struct WindowParts {
     explicit WindowParts(const QWidget& window);
