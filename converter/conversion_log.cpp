@@ -47,7 +47,7 @@ void write_event_log(const ResultLines& converted_files, const ResultLines& fail
 
 namespace sorvane::converter {
 
-void write_event_log(const ConversionResult& result, const std::string& target_path, Clock::time_point now) {
+void write_event_log(const RunResult& result, const std::string& target_path, Clock::time_point now) {
     write_event_log(result.converted_files, result.failed_files, target_path, now, result.interrupted,
                     result.repositories_skipped);
 }
