@@ -187,9 +187,6 @@ std::string log_text_unescaped(std::string_view text) {
 std::string format_log_timestamp(Clock::time_point when) {
     return format_local(when, "%Y-%m-%d %H:%M:%S");
 }
-std::string format_log_date(Clock::time_point when) {
-    return format_local(when, "%Y-%m-%d");
-}
 
 std::string format_log_line(std::string_view timestamp, std::string_view message) {
     std::string storage;

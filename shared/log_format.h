@@ -13,8 +13,6 @@ using Clock = std::chrono::system_clock;
 
 // Local time as "%Y-%m-%d %H:%M:%S".
 std::string format_log_timestamp(Clock::time_point when);
-// Local date as "%Y-%m-%d".
-std::string format_log_date(Clock::time_point when);
 
 // The text as it goes into the log: every byte that is not valid UTF-8 and every byte
 // of a control character (C0, DEL, C1) or of U+2028/U+2029 written as "\xHH", so that

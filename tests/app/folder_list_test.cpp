@@ -227,7 +227,9 @@ TEST_F(FolderListTest, GuideComesFirstUntilPassedWithItsBoxTicked) {
             ASSERT_NE(guide, nullptr);
             EXPECT_EQ(guide->windowTitle(), QStringLiteral("자동 변환 폴더 추가 안내"));
             EXPECT_TRUE(guide->dont_show_again());
-            guide->dont_show_again_box()->setChecked(false);
+            QCheckBox* box = test::check_box_named(*guide, QStringLiteral("앞으로 이 안내를 보지 않기"));
+            ASSERT_NE(box, nullptr);
+            box->setChecked(false);
             guide->accept();
         })
         .choose_folder(QString());
@@ -263,7 +265,7 @@ TEST(FolderAddGuideDialog, HoldsItsThirteenPieces) {
     ASSERT_NE(primary, nullptr);
     EXPECT_EQ(primary->text(), QStringLiteral("폴더 선택으로"));
     EXPECT_TRUE(primary->isDefault());
-    EXPECT_EQ(guide.dont_show_again_box()->text(), QStringLiteral("앞으로 이 안내를 보지 않기"));
+    EXPECT_NE(test::check_box_named(guide, QStringLiteral("앞으로 이 안내를 보지 않기")), nullptr);
 }
 
 TEST_F(FolderListTest, AddingReportsExistingNamesThatAreNotNfc) {

@@ -11,7 +11,6 @@ namespace {
 TEST(LogFormat, TimeStampsAreLocalTimeWithoutFractionsOrZone) {
     const auto when = local_time(2025, 3, 1, 9, 5, 7) + std::chrono::milliseconds(999);
     EXPECT_EQ(format_log_timestamp(when), "2025-03-01 09:05:07");
-    EXPECT_EQ(format_log_date(when), "2025-03-01");
     EXPECT_EQ(format_log_timestamp(local_time(2024, 12, 31, 23, 59, 59)), "2024-12-31 23:59:59");
 }
 
