@@ -20,7 +20,7 @@ public:
 
 // <home>/Library/Application Support/Sorvane/sorvane.log; creates the configuration
 // folder when it is missing. Throws LogWriteError when it cannot be created.
-std::string get_central_log_path();
+std::string central_log_path();
 
 // Rotation first, then one time-stamped line.
 void write_log(const std::string& message, Clock::time_point now = Clock::now());

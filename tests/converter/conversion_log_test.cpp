@@ -1,6 +1,7 @@
 // The converter's log writers: the fixed path, rotation before lines and event blocks
 // alike, and failures that reach the caller.
 #include "converter/conversion_log.h"
+#include "shared/event_block.h"
 #include "tests/converter/tree_snapshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
@@ -23,7 +24,7 @@ protected:
 };
 
 TEST_F(ConversionLogTest, LineGoesToTheFixedPathWhoseFolderIsCreated) {
-    EXPECT_EQ(get_central_log_path(), home_.log_path());
+    EXPECT_EQ(central_log_path(), home_.log_path());
     EXPECT_TRUE(test::exists(home_.config_dir()));
     write_log("디렉토리 처리 중 오류 발생: x", now_);
     EXPECT_EQ(test::read_text(home_.log_path()),
@@ -66,7 +67,7 @@ TEST_F(ConversionLogTest, EventBlockIsTheBlockTextWithBytesEscaped) {
 
 TEST_F(ConversionLogTest, FailuresReachTheCaller) {
     test::write_text(home_.path() + "/Library", "a file where a folder belongs");
-    EXPECT_THROW(get_central_log_path(), LogWriteError);
+    EXPECT_THROW(central_log_path(), LogWriteError);
     EXPECT_THROW(write_log("line", now_), LogWriteError);
     EXPECT_THROW(write_event_log({"a"}, {}, "/t", now_), LogWriteError);
 }

@@ -1,5 +1,6 @@
 // Rotation of the central log: which lines go, when it runs at all, and the file it
 // leaves behind.
+#include "shared/event_block.h"
 #include "shared/log_rotation.h"
 
 #include "shared/log_writer.h"
