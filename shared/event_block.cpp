@@ -21,7 +21,6 @@ std::string join(const std::vector<std::string>& items) {
     return out;
 }
 
-
 } // namespace
 
 std::string format_event_block(const std::vector<std::string>& converted,

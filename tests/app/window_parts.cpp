@@ -41,6 +41,18 @@ QCheckBox* check_box_named(const QWidget& root, const QString& text) {
     return with_text<QCheckBox>(root, text);
 }
 
+QLabel* folder_row_name(const QWidget& row) {
+    return named<QLabel>(row, "folderItemName");
+}
+
+QLabel* folder_row_path(const QWidget& row) {
+    return named<QLabel>(row, "folderItemPath");
+}
+
+QLabel* folder_row_icon(const QWidget& row) {
+    return named<QLabel>(row, "folderItemIcon");
+}
+
 WindowParts::WindowParts(const QWidget& window)
     : hero_eyebrow(named<QLabel>(window, "eyebrow")), hero_title(named<QLabel>(window, "heroTitle")),
       hero_desc(named<QLabel>(window, "heroDesc")), auto_switch(named<ToggleSwitch>(window, "autoSwitch")),

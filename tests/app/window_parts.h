@@ -29,6 +29,11 @@ QPushButton* button_named(const QWidget& root, const QString& text);
 // The check box under `root` whose text is `text`, or null.
 QCheckBox* check_box_named(const QWidget& root, const QString& text);
 
+// A folder row's name, path and icon labels.
+QLabel* folder_row_name(const QWidget& row);
+QLabel* folder_row_path(const QWidget& row);
+QLabel* folder_row_icon(const QWidget& row);
+
 struct WindowParts {
     explicit WindowParts(const QWidget& window);
 
