@@ -3,36 +3,6 @@
 #include "shared/log_format.h"
 
 namespace sorvane {
-namespace {
-
-std::string join(const std::vector<std::string>& items) {
-    size_t size = items.empty() ? 0 : 2 * (items.size() - 1);
-    for (const auto& item : items) {
-        size += item.size();
-    }
-    std::string out;
-    out.reserve(size);
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) {
-            out += ", ";
-        }
-        out += items[i];
-    }
-    return out;
-}
-
-} // namespace
-
-std::string format_event_block(const std::vector<std::string>& converted,
-                               const std::vector<std::string>& failed, std::string_view target_path,
-                               std::string_view timestamp, bool interrupted, size_t repositories_skipped) {
-    const std::string converted_joined = join(converted);
-    const std::string failed_joined = join(failed);
-    const EventBlock block(converted.size(), converted_joined, failed.size(), failed_joined, target_path,
-                           timestamp, interrupted, repositories_skipped);
-    return block.text();
-}
-
 EventBlock::EventBlock(size_t converted_count, std::string_view converted_joined, size_t failed_count,
                        std::string_view failed_joined, std::string_view target_path,
                        std::string_view timestamp, bool interrupted, size_t repositories_skipped) {

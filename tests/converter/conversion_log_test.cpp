@@ -1,7 +1,6 @@
 // The converter's log writers: the fixed path, rotation before lines and event blocks
 // alike, and failures that reach the caller.
 #include "converter/conversion_log.h"
-#include "shared/event_block.h"
 #include "tests/converter/tree_snapshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_files.h"
@@ -57,8 +56,8 @@ TEST_F(ConversionLogTest, EventBlockIsTheBlockTextWithBytesEscaped) {
     write_event_log(converted, failed, "/t/\xfe", now_);
     const std::string stamp = format_log_timestamp(now_);
     EXPECT_EQ(test::read_text(home_.log_path()),
-              format_event_block({"a\xff → b", "c → d"}, {"e: [Errno 13] Permission denied: '/t/\xfe'"},
-                                 "/t/\xfe", stamp));
+              test::event_block_text({"a\xff → b", "c → d"}, {"e: [Errno 13] Permission denied: '/t/\xfe'"},
+                                     "/t/\xfe", stamp));
     EXPECT_EQ(test::read_text(home_.log_path()),
               "\n=== 수동 변환 이벤트 ===\n시간: " + stamp +
                   "\n대상 폴더: /t/\\xFE\n성공: 2개\n실패: 1개\n변환된 파일: a\\xFF → b, c → d\n"

@@ -1,5 +1,6 @@
 // The manual conversion event block as the central log shows it.
 #include "shared/event_block.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -71,12 +72,12 @@ TEST(EventBlock, HoldsTheOptionalListsOnlyWhenNotEmpty) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(
-            format_event_block(c.converted, c.failed, "/Users/a/문서", "2025-03-01 09:05:07", c.interrupted),
-            c.block);
+        EXPECT_EQ(test::event_block_text(c.converted, c.failed, "/Users/a/문서", "2025-03-01 09:05:07",
+                                         c.interrupted),
+                  c.block);
     }
     // Names and the folder cannot end a line of the block early either.
-    EXPECT_EQ(format_event_block({"줄\n바꿈 → 줄\n바꿈"}, {}, "/a\r/b", "2025-03-01 09:05:07"),
+    EXPECT_EQ(test::event_block_text({"줄\n바꿈 → 줄\n바꿈"}, {}, "/a\r/b", "2025-03-01 09:05:07"),
               "\n=== 수동 변환 이벤트 ===\n"
               "시간: 2025-03-01 09:05:07\n"
               "대상 폴더: /a\\x0D/b\n"
