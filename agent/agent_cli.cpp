@@ -94,7 +94,7 @@ int run_agent_cli(const std::vector<std::string>& args, std::ostream& out, std::
     } else if (command == "restart") {
         status = report(manager->restart_launch_agent(), out, err);
     } else {
-        const LaunchAgentStatus agent = manager->get_launch_agent_status();
+        const LaunchAgentStatus agent = manager->status();
         print_status(agent, out);
         status = status_exit(agent);
     }

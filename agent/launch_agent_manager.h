@@ -54,7 +54,8 @@ public:
     LaunchAgentManager(const LaunchAgentManager&) = delete;
     LaunchAgentManager& operator=(const LaunchAgentManager&) = delete;
 
-    std::string get_helper_path() const;
+    // Where the helper the agent runs lies (see bundle_layout.h).
+    std::string helper_path() const;
     // The agent's property list as a dictionary, keys in ascending order.
     Json create_plist_content() const;
 
@@ -62,23 +63,12 @@ public:
     OperationResult uninstall_launch_agent();
     OperationResult restart_launch_agent();
     bool is_launch_agent_running();
-    LaunchAgentStatus get_launch_agent_status();
-    LaunchAgentLogs get_launch_agent_logs(int lines = 50);
-
-    ConfigManager config_manager;
-    const std::string home;
-    const std::string launch_agents_dir;
-    const std::string plist_label;
-    const std::string plist_name;
-    const std::string plist_path;
-    const std::string helper_name;
-
-    static const std::string kLegacyPlistLabel;
-    static const std::string kLegacyPlistName;
+    LaunchAgentStatus status();
+    LaunchAgentLogs logs(int lines = 50);
 
 private:
-    std::string get_domain_target() const;
-    std::string get_service_target() const;
+    std::string domain_target() const;
+    std::string service_target() const;
     // The launchd stand-in's launchctl: beside a packaged build's bundle, else through
     // the search path. Throws std::runtime_error with a Korean text when neither has it.
     std::string launchctl_program() const;
@@ -101,13 +91,17 @@ private:
     void add_login_item(const std::string& launchctl);
     void print(const std::string& line) const;
 
+    ConfigManager config_manager_;
+    const std::string home_;
+    const std::string launch_agents_dir_;
+    const std::string plist_label_;
+    const std::string plist_name_;
+    const std::string plist_path_;
     std::string executable_path_;
     std::ostream& out_;
     int timeout_seconds_;
     std::unique_ptr<LoginItems> login_items_;
     std::unique_ptr<SystemdUserAgent> systemd_; // set while a user manager runs
-
-    friend class LaunchAgentManagerTestAccess;
 };
 
 } // namespace sorvane

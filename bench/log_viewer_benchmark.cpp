@@ -72,11 +72,12 @@ void measure_now(const std::string& path) {
     QElapsedTimer clock;
     clock.start();
     sorvane::LogViewerDialog viewer(path);
+    auto* const log_text = viewer.findChild<QPlainTextEdit*>(QStringLiteral("logText"));
     viewer.show();
     gaps.reset(); // from here on the window's thread is free to answer
     wait_for([&] { return !viewer.is_loading(); }, "the first lines");
     const qint64 first_lines = clock.elapsed();
-    wait_for([&] { return viewer.log_text->verticalScrollBar()->maximum() > 0 || !viewer.has_earlier(); },
+    wait_for([&] { return log_text->verticalScrollBar()->maximum() > 0 || !viewer.has_earlier(); },
              "a filled view");
     QTest::qWait(300); // loads that filling the view started have landed
     const qint64 filled = clock.elapsed();
@@ -86,32 +87,31 @@ void measure_now(const std::string& path) {
                 static_cast<long long>(gaps.longest()));
 
     // Scrolled to the top until the long line is in the text area.
-    QScrollBar* bar = viewer.log_text->verticalScrollBar();
+    QScrollBar* bar = log_text->verticalScrollBar();
     gaps.reset();
     clock.restart();
     int chunks = 0;
-    while (viewer.has_earlier() && viewer.log_text->document()->find(QStringLiteral(" … (전체 ")).isNull()) {
-        const int blocks = viewer.log_text->document()->blockCount();
+    while (viewer.has_earlier() && log_text->document()->find(QStringLiteral(" … (전체 ")).isNull()) {
+        const int blocks = log_text->document()->blockCount();
         bar->setValue(bar->maximum());
         bar->setValue(bar->minimum());
-        wait_for([&] { return viewer.log_text->document()->blockCount() > blocks; }, "an earlier chunk");
+        wait_for([&] { return log_text->document()->blockCount() > blocks; }, "an earlier chunk");
         ++chunks;
     }
     std::printf(
         "now:    %d earlier chunk(s) up to the long line, %lld ms each; longest event-loop pause %lld ms\n",
         chunks, static_cast<long long>(chunks > 0 ? clock.elapsed() / chunks : 0),
         static_cast<long long>(gaps.longest()));
-    const QTextCursor shortened = viewer.log_text->document()->find(QStringLiteral(" … (전체 "));
+    const QTextCursor shortened = log_text->document()->find(QStringLiteral(" … (전체 "));
     if (shortened.isNull()) {
         std::printf("now:    no shortened line in view\n");
         return;
     }
-    viewer.log_text->setTextCursor(shortened);
-    viewer.log_text->ensureCursorVisible();
+    log_text->setTextCursor(shortened);
+    log_text->ensureCursorVisible();
     gaps.reset();
     clock.restart();
-    QTest::mouseDClick(viewer.log_text->viewport(), Qt::LeftButton, {},
-                       viewer.log_text->cursorRect(shortened).center());
+    QTest::mouseDClick(log_text->viewport(), Qt::LeftButton, {}, log_text->cursorRect(shortened).center());
     const qint64 opened = clock.elapsed();
     auto* line_view = viewer.findChild<sorvane::LogLineDialog*>();
     wait_for([&] { return line_view != nullptr && line_view->is_complete(); }, "the whole line");

@@ -1,5 +1,6 @@
 #include "converter/conversion_log.h"
 
+#include "shared/event_block.h"
 #include "shared/log_rotation.h"
 #include "shared/log_writer.h"
 #include "shared/paths.h"
@@ -9,7 +10,7 @@
 
 namespace sorvane::converter {
 
-std::string get_central_log_path() {
+std::string central_log_path() {
     const std::string home = home_directory();
     const std::string folder = config_directory_for(home);
     std::error_code ec;
@@ -22,7 +23,7 @@ std::string get_central_log_path() {
 
 void write_log(const std::string& message, Clock::time_point now) {
     std::string error;
-    if (!append_log_line(get_central_log_path(), message, now, &error)) {
+    if (!append_log_line(central_log_path(), message, now, &error)) {
         throw LogWriteError(error);
     }
 }
@@ -35,7 +36,7 @@ void write_event_log(const ResultLines& converted_files, const ResultLines& fail
                            repositories_skipped);
     // Through the rotation like every line: a block of a million items must not grow
     // the log past its bounds unchecked.
-    const std::string path = get_central_log_path();
+    const std::string path = central_log_path();
     rotate_log_if_needed(path, now);
     std::string error;
     if (!append_log_text(path, block.pieces(), &error)) {
@@ -47,7 +48,7 @@ void write_event_log(const ResultLines& converted_files, const ResultLines& fail
 
 namespace sorvane::converter {
 
-void write_event_log(const ConversionResult& result, const std::string& target_path, Clock::time_point now) {
+void write_event_log(const RunResult& result, const std::string& target_path, Clock::time_point now) {
     write_event_log(result.converted_files, result.failed_files, target_path, now, result.interrupted,
                     result.repositories_skipped);
 }

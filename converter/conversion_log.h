@@ -20,7 +20,7 @@ public:
 
 // <home>/Library/Application Support/Sorvane/sorvane.log; creates the configuration
 // folder when it is missing. Throws LogWriteError when it cannot be created.
-std::string get_central_log_path();
+std::string central_log_path();
 
 // Rotation first, then one time-stamped line.
 void write_log(const std::string& message, Clock::time_point now = Clock::now());
@@ -33,7 +33,7 @@ void write_event_log(const ResultLines& converted_files, const ResultLines& fail
 
 // The block of one folder run: its lines, whether it was interrupted, and the work
 // trees it left alone.
-void write_event_log(const ConversionResult& result, const std::string& target_path,
+void write_event_log(const RunResult& result, const std::string& target_path,
                      Clock::time_point now = Clock::now());
 
 } // namespace sorvane::converter

@@ -57,7 +57,7 @@ void announce(size_t converted, size_t failed, std::ostream& out) {
 
 // "NFC 변환 완료: n개 성공, m개 실패", and what the run left alone in parentheses when
 // it left something.
-std::string completion_line(const ConversionResult& result) {
+std::string completion_line(const RunResult& result) {
     std::string line = "NFC 변환 완료: " + std::to_string(result.converted_files.size()) + "개 성공, " +
                        std::to_string(result.failed_files.size()) + "개 실패";
     std::string notes;
@@ -111,7 +111,7 @@ public:
         options.from_cp949 = settings_.from_cp949;
         options.dry_run = settings_.dry_run;
         options.on_event = [this](const ConversionEvent& event) { tell(event); };
-        const ConversionResult result = convert_to_nfc(target, options);
+        const RunResult result = convert_to_nfc(target, options);
         if (!settings_.dry_run && result.has_events()) {
             write_event_log(result, target);
         }

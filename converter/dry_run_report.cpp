@@ -104,7 +104,7 @@ void DryRunReport::folder_not_walked(std::string_view error) {
     }
 }
 
-void DryRunReport::end_folder(const ConversionResult& result, const std::string& completion_line) {
+void DryRunReport::end_folder(const RunResult& result, const std::string& completion_line) {
     if (!json_) {
         out_ << completion_line << '\n';
         return;

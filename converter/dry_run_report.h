@@ -21,7 +21,7 @@ public:
     void add(const ConversionEvent& event);
     // A folder that was not walked: missing or refused (the reason was said on stderr).
     void folder_not_walked(std::string_view error);
-    void end_folder(const ConversionResult& result, const std::string& completion_line);
+    void end_folder(const RunResult& result, const std::string& completion_line);
     void finish();
 
 private:

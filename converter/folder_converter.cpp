@@ -65,7 +65,7 @@ struct Frame {
 // limit work too; the path text is kept only for error messages.
 class TreeWalk {
 public:
-    TreeWalk(ConversionResult& result, VisitedDirectories& visited, const ConversionOptions& options)
+    TreeWalk(RunResult& result, VisitedDirectories& visited, const ConversionOptions& options)
         : result_(result), visited_(visited), options_(options) {}
 
     void run(const std::string& directory) {
@@ -421,7 +421,7 @@ private:
         }
     }
 
-    ConversionResult& result_;
+    RunResult& result_;
     VisitedDirectories& visited_;
     const ConversionOptions& options_;
     std::size_t examined_ = 0;
@@ -434,13 +434,13 @@ private:
 
 } // namespace
 
-void convert_to_nfc(const std::string& directory, ConversionResult& result, VisitedDirectories& visited,
+void convert_to_nfc(const std::string& directory, RunResult& result, VisitedDirectories& visited,
                     const ConversionOptions& options) {
     TreeWalk(result, visited, options).run(directory);
 }
 
-ConversionResult convert_to_nfc(const std::string& directory, const ConversionOptions& options) {
-    ConversionResult result;
+RunResult convert_to_nfc(const std::string& directory, const ConversionOptions& options) {
+    RunResult result;
     VisitedDirectories visited;
     convert_to_nfc(directory, result, visited, options);
     return result;

@@ -35,7 +35,8 @@ struct DirectoryIdentityHash {
 // example through a bind mount); shared by every level of the walk.
 using VisitedDirectories = std::unordered_set<DirectoryIdentity, DirectoryIdentityHash>;
 
-struct ConversionResult {
+// What one run of the converter did: its result lines and counts.
+struct RunResult {
     ResultLines converted_files;
     ResultLines failed_files;
     bool interrupted = false; // the run stopped on request before the end of the tree
@@ -110,8 +111,8 @@ struct ConversionOptions {
 // UTF-8 (but legacy names, when `options.from_cp949` asks for them). A rename never replaces another entry. A
 // directory that cannot be listed adds one central-log line and no result line. Throws LogWriteError when
 // that log line cannot be written; the renames made so far stay made.
-void convert_to_nfc(const std::string& directory, ConversionResult& result, VisitedDirectories& visited,
+void convert_to_nfc(const std::string& directory, RunResult& result, VisitedDirectories& visited,
                     const ConversionOptions& options = {});
-ConversionResult convert_to_nfc(const std::string& directory, const ConversionOptions& options = {});
+RunResult convert_to_nfc(const std::string& directory, const ConversionOptions& options = {});
 
 } // namespace sorvane::converter

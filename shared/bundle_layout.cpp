@@ -37,10 +37,6 @@ std::string helper_path_for(const std::string& executable) {
     return join_path(join_path(project_root(), "dist"), kHelperName);
 }
 
-std::string resource_base_for_executable(const std::string& executable) {
-    return resource_base_for_program_folder(std::string(parent_path(executable)));
-}
-
 std::string resource_base_for_program_folder(const std::string& folder) {
     if (is_bundle_program_folder(folder)) {
         return join_path(parent_path(folder), "Resources");

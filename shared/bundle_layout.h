@@ -29,9 +29,8 @@ std::string project_root();
 // or dist/Sorvane-Helper at the project root for a development build.
 std::string helper_path_for(const std::string& executable);
 
-// Resources base: <bundle>/Contents/Resources when packaged, else the project root.
-std::string resource_base_for_executable(const std::string& executable);
-// The same for the folder that holds the running program.
+// Resources base for the folder that holds the running program:
+// <bundle>/Contents/Resources when packaged, else the project root.
 std::string resource_base_for_program_folder(const std::string& folder);
 
 // The launchd stand-in's launchctl installed beside a packaged build's bundle:

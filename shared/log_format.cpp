@@ -17,22 +17,6 @@ std::string format_local(Clock::time_point when, const char* pattern) {
     return std::string(buffer, n);
 }
 
-std::string join(const std::vector<std::string>& items) {
-    size_t size = items.empty() ? 0 : 2 * (items.size() - 1);
-    for (const auto& item : items) {
-        size += item.size();
-    }
-    std::string out;
-    out.reserve(size);
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) {
-            out += ", ";
-        }
-        out += items[i];
-    }
-    return out;
-}
-
 constexpr char kHex[] = "0123456789ABCDEF";
 
 bool is_upper_hex(char c) {
@@ -107,8 +91,8 @@ bool is_log_safe(std::string_view text, LogEscapes escapes) {
     return true;
 }
 
-// The text itself when nothing in it needs escaping, else an escaped copy kept in
-// `storage`.
+} // namespace
+
 std::string_view log_safe_view(std::string_view text, std::string& storage) {
     if (is_log_safe(text, LogEscapes::Breaks)) {
         return text;
@@ -116,8 +100,6 @@ std::string_view log_safe_view(std::string_view text, std::string& storage) {
     storage = log_safe_text(text);
     return storage;
 }
-
-} // namespace
 
 std::string log_safe_text(std::string_view text, LogEscapes escapes) {
     if (text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
@@ -187,9 +169,6 @@ std::string log_text_unescaped(std::string_view text) {
 std::string format_log_timestamp(Clock::time_point when) {
     return format_local(when, "%Y-%m-%d %H:%M:%S");
 }
-std::string format_log_date(Clock::time_point when) {
-    return format_local(when, "%Y-%m-%d");
-}
 
 std::string format_log_line(std::string_view timestamp, std::string_view message) {
     std::string storage;
@@ -205,59 +184,6 @@ std::string format_log_form_line(std::string_view timestamp, std::string_view lo
     line += log_form_message;
     line += '\n';
     return line;
-}
-
-std::string format_event_block(const std::vector<std::string>& converted,
-                               const std::vector<std::string>& failed, std::string_view target_path,
-                               std::string_view timestamp, bool interrupted, size_t repositories_skipped) {
-    const std::string converted_joined = join(converted);
-    const std::string failed_joined = join(failed);
-    const EventBlock block(converted.size(), converted_joined, failed.size(), failed_joined, target_path,
-                           timestamp, interrupted, repositories_skipped);
-    return block.text();
-}
-
-EventBlock::EventBlock(size_t converted_count, std::string_view converted_joined, size_t failed_count,
-                       std::string_view failed_joined, std::string_view target_path,
-                       std::string_view timestamp, bool interrupted, size_t repositories_skipped) {
-    head_ = "\n";
-    head_ += kEventBlockTitle;
-    head_ += "\n";
-    head_ += "시간: ";
-    head_ += timestamp;
-    head_ += "\n대상 폴더: ";
-    head_ += log_safe_text(target_path);
-    head_ += "\n성공: " + std::to_string(converted_count) + "개\n";
-    head_ += "실패: " + std::to_string(failed_count) + "개\n";
-    if (repositories_skipped != 0) {
-        head_ += "건너뜀: 저장소 " + std::to_string(repositories_skipped) + "개\n";
-    }
-    if (interrupted) {
-        head_ += "상태: 중단됨\n";
-    }
-    pieces_.push_back(head_);
-    if (converted_count > 0) {
-        pieces_.insert(pieces_.end(),
-                       {"변환된 파일: ", log_safe_view(converted_joined, converted_escaped_), "\n"});
-    }
-    if (failed_count > 0) {
-        pieces_.insert(pieces_.end(), {"실패한 파일: ", log_safe_view(failed_joined, failed_escaped_), "\n"});
-    }
-    end_ = std::string(kEventBlockEnd) + "\n\n";
-    pieces_.push_back(end_);
-}
-
-std::string EventBlock::text() const {
-    size_t size = 0;
-    for (std::string_view piece : pieces_) {
-        size += piece.size();
-    }
-    std::string out;
-    out.reserve(size);
-    for (std::string_view piece : pieces_) {
-        out += piece;
-    }
-    return out;
 }
 
 } // namespace sorvane

@@ -1,5 +1,5 @@
-// Text forms of the central log: time stamps, time-stamped lines and the manual
-// conversion event block. Pure functions.
+// Text forms of the central log: time stamps, time-stamped lines and the marks of the
+// manual conversion event block (event_block.h writes the block). Pure functions.
 #pragma once
 
 #include <chrono>
@@ -13,8 +13,6 @@ using Clock = std::chrono::system_clock;
 
 // Local time as "%Y-%m-%d %H:%M:%S".
 std::string format_log_timestamp(Clock::time_point when);
-// Local date as "%Y-%m-%d".
-std::string format_log_date(Clock::time_point when);
 
 // The text as it goes into the log: every byte that is not valid UTF-8 and every byte
 // of a control character (C0, DEL, C1) or of U+2028/U+2029 written as "\xHH", so that
@@ -27,6 +25,9 @@ std::string format_log_date(Clock::time_point when);
 // well, since on a terminal's line they would reorder the rest of it.
 enum class LogEscapes { Breaks, ListSeparators, Terminal };
 std::string log_safe_text(std::string_view text, LogEscapes escapes = LogEscapes::Breaks);
+// The same (Breaks) without a copy where nothing needs escaping: the text itself, else
+// its escaped copy kept in `storage`.
+std::string_view log_safe_view(std::string_view text, std::string& storage);
 // The terminal's form (LogEscapes::Terminal); log_text_unescaped gives the original back.
 std::string terminal_safe_text(std::string_view text);
 // The original bytes of a text written by log_safe_text.
@@ -41,38 +42,5 @@ std::string format_log_form_line(std::string_view timestamp, std::string_view lo
 // The first and last lines of the manual conversion event block (without line ends).
 inline constexpr std::string_view kEventBlockTitle = "=== 수동 변환 이벤트 ===";
 inline constexpr std::string_view kEventBlockEnd = "========================";
-
-// The block written after a manual conversion (starts and ends with an empty line).
-// A run stopped before its end (Ctrl-C, a cancel) says so in one more line after the
-// counts, "상태: 중단됨"; its counts and lists are what was done until then. A run that
-// left version-control work trees alone says how many in a line after the counts,
-// "건너뜀: 저장소 N개".
-std::string format_event_block(const std::vector<std::string>& converted,
-                               const std::vector<std::string>& failed, std::string_view target_path,
-                               std::string_view timestamp, bool interrupted = false,
-                               size_t repositories_skipped = 0);
-
-// The same block as pieces for one vectored write. The item lists come already
-// joined with ", " and are used in place, so a block of a hundred thousand items is
-// never copied (only when log_safe_text has to change them). The joined texts must
-// outlive the block.
-class EventBlock {
-public:
-    EventBlock(size_t converted_count, std::string_view converted_joined, size_t failed_count,
-               std::string_view failed_joined, std::string_view target_path, std::string_view timestamp,
-               bool interrupted = false, size_t repositories_skipped = 0);
-    EventBlock(const EventBlock&) = delete;
-    EventBlock& operator=(const EventBlock&) = delete;
-
-    const std::vector<std::string_view>& pieces() const { return pieces_; }
-    std::string text() const;
-
-private:
-    std::string head_;
-    std::string converted_escaped_;
-    std::string failed_escaped_;
-    std::string end_;
-    std::vector<std::string_view> pieces_;
-};
 
 } // namespace sorvane

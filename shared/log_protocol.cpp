@@ -107,10 +107,6 @@ std::vector<std::string> renamed_messages(const std::vector<std::string>& items,
     return with_items(kRenamed, items, max_bytes);
 }
 
-std::vector<std::string> rename_failed_messages(const std::vector<std::string>& items, size_t max_bytes) {
-    return with_items(kRenameFailed, items, max_bytes);
-}
-
 SummaryMessages SummaryMessages::renamed(size_t max_bytes) {
     return SummaryMessages(kRenamed, max_bytes);
 }

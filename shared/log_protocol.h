@@ -48,8 +48,6 @@ inline constexpr size_t kSummaryMessageBytes = 64 * 1024;
 // The messages are in the log's form: write them with format_log_form_line.
 std::vector<std::string> renamed_messages(const std::vector<std::string>& items,
                                           size_t max_bytes = kSummaryMessageBytes);
-std::vector<std::string> rename_failed_messages(const std::vector<std::string>& items,
-                                                size_t max_bytes = kSummaryMessageBytes);
 // The same messages gathered one item at a time: a batch of any size is held as its
 // messages, never as a list of separate items.
 class SummaryMessages {

@@ -151,7 +151,7 @@ std::optional<EnableError> AutoConversionController::validate_enable(bool has_fo
         return EnableError{EnableRefusal::NoFolders,
                            QStringLiteral("자동 변환을 켜려면 먼저 폴더를 추가해주세요.")};
     }
-    const std::string helper_path = manager_.get_helper_path();
+    const std::string helper_path = manager_.helper_path();
     if (path_exists(helper_path)) {
         return std::nullopt;
     }

@@ -3,14 +3,10 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace sorvane {
 
 enum class NotificationKind { Info, Warning, Error };
-
-// "warning" and "error"; any other text is Info.
-NotificationKind notification_kind_from_text(std::string_view text);
 
 struct Announcement {
     std::string title;

@@ -13,16 +13,6 @@ Announcement missing_folder(std::string_view path) {
 
 } // namespace
 
-NotificationKind notification_kind_from_text(std::string_view text) {
-    if (text == "warning") {
-        return NotificationKind::Warning;
-    }
-    if (text == "error") {
-        return NotificationKind::Error;
-    }
-    return NotificationKind::Info;
-}
-
 std::string folder_display_name(std::string_view path) {
     std::string_view stripped = path;
     while (!stripped.empty() && stripped.back() == '/') {

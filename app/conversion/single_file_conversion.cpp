@@ -14,8 +14,8 @@ using converter::file_collision_line;
 using converter::file_converted_line;
 using converter::file_error_line;
 
-ConversionResult convert_single_file_to_nfc(const std::string& path, bool from_cp949) {
-    ConversionResult result;
+converter::RunResult convert_single_file_to_nfc(const std::string& path, bool from_cp949) {
+    converter::RunResult result;
     const std::string name(base_name(path));
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {

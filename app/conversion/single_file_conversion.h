@@ -11,11 +11,9 @@
 
 namespace sorvane {
 
-using converter::ConversionResult;
-
 // The result lines for the file at `path` (at most one line in all): nothing when the
 // name is already NFC, "<name>: 파일을 찾을 수 없음" when no regular file is there.
 // `from_cp949` also renames a legacy (CP949) name to its UTF-8 NFC reading.
-ConversionResult convert_single_file_to_nfc(const std::string& path, bool from_cp949 = false);
+converter::RunResult convert_single_file_to_nfc(const std::string& path, bool from_cp949 = false);
 
 } // namespace sorvane

@@ -106,11 +106,12 @@ AboutDialog::AboutDialog(const QString& icon_path, QWidget* parent) : QDialog(pa
                                          utf8_to_qstring(branding::kAppBuild), branding::kIsBeta),
                       Qt::PlainText, QStringLiteral("color:#475569; font-size:9pt;")));
     if (branding::kIsBeta) {
-        beta_note =
+        QLabel* beta_note =
             linked_label(beta_note_html(utf8_to_qstring(branding::kFeedbackFormUrl),
                                         utf8_to_qstring(branding::kFeedbackEmail)),
                          QStringLiteral("color:#78350F; background:#FEF3C7; border-radius:6px; padding:8px;"
                                         " font-size:9pt;"));
+        beta_note->setObjectName(QStringLiteral("aboutBetaNote"));
         layout->addWidget(beta_note);
     }
 
@@ -124,16 +125,18 @@ AboutDialog::AboutDialog(const QString& icon_path, QWidget* parent) : QDialog(pa
     // Line height needs rich text; screen readers get the words with their line break.
     const QString description = QStringLiteral("macOS 한글 파일명을 Windows 호환 NFC 형태로 변환해\n파일 "
                                                "전송 시 자소 분리로 인한 깨짐을 방지합니다.");
-    description_label =
+    QLabel* description_label =
         centred_label(QStringLiteral("<p align=\"center\" style=\"line-height:150%;\">") +
                           description.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
                           QStringLiteral("</p>"),
                       Qt::RichText, QStringLiteral("color:#334155; font-size:9pt;"));
+    description_label->setObjectName(QStringLiteral("aboutDescription"));
     description_label->setAccessibleName(description);
     layout->addWidget(description_label);
     layout->addWidget(
         centred_label(credits_html(), Qt::RichText, QStringLiteral("color:#64748B; font-size:8.25pt;")));
-    links = linked_label(links_html(), QStringLiteral("color:#0F766E; font-size:9pt;"));
+    QLabel* links = linked_label(links_html(), QStringLiteral("color:#0F766E; font-size:9pt;"));
+    links->setObjectName(QStringLiteral("aboutLinks"));
     layout->addWidget(links);
     layout->addWidget(centred_label(utf8_to_qstring(branding::kCopyright), Qt::PlainText,
                                     QStringLiteral("color:#94A3B8; font-size:8.25pt; margin-top:4px;")));

@@ -5,8 +5,6 @@
 #include <QDialog>
 #include <QString>
 
-class QLabel;
-
 namespace sorvane {
 
 class AboutDialog : public QDialog {
@@ -14,11 +12,9 @@ class AboutDialog : public QDialog {
 public:
     // `icon_path` may be empty (no icon row) or name a file that does not load (an
     // empty row).
+    // The beta note (absent in a release build), the description and the links are
+    // named "aboutBetaNote", "aboutDescription" and "aboutLinks".
     explicit AboutDialog(const QString& icon_path, QWidget* parent = nullptr);
-
-    QLabel* beta_note = nullptr; // absent in a release build
-    QLabel* description_label = nullptr;
-    QLabel* links = nullptr;
 };
 
 // "버전 1.0.0 (빌드 1)", with " · Beta" for a beta build.

@@ -94,7 +94,7 @@ BrowserCompatDialog::BrowserCompatDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(subtitle);
     layout->addSpacing(12);
 
-    body = new QTextBrowser;
+    auto* body = new QTextBrowser;
     body->setObjectName(QStringLiteral("compatBody"));
     body->setOpenExternalLinks(true);
     // Line height belongs to each paragraph and list item, not to the block around them.

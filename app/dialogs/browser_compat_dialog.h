@@ -5,16 +5,13 @@
 #include <QDialog>
 #include <QString>
 
-class QTextBrowser;
-
 namespace sorvane {
 
 class BrowserCompatDialog : public QDialog {
     Q_OBJECT
 public:
+    // The body is the text browser named "compatBody".
     explicit BrowserCompatDialog(QWidget* parent = nullptr);
-
-    QTextBrowser* body = nullptr;
 };
 
 // The dialog's body: one rich-text document in seven sections.

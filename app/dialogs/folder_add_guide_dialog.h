@@ -15,7 +15,6 @@ public:
 
     // The box "앞으로 이 안내를 보지 않기" is ticked.
     bool dont_show_again() const;
-    QCheckBox* dont_show_again_box() const { return dont_show_again_; }
 
     // The body: thirteen pieces joined by line breaks.
     static QString body_html();

@@ -35,22 +35,22 @@ LogViewerDialog::LogViewerDialog(std::string log_path, QWidget* parent)
     setGeometry(100, 100, 800, 600);
 
     auto* layout = new QVBoxLayout(this);
-    log_text = new QPlainTextEdit;
-    log_text->setObjectName(QStringLiteral("logText"));
-    log_text->setReadOnly(true);
-    log_text->setUndoRedoEnabled(false);
+    log_text_ = new QPlainTextEdit;
+    log_text_->setObjectName(QStringLiteral("logText"));
+    log_text_->setReadOnly(true);
+    log_text_->setUndoRedoEnabled(false);
     QFont font = monospace_font();
     font.setPointSize(12);
-    log_text->setFont(font);
-    log_text->setContextMenuPolicy(Qt::CustomContextMenu);
-    log_text->viewport()->installEventFilter(this);
-    connect(log_text, &QWidget::customContextMenuRequested, this, &LogViewerDialog::show_context_menu);
-    connect(log_text->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (value == log_text->verticalScrollBar()->minimum()) {
+    log_text_->setFont(font);
+    log_text_->setContextMenuPolicy(Qt::CustomContextMenu);
+    log_text_->viewport()->installEventFilter(this);
+    connect(log_text_, &QWidget::customContextMenuRequested, this, &LogViewerDialog::show_context_menu);
+    connect(log_text_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value == log_text_->verticalScrollBar()->minimum()) {
             load_earlier();
         }
     });
-    layout->addWidget(log_text);
+    layout->addWidget(log_text_);
 
     auto* buttons = new QHBoxLayout;
     auto* reload = new QPushButton(QStringLiteral("새로고침"));
@@ -157,27 +157,27 @@ void LogViewerDialog::forget_load() {
 
 void LogViewerDialog::show_message(const QString& text) {
     shortened_.clear();
-    log_text->setPlainText(text);
+    log_text_->setPlainText(text);
 }
 
 void LogViewerDialog::on_chunk(quint64 load, const LogViewerChunk& chunk) {
     if (load != load_) {
         return;
     }
-    QScrollBar* bar = log_text->verticalScrollBar();
+    QScrollBar* bar = log_text_->verticalScrollBar();
     if (loading_) {
         loading_ = false;
         shortened_.clear();
-        log_text->clear();
-        QTextCursor cursor(log_text->document());
+        log_text_->clear();
+        QTextCursor cursor(log_text_->document());
         insert_pieces(cursor, chunk);
-        log_text->moveCursor(QTextCursor::End);
+        log_text_->moveCursor(QTextCursor::End);
         bar->setValue(bar->maximum());
     } else {
         earlier_pending_ = false;
-        QTextDocument* document = log_text->document();
+        QTextDocument* document = log_text_->document();
         const int blocks_before = document->blockCount();
-        const int top_before = log_text->cursorForPosition(QPoint(0, 0)).blockNumber();
+        const int top_before = log_text_->cursorForPosition(QPoint(0, 0)).blockNumber();
         QTextCursor cursor(document);
         insert_pieces(cursor, chunk);
         // The line that was at the top stays there; the new ones lie above it.
@@ -204,7 +204,7 @@ void LogViewerDialog::on_failed(quint64 load, const QString& message) {
         // An earlier chunk failed: the lines shown stay, the reason goes above them.
         earlier_pending_ = false;
         has_earlier_ = false;
-        QTextCursor cursor(log_text->document());
+        QTextCursor cursor(log_text_->document());
         cursor.insertText(text + QLatin1Char('\n'));
     }
     emit text_shown();
@@ -223,7 +223,7 @@ void LogViewerDialog::insert_pieces(QTextCursor& cursor, const LogViewerChunk& c
 }
 
 qint64 LogViewerDialog::whole_line_offset_at(const QPoint& position) const {
-    const QTextBlock block = log_text->cursorForPosition(position).block();
+    const QTextBlock block = log_text_->cursorForPosition(position).block();
     for (const auto& [mark, offset] : shortened_) {
         if (mark.block() == block) {
             return offset;
@@ -233,7 +233,7 @@ qint64 LogViewerDialog::whole_line_offset_at(const QPoint& position) const {
 }
 
 bool LogViewerDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == log_text->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == log_text_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const qint64 offset = whole_line_offset_at(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (offset >= 0) {
             show_whole_line(offset);
@@ -244,14 +244,14 @@ bool LogViewerDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LogViewerDialog::show_context_menu(const QPoint& position) {
-    QMenu* menu = log_text->createStandardContextMenu(position);
+    QMenu* menu = log_text_->createStandardContextMenu(position);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
     QAction* whole = menu->addAction(QStringLiteral("전체 줄 보기"));
     const qint64 offset = whole_line_offset_at(position);
     whole->setEnabled(offset >= 0);
     connect(whole, &QAction::triggered, this, [this, offset] { show_whole_line(offset); });
-    menu->popup(log_text->viewport()->mapToGlobal(position));
+    menu->popup(log_text_->viewport()->mapToGlobal(position));
 }
 
 void LogViewerDialog::show_whole_line(qint64 offset) {

@@ -27,11 +27,10 @@ struct LogViewerChunk;
 class LogViewerDialog : public QDialog {
     Q_OBJECT
 public:
-    // `log_path` is the central log of the home the window works on.
+    // `log_path` is the central log of the home the window works on. The text area is
+    // the plain text view named "logText".
     explicit LogViewerDialog(std::string log_path, QWidget* parent = nullptr);
     ~LogViewerDialog() override;
-
-    const std::string& get_log_file_path() const { return log_path_; }
 
     // Reads the file anew: its last lines, scrolled to the end, once the worker has
     // them; or why there is nothing to show.
@@ -45,8 +44,6 @@ public:
     bool has_earlier() const { return has_earlier_; }
     // Loads the chunk before the lines shown, as scrolling to the top does.
     void load_earlier();
-
-    QPlainTextEdit* log_text = nullptr;
 
 signals:
     // The latest load's text, or a chunk of earlier lines, is in the text area.
@@ -78,6 +75,7 @@ private:
     void post_read(std::function<void(LogViewerWorker&)> read);
 
     std::string log_path_;
+    QPlainTextEdit* log_text_ = nullptr;
     std::unique_ptr<LogViewerWorker> worker_; // used on thread_ only; its signals come back queued
     WorkerThread thread_;
     quint64 load_ = 0;

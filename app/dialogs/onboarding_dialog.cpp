@@ -93,34 +93,34 @@ OnboardingDialog::OnboardingDialog(const ConfigManager& config_manager, QWidget*
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    stack = new QStackedWidget;
-    stack->addWidget(build_page_welcome());
-    stack->addWidget(build_page_features());
-    layout->addWidget(stack, 1);
+    stack_ = new QStackedWidget;
+    stack_->addWidget(build_page_welcome());
+    stack_->addWidget(build_page_features());
+    layout->addWidget(stack_, 1);
 
     auto* nav = new QHBoxLayout;
     nav->setContentsMargins(20, 12, 20, 16);
-    back_btn = new QPushButton(QStringLiteral("이전"));
-    back_btn->setObjectName(QStringLiteral("onboardingBack"));
-    back_btn->setAutoDefault(false);
-    back_btn->setCursor(Qt::PointingHandCursor);
-    page_label = new QLabel;
-    page_label->setObjectName(QStringLiteral("pageCounter"));
-    next_btn = new QPushButton;
-    next_btn->setObjectName(QStringLiteral("onboardingNext"));
-    next_btn->setDefault(true);
-    next_btn->setCursor(Qt::PointingHandCursor);
-    connect(back_btn, &QPushButton::clicked, this, [this] { on_back(); });
-    connect(next_btn, &QPushButton::clicked, this, [this] { on_next(); });
-    nav->addWidget(back_btn);
+    back_btn_ = new QPushButton(QStringLiteral("이전"));
+    back_btn_->setObjectName(QStringLiteral("onboardingBack"));
+    back_btn_->setAutoDefault(false);
+    back_btn_->setCursor(Qt::PointingHandCursor);
+    page_label_ = new QLabel;
+    page_label_->setObjectName(QStringLiteral("pageCounter"));
+    next_btn_ = new QPushButton;
+    next_btn_->setObjectName(QStringLiteral("onboardingNext"));
+    next_btn_->setDefault(true);
+    next_btn_->setCursor(Qt::PointingHandCursor);
+    connect(back_btn_, &QPushButton::clicked, this, [this] { on_back(); });
+    connect(next_btn_, &QPushButton::clicked, this, [this] { on_next(); });
+    nav->addWidget(back_btn_);
     nav->addStretch(1);
-    nav->addWidget(page_label);
+    nav->addWidget(page_label_);
     nav->addStretch(1);
-    nav->addWidget(next_btn);
+    nav->addWidget(next_btn_);
     layout->addLayout(nav);
 
     update_nav();
-    next_btn->setFocus();
+    next_btn_->setFocus();
     use_light_palette(*this);
 }
 
@@ -203,17 +203,17 @@ QWidget* OnboardingDialog::build_page_features() {
 }
 
 void OnboardingDialog::update_nav() {
-    const int index = stack->currentIndex();
-    const int total = stack->count();
-    page_label->setText(QStringLiteral("%1 / %2").arg(index + 1).arg(total));
-    back_btn->setEnabled(index > 0);
-    next_btn->setText(index == total - 1 ? QStringLiteral("시작하기") : QStringLiteral("다음"));
+    const int index = stack_->currentIndex();
+    const int total = stack_->count();
+    page_label_->setText(QStringLiteral("%1 / %2").arg(index + 1).arg(total));
+    back_btn_->setEnabled(index > 0);
+    next_btn_->setText(index == total - 1 ? QStringLiteral("시작하기") : QStringLiteral("다음"));
 }
 
 void OnboardingDialog::on_next() {
-    const int index = stack->currentIndex();
-    if (index < stack->count() - 1) {
-        stack->setCurrentIndex(index + 1);
+    const int index = stack_->currentIndex();
+    if (index < stack_->count() - 1) {
+        stack_->setCurrentIndex(index + 1);
         update_nav();
     } else {
         finish();
@@ -221,9 +221,9 @@ void OnboardingDialog::on_next() {
 }
 
 void OnboardingDialog::on_back() {
-    const int index = stack->currentIndex();
+    const int index = stack_->currentIndex();
     if (index > 0) {
-        stack->setCurrentIndex(index - 1);
+        stack_->setCurrentIndex(index - 1);
         update_nav();
     }
 }

@@ -18,6 +18,7 @@ class OnboardingDialog : public QDialog {
 public:
     explicit OnboardingDialog(const ConfigManager& config_manager, QWidget* parent = nullptr);
 
+private:
     QWidget* build_page_welcome();
     QWidget* build_page_features();
     void update_nav();
@@ -27,13 +28,11 @@ public:
     // closing leaves the record alone, so the introduction comes again at next start.
     void finish();
 
-    QStackedWidget* stack = nullptr;
-    QPushButton* back_btn = nullptr;
-    QLabel* page_label = nullptr;
-    QPushButton* next_btn = nullptr;
-
-private:
     const ConfigManager& config_manager_;
+    QStackedWidget* stack_ = nullptr;
+    QPushButton* back_btn_ = nullptr;
+    QLabel* page_label_ = nullptr;
+    QPushButton* next_btn_ = nullptr;
 };
 
 } // namespace sorvane

@@ -93,7 +93,7 @@ SettingsDialog::SettingsDialog(const ConfigManager& config_manager, Callbacks ca
     layout->addWidget(make_label(QStringLiteral("알림"), "sectionLabel"));
     QVBoxLayout* sound_layout = nullptr;
     layout->addWidget(make_card(sound_layout, 6));
-    sound_toggle = new QCheckBox(QStringLiteral("변환 알림 소리"));
+    auto* sound_toggle = new QCheckBox(QStringLiteral("변환 알림 소리"));
     sound_toggle->setObjectName(QStringLiteral("soundToggle"));
     sound_toggle->setChecked(config_manager_.get_flag(config_key::kNotificationSound));
     connect(sound_toggle, &QCheckBox::toggled, this, [this](bool checked) {
@@ -108,7 +108,7 @@ SettingsDialog::SettingsDialog(const ConfigManager& config_manager, Callbacks ca
     layout->addWidget(make_label(QStringLiteral("시작"), "sectionLabel"));
     QVBoxLayout* login_layout = nullptr;
     layout->addWidget(make_card(login_layout, 6));
-    login_toggle = new QCheckBox(QStringLiteral("로그인 시 소르바네 실행"));
+    auto* login_toggle = new QCheckBox(QStringLiteral("로그인 시 소르바네 실행"));
     // Styled as the sound switch: the same kind of row.
     login_toggle->setObjectName(QStringLiteral("soundToggle"));
     login_toggle->setAccessibleName(login_toggle->text());

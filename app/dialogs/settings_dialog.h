@@ -9,7 +9,6 @@
 
 #include <functional>
 
-class QCheckBox;
 class QHBoxLayout;
 
 namespace sorvane {
@@ -29,6 +28,12 @@ public:
     // callback.
     SettingsDialog(const ConfigManager& config_manager, Callbacks callbacks, QWidget* parent = nullptr);
 
+    // The quit card's description and the quit question: what ends and what goes on.
+    static QString quit_description();
+    static QString quit_question();
+
+private:
+    static QString style_sheet();
     QHBoxLayout* build_action_row(const QString& title, const QString& description,
                                   const QString& action_text, void (SettingsDialog::*handler)());
     // Each closes this dialog first, so it is gone before the next one opens.
@@ -37,15 +42,6 @@ public:
     // Asks first; only a Yes closes the dialog and quits.
     void handle_quit();
 
-    QCheckBox* sound_toggle = nullptr;
-    QCheckBox* login_toggle = nullptr;
-
-    static QString style_sheet();
-    // The quit card's description and the quit question: what ends and what goes on.
-    static QString quit_description();
-    static QString quit_question();
-
-private:
     const ConfigManager& config_manager_;
     Callbacks callbacks_;
 };

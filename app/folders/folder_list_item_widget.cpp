@@ -28,6 +28,7 @@ FolderListItemWidget::FolderListItemWidget(const QString& folder_path, QWidget* 
     row->setSpacing(10);
 
     icon_label_ = new QLabel;
+    icon_label_->setObjectName(QStringLiteral("folderItemIcon"));
     icon_label_->setFixedSize(28, 28);
     icon_label_->setAlignment(Qt::AlignCenter);
     icon_label_->setPixmap(folder_icon_.pixmap(kIconSize, kIconSize));

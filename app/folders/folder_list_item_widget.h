@@ -19,9 +19,6 @@ public:
 
     void set_missing(bool missing);
     bool is_missing() const { return missing_; }
-    QLabel* name_label() const { return name_label_; }
-    QLabel* path_label() const { return path_label_; }
-    QLabel* icon_label() const { return icon_label_; }
 
     // The last component of the path ("/" for the root).
     static QString display_name(const QString& folder_path);

@@ -64,7 +64,7 @@ MainWindow::MainWindow(AppContext app_context, QWidget* parent)
                          ? context_.launch_agent_manager(context_.home)
                          : std::make_unique<LaunchAgentManager>(context_.home, context_.executable_path);
     if (!context_.agent_status) {
-        context_.agent_status = [this] { return agent_manager_->get_launch_agent_status(); };
+        context_.agent_status = [this] { return agent_manager_->status(); };
     }
     folder_opener_ = make_folder_opener();
     login_entry_ = std::make_unique<ApplicationLoginEntry>(context_.home, context_.executable_path);

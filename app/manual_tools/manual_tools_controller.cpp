@@ -13,7 +13,7 @@
 
 namespace sorvane {
 
-using converter::ConversionResult;
+using converter::RunResult;
 using Icon = UserPrompts::Icon;
 
 namespace {
@@ -156,7 +156,7 @@ void ManualToolsController::on_converted(const ConversionRun& run) {
     }
 }
 
-void ManualToolsController::report_chosen(const ConversionResult& result) {
+void ManualToolsController::report_chosen(const RunResult& result) {
     const QString target_type = !target_type_.isEmpty() ? target_type_
                                 : target_is_folder_     ? QStringLiteral("폴더")
                                                         : QStringLiteral("파일");
@@ -216,7 +216,7 @@ void ManualToolsController::convert_watched_folder(const QString& folder_path) {
     start(Flow::ConvertWatched, folder_path);
 }
 
-void ManualToolsController::report_watched(const ConversionResult& result) {
+void ManualToolsController::report_watched(const RunResult& result) {
     const std::size_t n = result.converted_files.size();
     const std::size_t m = result.failed_files.size();
     if (n != 0) {

@@ -66,8 +66,8 @@ private:
     void start_paths(const QStringList& paths);
     void finish();
     void on_converted(const ConversionRun& run);
-    void report_chosen(const converter::ConversionResult& result);
-    void report_watched(const converter::ConversionResult& result);
+    void report_chosen(const converter::RunResult& result);
+    void report_watched(const converter::RunResult& result);
     void on_scanned(const ScanRun& run);
     bool refuses_folder(const std::string& path);
     QString desktop() const;

@@ -12,8 +12,7 @@ namespace sorvane {
 
 ManualToolsWorker::ManualToolsWorker(const std::atomic<bool>& stop) : stop_(stop) {}
 
-converter::ConversionResult ManualToolsWorker::convert_one(const std::string& path, bool folder,
-                                                           bool from_cp949) {
+converter::RunResult ManualToolsWorker::convert_one(const std::string& path, bool folder, bool from_cp949) {
     converter::ConversionOptions options;
     options.stop = &stop_;
     options.from_cp949 = from_cp949;
@@ -21,7 +20,7 @@ converter::ConversionResult ManualToolsWorker::convert_one(const std::string& pa
         emit progressed(RunProgress{progress.examined, progress.renamed, progress.failed,
                                     path_to_qstring(progress.folder)});
     };
-    converter::ConversionResult result =
+    converter::RunResult result =
         folder ? converter::convert_to_nfc(path, options) : convert_single_file_to_nfc(path, from_cp949);
     if (result.has_events()) {
         converter::write_event_log(result, path, std::chrono::system_clock::now());
@@ -32,7 +31,7 @@ converter::ConversionResult ManualToolsWorker::convert_one(const std::string& pa
 void ManualToolsWorker::convert(const QString& target_path, bool folder, bool from_cp949) {
     ConversionRun run;
     try {
-        run.result = std::make_shared<converter::ConversionResult>(
+        run.result = std::make_shared<converter::RunResult>(
             convert_one(qstring_to_path(target_path), folder, from_cp949));
     } catch (const std::exception& error) {
         run.error = utf8_to_qstring(error.what());
@@ -43,14 +42,14 @@ void ManualToolsWorker::convert(const QString& target_path, bool folder, bool fr
 void ManualToolsWorker::convert_paths(const QStringList& paths) {
     ConversionRun run;
     try {
-        auto total = std::make_shared<converter::ConversionResult>();
+        auto total = std::make_shared<converter::RunResult>();
         for (const QString& target : paths) {
             if (stop_.load(std::memory_order_relaxed)) {
                 total->interrupted = true;
                 break;
             }
             const std::string path = qstring_to_path(target);
-            const converter::ConversionResult one = convert_one(path, directory_exists(path));
+            const converter::RunResult one = convert_one(path, directory_exists(path));
             for (const std::string_view line : one.converted_files) {
                 total->converted_files.push_back(line);
             }

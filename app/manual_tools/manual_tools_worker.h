@@ -25,7 +25,7 @@ struct RunProgress {
 
 // A conversion's result with its event block written, or the error that ended it.
 struct ConversionRun {
-    std::shared_ptr<const converter::ConversionResult> result;
+    std::shared_ptr<const converter::RunResult> result;
     std::optional<QString> error;
 };
 
@@ -55,7 +55,7 @@ signals:
     void scanned(const sorvane::ScanRun& run);
 
 private:
-    converter::ConversionResult convert_one(const std::string& path, bool folder, bool from_cp949 = false);
+    converter::RunResult convert_one(const std::string& path, bool folder, bool from_cp949 = false);
 
     const std::atomic<bool>& stop_;
 };

@@ -75,17 +75,9 @@ void NotificationChain::on_native_result(const Announcement& announcement, bool 
     run_script(announcement);
 }
 
-bool NotificationChain::sound_enabled() const {
-    return config_.get_flag(config_key::kNotificationSound);
-}
-
-bool NotificationChain::set_sound_enabled(bool enabled) const {
-    return config_.set_flag(config_key::kNotificationSound, enabled);
-}
-
 bool NotificationChain::wants_sound() const noexcept {
     try {
-        return sound_enabled();
+        return config_.get_flag(config_key::kNotificationSound);
     } catch (...) {
         return false;
     }

@@ -46,11 +46,8 @@ public:
     void notify(const std::string& title, const std::string& message,
                 NotificationKind kind = NotificationKind::Info, int duration_ms = 4000) noexcept;
 
-    // The sound setting, as the settings dialog's switch shows and changes it.
-    bool sound_enabled() const;
-    bool set_sound_enabled(bool enabled) const;
-
 private:
+    // The sound setting, read at each notification (the settings dialog changes it).
     bool wants_sound() const noexcept;
     void play_sound() noexcept;
     void show_native(const Announcement& announcement, bool with_sound) noexcept;

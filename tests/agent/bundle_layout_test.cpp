@@ -32,13 +32,14 @@ TEST(BundleLayout, PathsInsideTheBundle) {
     const std::string executable = "/Applications/Sorvane.app/Contents/MacOS/Sorvane";
     EXPECT_EQ(bundle_path_of(executable), "/Applications/Sorvane.app");
     EXPECT_EQ(helper_path_for(executable), "/Applications/Sorvane.app/Contents/MacOS/Sorvane-Helper");
-    EXPECT_EQ(resource_base_for_executable(executable), "/Applications/Sorvane.app/Contents/Resources");
+    EXPECT_EQ(resource_base_for_program_folder("/Applications/Sorvane.app/Contents/MacOS"),
+              "/Applications/Sorvane.app/Contents/Resources");
 }
 
 TEST(BundleLayout, DevelopmentBuildUsesTheProjectRoot) {
     const std::string executable = "/somewhere/build/bin/sorvane-agent";
     EXPECT_EQ(helper_path_for(executable), project_root() + "/dist/Sorvane-Helper");
-    EXPECT_EQ(resource_base_for_executable(executable), project_root());
+    EXPECT_EQ(resource_base_for_program_folder("/somewhere/build/bin"), project_root());
     EXPECT_FALSE(project_root().empty());
 }
 

@@ -18,16 +18,6 @@
 
 namespace sorvane {
 
-class LaunchAgentManagerTestAccess {
-public:
-    static std::string domain_target(const LaunchAgentManager& m) { return m.get_domain_target(); }
-    static std::string service_target(const LaunchAgentManager& m) { return m.get_service_target(); }
-    static LaunchctlResult run(const LaunchAgentManager& m, const std::vector<std::string>& args,
-                               int timeout) {
-        return m.run_launchctl(args, timeout);
-    }
-};
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -54,7 +44,15 @@ protected:
 
     std::string plist_path() const { return home_.path() + "/Library/LaunchAgents/" + kLabel + ".plist"; }
     std::string autostart_path() const { return home_.path() + "/.config/autostart/" + kLabel + ".desktop"; }
-    bool flag() { return manager().config_manager.is_launch_agent_enabled(); }
+    // The configuration flag as the manager left it on disk.
+    bool flag() {
+        manager();
+        return ConfigManager(home_.path()).is_launch_agent_enabled();
+    }
+    void switch_flag_on() {
+        manager();
+        ASSERT_TRUE(ConfigManager(home_.path()).set_launch_agent_enabled(true));
+    }
     std::string bootstrap_call() const { return "bootstrap gui/" + kUid + " " + plist_path(); }
     std::string bootout_call() const { return "bootout gui/" + kUid + "/" + kLabel; }
 
@@ -66,18 +64,22 @@ protected:
     std::unique_ptr<LaunchAgentManager> manager_;
 };
 
-TEST_F(ManagerTest, FieldsAndTargetsFollowTheLabel) {
+// The label names the property list and both launchctl targets: the domain in the
+// bootstrap, the service in the bootout.
+TEST_F(ManagerTest, PathsAndTargetsFollowTheLabel) {
+    EXPECT_EQ(kLabel, std::string(build::kBundleIdentifier) + ".helper");
     auto& m = manager();
-    EXPECT_EQ(m.plist_label, kLabel);
-    EXPECT_EQ(m.plist_label, std::string(build::kBundleIdentifier) + ".helper");
-    EXPECT_EQ(m.plist_name, kLabel + ".plist");
-    EXPECT_EQ(m.plist_path, plist_path());
-    EXPECT_EQ(m.helper_name, "Sorvane-Helper");
     EXPECT_TRUE(std::filesystem::is_directory(home_.path() + "/Library/LaunchAgents"));
-    EXPECT_EQ(LaunchAgentManagerTestAccess::domain_target(m), "gui/" + kUid);
-    EXPECT_EQ(LaunchAgentManagerTestAccess::service_target(m), "gui/" + kUid + "/" + kLabel);
-    EXPECT_EQ(m.get_helper_path(), helper_);
+    EXPECT_EQ(m.helper_path(), helper_);
     EXPECT_TRUE(fake_.calls().empty());
+    EXPECT_EQ(m.create_plist_content()["Label"], kLabel);
+
+    ASSERT_TRUE(m.install_launch_agent().success);
+    EXPECT_EQ(m.status().plist_path, plist_path());
+    ASSERT_TRUE(m.uninstall_launch_agent().success);
+    EXPECT_EQ(fake_.calls(),
+              (std::vector<std::string>{"bootstrap gui/" + kUid + " " + plist_path(), "list " + kLabel,
+                                        "bootout gui/" + kUid + "/" + kLabel}));
 }
 
 TEST_F(ManagerTest, PropertyListHoldsTheAgentsKeysInOrder) {
@@ -219,7 +221,7 @@ TEST_F(ManagerTest, APackagedBuildUsesTheStandInBesideItsBundle) {
 }
 
 TEST_F(ManagerTest, UninstallWithoutPropertyListRunsNothing) {
-    manager().config_manager.set_launch_agent_enabled(true);
+    switch_flag_on();
     const OperationResult result = manager().uninstall_launch_agent();
     EXPECT_TRUE(result.success);
     EXPECT_EQ(result.message, "Launch Agent가 성공적으로 제거되었습니다.");
@@ -260,7 +262,7 @@ TEST_F(ManagerTest, RestartBootsOutAndBootstrapsWithoutTouchingTheConfiguration)
 }
 
 TEST_F(ManagerTest, RestartWithoutPropertyListFailsWithTheLoadError) {
-    manager().config_manager.set_launch_agent_enabled(true);
+    switch_flag_on();
     const std::string config_before = read_text(home_.config_path());
     fake_.answer("bootstrap", 5, "Bootstrap failed: 5: Input/output error\n");
     fake_.answer("load", 1, "Load failed: 5: Input/output error\n");
@@ -274,7 +276,7 @@ TEST_F(ManagerTest, RestartWithoutPropertyListFailsWithTheLoadError) {
 TEST_F(ManagerTest, StatusReportsFileListAndFlagSeparately) {
     ASSERT_TRUE(manager().install_launch_agent().success);
     fake_.answer("list", 113, "Could not find service\n");
-    const LaunchAgentStatus status = manager().get_launch_agent_status();
+    const LaunchAgentStatus status = manager().status();
     EXPECT_TRUE(status.installed);
     EXPECT_FALSE(status.running);
     EXPECT_TRUE(status.enabled_in_config);
@@ -282,22 +284,31 @@ TEST_F(ManagerTest, StatusReportsFileListAndFlagSeparately) {
     EXPECT_EQ(status.script_path, helper_);
 
     fake_.answer("list", 0, "", "{\n};\n");
-    EXPECT_TRUE(manager().get_launch_agent_status().running);
+    EXPECT_TRUE(manager().status().running);
 }
 
+// A run that times out reads as a failed one (status 1, the time-out note as its
+// error): the bootstrap that hangs falls back to load, whose hang is the error shown.
 TEST_F(ManagerTest, HangingLaunchctlIsKilledAndReadsAsTimeOut) {
-    fake_.hang("list");
+    manager(1);
+    fake_.hang("bootstrap");
+    fake_.hang("load");
     const auto started = std::chrono::steady_clock::now();
-    const LaunchctlResult result = LaunchAgentManagerTestAccess::run(manager(), {"list", kLabel}, 1);
+    const OperationResult result = manager().restart_launch_agent();
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
-    EXPECT_EQ(result.returncode, 1);
-    EXPECT_EQ(result.stdout_text, "");
-    EXPECT_EQ(result.stderr_text, "launchctl 실행 시간 초과 (1s)");
-    EXPECT_EQ(TimeoutResult(15).stderr_text, "launchctl 실행 시간 초과 (15s)");
-    // The child was killed and reaped, not left behind.
-    const int pid = fake_.hung_pid("list");
-    ASSERT_GT(pid, 0);
-    EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid)));
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message, "Launch Agent 재시작 실패: launchctl 실행 시간 초과 (1s)");
+    EXPECT_EQ(fake_.calls(), (std::vector<std::string>{bootstrap_call(), "load " + plist_path()}));
+    const TimeoutResult timeout(15);
+    EXPECT_EQ(timeout.returncode, 1);
+    EXPECT_EQ(timeout.stdout_text, "");
+    EXPECT_EQ(timeout.stderr_text, "launchctl 실행 시간 초과 (15s)");
+    // Each child was killed and reaped, not left behind.
+    for (const char* subcommand : {"bootstrap", "load"}) {
+        const int pid = fake_.hung_pid(subcommand);
+        ASSERT_GT(pid, 0) << subcommand;
+        EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid))) << subcommand;
+    }
 }
 
 TEST_F(ManagerTest, HangingListMeansNotRunning) {
@@ -353,19 +364,19 @@ TEST_F(ManagerLogsTest, ReturnsTheLastLinesWithTheirEnds) {
     write_lines(home_.config_dir() + "/launch_agent_out.log", 10);
     write_lines(home_.config_dir() + "/launch_agent_error.log", 60);
     write_text(home_.log_path(), "a\r\nb\rc");
-    const LaunchAgentLogs logs = manager().get_launch_agent_logs();
+    const LaunchAgentLogs logs = manager().logs();
     ASSERT_EQ(logs.stdout_lines.size(), 10u);
     EXPECT_EQ(logs.stdout_lines.front(), "line 1\n");
     ASSERT_EQ(logs.stderr_lines.size(), 50u);
     EXPECT_EQ(logs.stderr_lines.front(), "line 11\n");
     EXPECT_EQ(logs.stderr_lines.back(), "line 60\n");
     EXPECT_EQ(logs.app_log, (std::vector<std::string>{"a\n", "b\n", "c"}));
-    EXPECT_EQ(manager().get_launch_agent_logs(3).stderr_lines,
+    EXPECT_EQ(manager().logs(3).stderr_lines,
               (std::vector<std::string>{"line 58\n", "line 59\n", "line 60\n"}));
 }
 
 TEST_F(ManagerLogsTest, MissingFilesGiveEmptyLists) {
-    const LaunchAgentLogs logs = manager().get_launch_agent_logs();
+    const LaunchAgentLogs logs = manager().logs();
     EXPECT_TRUE(logs.stdout_lines.empty());
     EXPECT_TRUE(logs.stderr_lines.empty());
     EXPECT_TRUE(logs.app_log.empty());
@@ -377,7 +388,7 @@ TEST_F(ManagerLogsTest, UndecodableFileStopsTheQueryWithANote) {
     write_lines(home_.config_dir() + "/launch_agent_out.log", 2);
     write_text(home_.config_dir() + "/launch_agent_error.log", "ok\nbad \xff byte\n");
     write_lines(home_.log_path(), 2);
-    const LaunchAgentLogs logs = manager().get_launch_agent_logs();
+    const LaunchAgentLogs logs = manager().logs();
     EXPECT_EQ(logs.stdout_lines.size(), 2u);
     EXPECT_TRUE(logs.stderr_lines.empty());
     EXPECT_TRUE(logs.app_log.empty());

@@ -82,7 +82,11 @@ protected:
         return *manager_;
     }
     std::string unit_path() const { return home_.path() + "/.config/systemd/user/" + kUnit; }
-    bool flag() { return manager().config_manager.is_launch_agent_enabled(); }
+    // The configuration flag as the manager left it on disk.
+    bool flag() {
+        manager();
+        return ConfigManager(home_.path()).is_launch_agent_enabled();
+    }
 
     test::TempHome home_;
     FakeSystemctl fake_;
@@ -136,7 +140,7 @@ TEST_F(SystemdManagerTest, StatusReadsTheUnitFileAndTheManagersState) {
           Case{"MainPID=0\nActiveState=activating\n", true}, Case{"ActiveState=active\nMainPID=0\n", false},
           Case{"ActiveState=failed\nMainPID=0\n", false}, Case{"ActiveState=inactive\nMainPID=0\n", false}}) {
         fake_.answer("show", 0, c.shown);
-        const LaunchAgentStatus status = manager().get_launch_agent_status();
+        const LaunchAgentStatus status = manager().status();
         EXPECT_EQ(status.running, c.running) << c.shown;
         EXPECT_FALSE(status.installed);
         EXPECT_EQ(status.plist_path, unit_path());

@@ -190,8 +190,9 @@ std::vector<FolderRow> Stage::folder_rows(MainWindow& window) {
             ADD_FAILURE() << "row " << i << " has no row widget";
             continue;
         }
-        rows.push_back({row->name_label()->text(), row->path_label()->text(), row->path_label()->toolTip(),
-                        row->is_missing()});
+        const auto* name = row->findChild<QLabel*>(QStringLiteral("folderItemName"));
+        const auto* path = row->findChild<QLabel*>(QStringLiteral("folderItemPath"));
+        rows.push_back({name->text(), path->text(), path->toolTip(), row->is_missing()});
     }
     return rows;
 }

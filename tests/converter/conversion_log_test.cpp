@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(ConversionLogTest, LineGoesToTheFixedPathWhoseFolderIsCreated) {
-    EXPECT_EQ(get_central_log_path(), home_.log_path());
+    EXPECT_EQ(central_log_path(), home_.log_path());
     EXPECT_TRUE(test::exists(home_.config_dir()));
     write_log("디렉토리 처리 중 오류 발생: x", now_);
     EXPECT_EQ(test::read_text(home_.log_path()),
@@ -56,8 +56,8 @@ TEST_F(ConversionLogTest, EventBlockIsTheBlockTextWithBytesEscaped) {
     write_event_log(converted, failed, "/t/\xfe", now_);
     const std::string stamp = format_log_timestamp(now_);
     EXPECT_EQ(test::read_text(home_.log_path()),
-              format_event_block({"a\xff → b", "c → d"}, {"e: [Errno 13] Permission denied: '/t/\xfe'"},
-                                 "/t/\xfe", stamp));
+              test::event_block_text({"a\xff → b", "c → d"}, {"e: [Errno 13] Permission denied: '/t/\xfe'"},
+                                     "/t/\xfe", stamp));
     EXPECT_EQ(test::read_text(home_.log_path()),
               "\n=== 수동 변환 이벤트 ===\n시간: " + stamp +
                   "\n대상 폴더: /t/\\xFE\n성공: 2개\n실패: 1개\n변환된 파일: a\\xFF → b, c → d\n"
@@ -66,7 +66,7 @@ TEST_F(ConversionLogTest, EventBlockIsTheBlockTextWithBytesEscaped) {
 
 TEST_F(ConversionLogTest, FailuresReachTheCaller) {
     test::write_text(home_.path() + "/Library", "a file where a folder belongs");
-    EXPECT_THROW(get_central_log_path(), LogWriteError);
+    EXPECT_THROW(central_log_path(), LogWriteError);
     EXPECT_THROW(write_log("line", now_), LogWriteError);
     EXPECT_THROW(write_event_log({"a"}, {}, "/t", now_), LogWriteError);
 }

@@ -233,7 +233,7 @@ TEST_F(FolderConverterTest, TreesGiveTheirLinesAndNames) {
         const std::string root = dir_.path() + "/" + std::to_string(i);
         test::make_dirs(root);
         c.build(root);
-        const ConversionResult result = convert_to_nfc(root);
+        const RunResult result = convert_to_nfc(root);
         EXPECT_EQ(sorted(result.converted_files.to_vector()), sorted(c.converted));
         EXPECT_EQ(sorted(result.failed_files.to_vector()), sorted(c.failed));
         EXPECT_EQ(tree_snapshot(root), sorted(c.tree_after));
@@ -254,9 +254,9 @@ TEST_F(FolderConverterTest, DryRunGivesTheLinesOfTheConversionAndChangesNothing)
         test::make_dirs(root);
         c.build(root);
         const auto before = tree_snapshot(root);
-        const ConversionResult preview = convert_to_nfc(root, {.dry_run = true});
+        const RunResult preview = convert_to_nfc(root, {.dry_run = true});
         EXPECT_EQ(tree_snapshot(root), before);
-        const ConversionResult result = convert_to_nfc(root);
+        const RunResult result = convert_to_nfc(root);
         EXPECT_EQ(preview.converted_files.to_vector(), result.converted_files.to_vector());
         EXPECT_EQ(preview.failed_files.to_vector(), result.failed_files.to_vector());
         EXPECT_EQ(preview.repositories_skipped, result.repositories_skipped);
@@ -268,7 +268,7 @@ TEST_F(FolderConverterTest, AWorkTreeGivenIsLeftAloneAndCounted) {
     test::make_dirs(dir_.path() + "/.git");
     write_text(dir_.path() + "/" + nfd("자료.txt"), "");
     std::vector<ConversionEvent::Kind> events;
-    const ConversionResult result = convert_to_nfc(
+    const RunResult result = convert_to_nfc(
         dir_.path(), {.on_event = [&](const ConversionEvent& e) { events.push_back(e.kind); }});
     EXPECT_TRUE(result.converted_files.empty());
     EXPECT_EQ(result.repositories_skipped, 1U);
@@ -326,7 +326,7 @@ TEST_F(FolderConverterTest, LegacyNamesAreRenamedOnlyWhenAskedAndNeverOverAnothe
     test::make_dirs(plain);
     build(plain);
     const auto before = tree_snapshot(plain);
-    const ConversionResult untouched = convert_to_nfc(plain);
+    const RunResult untouched = convert_to_nfc(plain);
     EXPECT_TRUE(untouched.converted_files.to_vector().empty());
     EXPECT_TRUE(untouched.failed_files.to_vector().empty());
     EXPECT_EQ(untouched.legacy_names_seen, 3u);
@@ -335,7 +335,7 @@ TEST_F(FolderConverterTest, LegacyNamesAreRenamedOnlyWhenAskedAndNeverOverAnothe
     const std::string asked = dir_.path() + "/asked";
     test::make_dirs(asked);
     build(asked);
-    const ConversionResult result = convert_to_nfc(asked, {.from_cp949 = true});
+    const RunResult result = convert_to_nfc(asked, {.from_cp949 = true});
     EXPECT_EQ(sorted(result.converted_files.to_vector()),
               sorted({folder + " → 한글 (폴더)", report + " → 보고서.hwp"}));
     EXPECT_EQ(result.failed_files.to_vector(),
@@ -348,7 +348,7 @@ TEST_F(FolderConverterTest, LegacyNamesAreRenamedOnlyWhenAskedAndNeverOverAnothe
 TEST_F(FolderConverterTest, TargetThatIsAFileLogsOneLineAndGivesNothing) {
     const std::string file = dir_.path() + "/" + nfd("문서.txt");
     write_text(file, "x");
-    const ConversionResult result = convert_to_nfc(file);
+    const RunResult result = convert_to_nfc(file);
     EXPECT_TRUE(result.converted_files.empty());
     EXPECT_TRUE(result.failed_files.empty());
     EXPECT_EQ(
@@ -358,7 +358,7 @@ TEST_F(FolderConverterTest, TargetThatIsAFileLogsOneLineAndGivesNothing) {
 }
 
 TEST_F(FolderConverterTest, MissingTargetGivesNothingAndLogsNothing) {
-    const ConversionResult result = convert_to_nfc(dir_.path() + "/missing");
+    const RunResult result = convert_to_nfc(dir_.path() + "/missing");
     EXPECT_TRUE(result.converted_files.empty());
     EXPECT_TRUE(result.failed_files.empty());
     EXPECT_FALSE(test::exists(home_.log_path()));
@@ -372,7 +372,7 @@ TEST_F(FolderConverterTest, ListsAndVisitedSetAreSharedAcrossCalls) {
     const std::string alias = dir_.path() + "/alias"; // a second route to sub
     test::make_symlink(root + "/sub", alias);
 
-    ConversionResult result;
+    RunResult result;
     result.converted_files.push_back("earlier");
     VisitedDirectories visited;
     convert_to_nfc(alias, result, visited);
@@ -390,7 +390,7 @@ TEST_F(FolderConverterTest, StopRequestedEndsTheWalkBeforeTheNextEntry) {
     test::make_dirs(dir_.path() + "/" + nfd("가나"));
     write_text(dir_.path() + "/" + nfd("가나") + "/" + nfd("문서.txt"), "");
     const std::atomic<bool> stopped{true};
-    ConversionResult result = convert_to_nfc(dir_.path(), {.stop = &stopped});
+    RunResult result = convert_to_nfc(dir_.path(), {.stop = &stopped});
     EXPECT_TRUE(result.interrupted);
     EXPECT_TRUE(result.converted_files.empty());
     EXPECT_EQ(tree_snapshot(dir_.path()),
@@ -417,7 +417,7 @@ TEST_F(FolderConverterTest, ProgressIsReportedAndAStopMidRunKeepsTheRenames) {
         seen.push_back(progress);
         stop = progress.examined == 4;
     };
-    const ConversionResult result = convert_to_nfc(dir_.path(), options);
+    const RunResult result = convert_to_nfc(dir_.path(), options);
 
     EXPECT_TRUE(result.interrupted);
     EXPECT_EQ(result.converted_files.size(), 4u);
@@ -483,7 +483,7 @@ TEST_F(FolderConverterTest, VeryDeepTreeIsConvertedCompletely) {
     low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 256);
     ::setrlimit(RLIMIT_NOFILE, &low);
     // On a thread with a small stack, where a walk that recursed per level would overflow.
-    ConversionResult result;
+    RunResult result;
     run_with_stack(256 * 1024, [&] { result = convert_to_nfc(root); });
     ::setrlimit(RLIMIT_NOFILE, &saved);
 

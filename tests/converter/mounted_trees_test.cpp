@@ -72,7 +72,7 @@ TEST_F(MountedTreesTest, VolumesWhoseRootsShareAFileNumberAreBothWalked) {
     write_text(root_ + "/a/" + nfd("첫째.txt"), "1");
     write_text(root_ + "/b/" + nfd("둘째.txt"), "2");
 
-    const ConversionResult result = convert_to_nfc(root_);
+    const RunResult result = convert_to_nfc(root_);
     auto converted = result.converted_files.to_vector();
     std::sort(converted.begin(), converted.end());
     EXPECT_EQ(converted,
@@ -86,7 +86,7 @@ TEST_F(MountedTreesTest, DirectoryReachableTwiceIsWalkedOnce) {
     write_text(root_ + "/real/" + nfd("사진.jpg"), "p");
     bind(root_ + "/real", root_ + "/alias");
 
-    const ConversionResult result = convert_to_nfc(root_);
+    const RunResult result = convert_to_nfc(root_);
     EXPECT_EQ(result.converted_files.to_vector(), std::vector<std::string>{nfd("사진.jpg") + " → 사진.jpg"});
     EXPECT_TRUE(result.failed_files.empty());
     EXPECT_EQ(test::list_names(root_ + "/alias"), std::vector<std::string>{"사진.jpg"});
@@ -101,7 +101,7 @@ TEST_F(MountedTreesTest, FailedRenamesGiveErrorLinesAndTheDirectoryIsStillEntere
     bind(source, root_ + "/ro", true);
     const std::string ro = root_ + "/ro";
 
-    const ConversionResult result = convert_to_nfc(ro);
+    const RunResult result = convert_to_nfc(ro);
     EXPECT_TRUE(result.converted_files.empty());
     const std::string folder = ro + "/" + nfd("폴더");
     EXPECT_EQ(result.failed_files.to_vector(),

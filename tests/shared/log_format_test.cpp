@@ -1,4 +1,4 @@
-// Text forms of the central log: time stamps, time-stamped lines, the event block.
+// Text forms of the central log: time stamps and time-stamped lines.
 #include "shared/log_format.h"
 
 #include "tests/shared/log_test_support.h"
@@ -11,7 +11,6 @@ namespace {
 TEST(LogFormat, TimeStampsAreLocalTimeWithoutFractionsOrZone) {
     const auto when = local_time(2025, 3, 1, 9, 5, 7) + std::chrono::milliseconds(999);
     EXPECT_EQ(format_log_timestamp(when), "2025-03-01 09:05:07");
-    EXPECT_EQ(format_log_date(when), "2025-03-01");
     EXPECT_EQ(format_log_timestamp(local_time(2024, 12, 31, 23, 59, 59)), "2024-12-31 23:59:59");
 }
 
@@ -77,86 +76,6 @@ TEST(LogFormat, TerminalFormAlsoEscapesBidirectionalControls) {
                      "lre\\xE2\\x80\\xAAend\\xE2\\x80\\xAC\\x0A\\\\x41");
     EXPECT_EQ(log_text_unescaped(shown), bidi + "\n\\x41");
     EXPECT_EQ(terminal_safe_text("가 → 나.txt"), "가 → 나.txt");
-}
-
-TEST(LogFormat, EventBlockHoldsTheOptionalListsOnlyWhenNotEmpty) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> converted;
-        std::vector<std::string> failed;
-        const char* block;
-        bool interrupted = false;
-    };
-    const Case cases[] = {
-        {"converted only",
-         {"가.txt", "나"},
-         {},
-         "\n=== 수동 변환 이벤트 ===\n"
-         "시간: 2025-03-01 09:05:07\n"
-         "대상 폴더: /Users/a/문서\n"
-         "성공: 2개\n"
-         "실패: 0개\n"
-         "변환된 파일: 가.txt, 나\n"
-         "========================\n\n"},
-        {"failed only",
-         {},
-         {"다.txt (이미 존재)"},
-         "\n=== 수동 변환 이벤트 ===\n"
-         "시간: 2025-03-01 09:05:07\n"
-         "대상 폴더: /Users/a/문서\n"
-         "성공: 0개\n"
-         "실패: 1개\n"
-         "실패한 파일: 다.txt (이미 존재)\n"
-         "========================\n\n"},
-        {"both",
-         {"가"},
-         {"나", "다"},
-         "\n=== 수동 변환 이벤트 ===\n"
-         "시간: 2025-03-01 09:05:07\n"
-         "대상 폴더: /Users/a/문서\n"
-         "성공: 1개\n"
-         "실패: 2개\n"
-         "변환된 파일: 가\n"
-         "실패한 파일: 나, 다\n"
-         "========================\n\n"},
-        {"neither",
-         {},
-         {},
-         "\n=== 수동 변환 이벤트 ===\n"
-         "시간: 2025-03-01 09:05:07\n"
-         "대상 폴더: /Users/a/문서\n"
-         "성공: 0개\n"
-         "실패: 0개\n"
-         "========================\n\n"},
-        {"interrupted",
-         {"가"},
-         {"나"},
-         "\n=== 수동 변환 이벤트 ===\n"
-         "시간: 2025-03-01 09:05:07\n"
-         "대상 폴더: /Users/a/문서\n"
-         "성공: 1개\n"
-         "실패: 1개\n"
-         "상태: 중단됨\n"
-         "변환된 파일: 가\n"
-         "실패한 파일: 나\n"
-         "========================\n\n",
-         true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(
-            format_event_block(c.converted, c.failed, "/Users/a/문서", "2025-03-01 09:05:07", c.interrupted),
-            c.block);
-    }
-    // Names and the folder cannot end a line of the block early either.
-    EXPECT_EQ(format_event_block({"줄\n바꿈 → 줄\n바꿈"}, {}, "/a\r/b", "2025-03-01 09:05:07"),
-              "\n=== 수동 변환 이벤트 ===\n"
-              "시간: 2025-03-01 09:05:07\n"
-              "대상 폴더: /a\\x0D/b\n"
-              "성공: 1개\n"
-              "실패: 0개\n"
-              "변환된 파일: 줄\\x0A바꿈 → 줄\\x0A바꿈\n"
-              "========================\n\n");
 }
 
 } // namespace

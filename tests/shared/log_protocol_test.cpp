@@ -14,6 +14,16 @@ void PrintTo(const HelperEvent& e, std::ostream* os) {
 
 namespace {
 
+// The failure messages for `items`, gathered as the helper gathers them.
+std::vector<std::string> rename_failed_messages(const std::vector<std::string>& items,
+                                                size_t max_bytes = kSummaryMessageBytes) {
+    SummaryMessages messages = SummaryMessages::rename_failed(max_bytes);
+    for (const std::string& item : items) {
+        messages.add(item);
+    }
+    return messages.take();
+}
+
 // The one summary message a short list makes.
 std::string only_message(const std::vector<std::string>& messages) {
     EXPECT_EQ(messages.size(), 1u);

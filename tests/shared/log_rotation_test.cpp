@@ -160,7 +160,7 @@ TEST_F(LogFileTest, TheCutOffDayStaysAndTheDayBeforeGoes) {
 }
 
 TEST_F(LogFileTest, EventBlocksAndContinuationLinesAreNeverRemoved) {
-    const std::string block = format_event_block({"가"}, {"나"}, "/Users/a/문서", "2000-01-01 10:00:00");
+    const std::string block = event_block_text({"가"}, {"나"}, "/Users/a/문서", "2000-01-01 10:00:00");
     const std::string split_name = dated_line("2000-01-01", "새 NFD 파일 감지: 줄") + "바꿈.txt\n";
     write_text(path_, fill_to_size(block + split_name, kLogRotationThreshold, month_old_));
     append("새 줄");
@@ -231,7 +231,7 @@ TEST_F(LogFileTest, ALogFoundCleanIsStillCutOnceItPassesTheCap) {
 // lines go, the event blocks written before them stay.
 TEST_F(LogFileTest, ALogAtItsCapKeepsAnEventBlockWrittenBeforeIt) {
     const std::string block =
-        format_event_block({"가.txt → 가.txt"}, {}, "/Users/a/문서", "2025-03-09 09:00:00");
+        event_block_text({"가.txt → 가.txt"}, {}, "/Users/a/문서", "2025-03-09 09:00:00");
     const std::string text =
         fill_to_size(dated_line("2025-03-09", "첫 줄") + block, kLogSizeCap + 1, "2025-03-09");
     write_text(path_, text);
@@ -252,8 +252,7 @@ TEST_F(LogFileTest, ALogAtItsCapKeepsAnEventBlockWrittenBeforeIt) {
 // and so do the newest lines of the helper.
 TEST(CutLogToSize, EventBlocksGoOnlyWhenTheyAloneAreTooLarge) {
     auto block = [](int i) {
-        return format_event_block({std::string(300, 'a') + std::to_string(i)}, {}, "/x",
-                                  "2025-03-09 09:00:00");
+        return event_block_text({std::string(300, 'a') + std::to_string(i)}, {}, "/x", "2025-03-09 09:00:00");
     };
     std::string text;
     for (int i = 0; i < 40; ++i) {

@@ -2,6 +2,7 @@
 
 #include "tests/support/wait.h"
 
+#include "shared/event_block.h"
 #include "shared/file_io.h"
 #include "shared/unicode_names.h"
 
@@ -67,6 +68,23 @@ std::vector<std::string> list_names(const std::string& dir) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string event_block_text(const std::vector<std::string>& converted,
+                             const std::vector<std::string>& failed, std::string_view target_path,
+                             std::string_view timestamp, bool interrupted) {
+    auto joined = [](const std::vector<std::string>& items) {
+        std::string out;
+        for (const std::string& item : items) {
+            out += (out.empty() ? "" : ", ") + item;
+        }
+        return out;
+    };
+    const std::string converted_joined = joined(converted);
+    const std::string failed_joined = joined(failed);
+    return EventBlock(converted.size(), converted_joined, failed.size(), failed_joined, target_path,
+                      timestamp, interrupted)
+        .text();
 }
 
 std::vector<std::string> split_lines(const std::string& text) {

@@ -23,6 +23,10 @@ std::vector<std::string> list_names(const std::string& dir);
 // Writes a file named `name` in NFD into `folder` and waits up to 20 s until only its
 // NFC name is there: a helper at work renamed it.
 bool renamed_in(const std::string& folder, const std::string& name);
+// The manual conversion event block for these lists, as EventBlock writes it.
+std::string event_block_text(const std::vector<std::string>& converted,
+                             const std::vector<std::string>& failed, std::string_view target_path,
+                             std::string_view timestamp, bool interrupted = false);
 // Lines of a text, without their line feeds.
 std::vector<std::string> split_lines(const std::string& text);
 // The moment of a local calendar time (as the log's time stamps read it).

@@ -21,6 +21,10 @@
 namespace sorvane {
 namespace {
 
+QCheckBox* login_switch(const QWidget& settings) {
+    return test::check_box_named(settings, QStringLiteral("로그인 시 소르바네 실행"));
+}
+
 class LoginEntryTest : public testing::Test {
 protected:
     std::unique_ptr<MainWindow> make_window() {
@@ -37,9 +41,10 @@ protected:
     bool click_login_switch(MainWindow& window) {
         bool was_checked = false;
         script_.then<SettingsDialog>([&](SettingsDialog* dialog) {
-            EXPECT_EQ(dialog->login_toggle->text(), QStringLiteral("로그인 시 소르바네 실행"));
-            was_checked = dialog->login_toggle->isChecked();
-            dialog->login_toggle->click();
+            QCheckBox* login = login_switch(*dialog);
+            ASSERT_NE(login, nullptr);
+            was_checked = login->isChecked();
+            login->click();
             dialog->accept();
         });
         test::WindowParts(window).settings_button->click();
@@ -114,7 +119,7 @@ TEST_F(LoginEntryTest, AnEntryThatCannotBeWrittenIsSaid) {
     test::write_text(home_.path() + "/.config/autostart", "a file, not a folder");
     auto window = make_window();
     script_.then<SettingsDialog>([](SettingsDialog* dialog) {
-        dialog->login_toggle->click();
+        login_switch(*dialog)->click();
         dialog->accept();
     });
     script_.press(QMessageBox::Ok);

@@ -94,13 +94,5 @@ TEST(LogMarkers, FolderDisplayName) {
     EXPECT_EQ(folder_display_name("name"), "name");
 }
 
-TEST(NotificationKind, FromText) {
-    EXPECT_EQ(notification_kind_from_text("warning"), NotificationKind::Warning);
-    EXPECT_EQ(notification_kind_from_text("error"), NotificationKind::Error);
-    EXPECT_EQ(notification_kind_from_text("info"), NotificationKind::Info);
-    EXPECT_EQ(notification_kind_from_text("Warning"), NotificationKind::Info);
-    EXPECT_EQ(notification_kind_from_text(""), NotificationKind::Info);
-}
-
 } // namespace
 } // namespace sorvane

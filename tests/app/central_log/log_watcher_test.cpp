@@ -211,7 +211,7 @@ TEST_F(LogWatcherTest, RewriteThatLandsInsideACharacterRecovers) {
 // the size cap) leaves that line in the file: it is announced.
 TEST_F(LogWatcherTest, ALogRotatedAtAnEventLineStillAnnouncesIt) {
     const auto now = Clock::now();
-    const std::string today = format_log_date(now);
+    const std::string today = format_log_timestamp(now).substr(0, 10); // the date
     struct Case {
         const char* name;
         std::string old_lines;

@@ -24,7 +24,7 @@ protected:
 TEST_F(SingleFileConversionTest, RenamesAnyPickedNameIncludingHiddenAndOfficeFiles) {
     for (const std::string& name : {nfd("보고서.txt"), "." + nfd("숨김"), "~$" + nfd("문서") + ".xlsx"}) {
         test::write_text(path(name), "내용");
-        const ConversionResult result = convert_single_file_to_nfc(path(name));
+        const converter::RunResult result = convert_single_file_to_nfc(path(name));
         EXPECT_EQ(result.converted_files.to_vector(), std::vector<std::string>{name + " → " + nfc(name)});
         EXPECT_TRUE(result.failed_files.empty());
         EXPECT_EQ(test::read_text(path(nfc(name))), "내용");
@@ -34,13 +34,13 @@ TEST_F(SingleFileConversionTest, RenamesAnyPickedNameIncludingHiddenAndOfficeFil
 
 TEST_F(SingleFileConversionTest, AlreadyNfcOrMissing) {
     test::write_text(path(nfc("완성.txt")), "");
-    const ConversionResult same = convert_single_file_to_nfc(path(nfc("완성.txt")));
+    const converter::RunResult same = convert_single_file_to_nfc(path(nfc("완성.txt")));
     EXPECT_TRUE(same.converted_files.empty());
     EXPECT_TRUE(same.failed_files.empty());
 
     std::filesystem::create_directory(path(nfd("폴더")));
     for (const std::string& name : {nfd("없음.txt"), nfd("폴더")}) {
-        const ConversionResult missing = convert_single_file_to_nfc(path(name));
+        const converter::RunResult missing = convert_single_file_to_nfc(path(name));
         EXPECT_TRUE(missing.converted_files.empty());
         EXPECT_EQ(missing.failed_files.to_vector(), std::vector<std::string>{name + ": 파일을 찾을 수 없음"});
     }
@@ -49,7 +49,7 @@ TEST_F(SingleFileConversionTest, AlreadyNfcOrMissing) {
 TEST_F(SingleFileConversionTest, NeverReplacesTheNfcName) {
     test::write_text(path(nfd("자료.txt")), "NFD");
     test::write_text(path(nfc("자료.txt")), "NFC");
-    const ConversionResult result = convert_single_file_to_nfc(path(nfd("자료.txt")));
+    const converter::RunResult result = convert_single_file_to_nfc(path(nfd("자료.txt")));
     EXPECT_TRUE(result.converted_files.empty());
     EXPECT_EQ(result.failed_files.to_vector(),
               std::vector<std::string>{nfd("자료.txt") + ": 변환 대상 이름이 이미 존재함 (" +
@@ -64,12 +64,12 @@ TEST_F(SingleFileConversionTest, Cp949NameOnRequest) {
     const std::string legacy = "\xB0\xA1\xB3\xAA.txt"; // "가나.txt"
     test::write_text(path(legacy), "CP949");
     EXPECT_TRUE(convert_single_file_to_nfc(path(legacy)).converted_files.empty());
-    const ConversionResult renamed = convert_single_file_to_nfc(path(legacy), true);
+    const converter::RunResult renamed = convert_single_file_to_nfc(path(legacy), true);
     EXPECT_EQ(renamed.converted_files.size(), 1u);
     EXPECT_EQ(test::read_text(path(nfc("가나.txt"))), "CP949");
 
     test::write_text(path(legacy), "second");
-    const ConversionResult clash = convert_single_file_to_nfc(path(legacy), true);
+    const converter::RunResult clash = convert_single_file_to_nfc(path(legacy), true);
     EXPECT_TRUE(clash.converted_files.empty());
     EXPECT_EQ(clash.failed_files.size(), 1u);
     EXPECT_EQ(test::read_text(path(nfc("가나.txt"))), "CP949");
@@ -79,7 +79,7 @@ TEST_F(SingleFileConversionTest, Cp949NameOnRequest) {
 TEST_F(SingleFileConversionTest, PickedLinkIsRenamedItselfAndItsTargetStays) {
     test::write_text(path("target.txt"), "x");
     ASSERT_EQ(::symlink("target.txt", path(nfd("링크")).c_str()), 0);
-    const ConversionResult result = convert_single_file_to_nfc(path(nfd("링크")));
+    const converter::RunResult result = convert_single_file_to_nfc(path(nfd("링크")));
     EXPECT_EQ(result.converted_files.to_vector(),
               std::vector<std::string>{nfd("링크") + " → " + nfc("링크")});
     EXPECT_TRUE(std::filesystem::is_symlink(path(nfc("링크"))));

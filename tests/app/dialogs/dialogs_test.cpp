@@ -48,6 +48,15 @@ protected:
     test::StandInAgent agent_;
 };
 
+// The viewer reads on its worker: waits until the latest load is shown.
+bool loaded(const LogViewerDialog& viewer) {
+    return QTest::qWaitFor([&] { return !viewer.is_loading(); }, 10000);
+}
+
+QPlainTextEdit* log_view(const LogViewerDialog& viewer) {
+    return viewer.findChild<QPlainTextEdit*>(QStringLiteral("logText"));
+}
+
 bool any_visible_settings_dialog() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (qobject_cast<SettingsDialog*>(widget) && widget->isVisible()) {
@@ -66,6 +75,10 @@ QPushButton* button_with_text(QWidget* parent, const QString& text) {
     return nullptr;
 }
 
+QCheckBox* sound_switch(const QWidget& settings) {
+    return test::check_box_named(settings, QStringLiteral("변환 알림 소리"));
+}
+
 TEST_F(DialogsTest, SoundSwitchIsSavedAtOnceAlsoWhenClosedWithTheWindowButton) {
     test::ModalScript script;
     auto window = make_window();
@@ -76,9 +89,10 @@ TEST_F(DialogsTest, SoundSwitchIsSavedAtOnceAlsoWhenClosedWithTheWindowButton) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("설정"));
         EXPECT_EQ(dialog->width(), 420);
         EXPECT_EQ(dialog->parentWidget(), window.get());
-        EXPECT_EQ(dialog->sound_toggle->text(), QStringLiteral("변환 알림 소리"));
-        EXPECT_TRUE(dialog->sound_toggle->isChecked()); // the default
-        dialog->sound_toggle->click();
+        QCheckBox* sound = sound_switch(*dialog);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_TRUE(sound->isChecked()); // the default
+        sound->click();
         EXPECT_FALSE(config().get_flag("notification_sound")); // no apply step
         dialog->close();                                       // what the window's close button does
     });
@@ -88,8 +102,10 @@ TEST_F(DialogsTest, SoundSwitchIsSavedAtOnceAlsoWhenClosedWithTheWindowButton) {
 
     // The next opening reads the stored state.
     script.then<SettingsDialog>([&](SettingsDialog* dialog) {
-        EXPECT_FALSE(dialog->sound_toggle->isChecked());
-        dialog->sound_toggle->click();
+        QCheckBox* sound = sound_switch(*dialog);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_FALSE(sound->isChecked());
+        sound->click();
         dialog->reject();
     });
     ui.settings_button->click();
@@ -137,10 +153,14 @@ TEST_F(DialogsTest, RowsCloseTheSettingsBeforeTheNextDialogOpens) {
     } cases[] = {
         {0,
          [&] {
-             script.then<LogViewerDialog>([&](LogViewerDialog* viewer) {
+             // The viewer shows the central log of the window's home.
+             const QString line = QStringLiteral("[2026-12-15 06:37:04] 이 집의 로그");
+             test::write_text(home_.log_path(), line.toStdString() + "\n");
+             script.then<LogViewerDialog>([&, line](LogViewerDialog* viewer) {
                  EXPECT_FALSE(any_visible_settings_dialog());
                  EXPECT_EQ(viewer->parentWidget(), window.get());
-                 EXPECT_EQ(viewer->get_log_file_path(), home_.log_path());
+                 EXPECT_TRUE(loaded(*viewer));
+                 EXPECT_TRUE(log_view(*viewer)->toPlainText().contains(line));
                  viewer->close();
              });
          }},
@@ -176,11 +196,6 @@ protected:
     std::string log_path() const { return home_.log_path(); }
 };
 
-// The viewer reads on its worker: waits until the latest load is shown.
-bool loaded(const LogViewerDialog& viewer) {
-    return QTest::qWaitFor([&] { return !viewer.is_loading(); }, 10000);
-}
-
 TEST_F(LogViewerTest, ShowsTheWholeFileScrolledToTheEnd) {
     std::string content;
     for (int i = 0; i < 400; ++i) {
@@ -192,14 +207,14 @@ TEST_F(LogViewerTest, ShowsTheWholeFileScrolledToTheEnd) {
     LogViewerDialog viewer(log_path());
     EXPECT_EQ(viewer.windowTitle(), QStringLiteral("소르바네 로그"));
     EXPECT_EQ(viewer.geometry(), QRect(100, 100, 800, 600));
-    EXPECT_TRUE(viewer.log_text->isReadOnly());
+    EXPECT_TRUE(log_view(viewer)->isReadOnly());
     viewer.show();
     ASSERT_TRUE(loaded(viewer));
-    const QString text = viewer.log_text->toPlainText();
+    const QString text = log_view(viewer)->toPlainText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("[2026-12-15 06:37:04] 자동 변환 성공: 파일0.txt\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("bad byte \uFFFD here\n[2026-12-15 06:37:06] 마지막 줄")));
     EXPECT_EQ(text.count(QLatin1Char('\n')), 402);
-    QScrollBar* bar = viewer.log_text->verticalScrollBar();
+    QScrollBar* bar = log_view(viewer)->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
 
@@ -207,18 +222,18 @@ TEST_F(LogViewerTest, ShowsTheWholeFileScrolledToTheEnd) {
     test::write_text(log_path(), "[2026-12-15 06:37:04] <b>굵게</b>.txt\n");
     viewer.load_log();
     ASSERT_TRUE(loaded(viewer));
-    EXPECT_EQ(viewer.log_text->toPlainText(), QStringLiteral("[2026-12-15 06:37:04] <b>굵게</b>.txt\n"));
+    EXPECT_EQ(log_view(viewer)->toPlainText(), QStringLiteral("[2026-12-15 06:37:04] <b>굵게</b>.txt\n"));
 }
 
 TEST_F(LogViewerTest, MissingAndUnreadableFiles) {
     LogViewerDialog viewer(log_path());
     ASSERT_TRUE(loaded(viewer));
-    EXPECT_EQ(viewer.log_text->toPlainText(), QStringLiteral("로그 파일이 없습니다."));
+    EXPECT_EQ(log_view(viewer)->toPlainText(), QStringLiteral("로그 파일이 없습니다."));
 
     std::filesystem::create_directories(log_path());
     viewer.load_log();
     ASSERT_TRUE(loaded(viewer));
-    EXPECT_EQ(viewer.log_text->toPlainText(),
+    EXPECT_EQ(log_view(viewer)->toPlainText(),
               QString::fromStdString("로그 파일을 읽을 수 없습니다: [Errno 21] Is a directory: '" +
                                      log_path() + "'"));
 }
@@ -236,16 +251,16 @@ TEST_F(LogViewerTest, ClearingAsksRemovesTheFileAndReloadShowsItMissing) {
     });
     viewer.clear_log();
     EXPECT_TRUE(test::exists(log_path()));
-    EXPECT_EQ(viewer.log_text->toPlainText(), QStringLiteral("[2026-12-15 06:37:04] 한 줄\n"));
+    EXPECT_EQ(log_view(viewer)->toPlainText(), QStringLiteral("[2026-12-15 06:37:04] 한 줄\n"));
 
     script.then<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
     viewer.clear_log();
     EXPECT_FALSE(test::entry_exists(log_path()));
-    EXPECT_EQ(viewer.log_text->toPlainText(), QStringLiteral("로그가 지워졌습니다."));
+    EXPECT_EQ(log_view(viewer)->toPlainText(), QStringLiteral("로그가 지워졌습니다."));
 
     button_with_text(&viewer, QStringLiteral("새로고침"))->click();
     ASSERT_TRUE(loaded(viewer));
-    EXPECT_EQ(viewer.log_text->toPlainText(), QStringLiteral("로그 파일이 없습니다."));
+    EXPECT_EQ(log_view(viewer)->toPlainText(), QStringLiteral("로그 파일이 없습니다."));
 }
 
 TEST_F(LogViewerTest, FailedDeletionIsReportedAndKeepsTheText) {
@@ -255,7 +270,7 @@ TEST_F(LogViewerTest, FailedDeletionIsReportedAndKeepsTheText) {
     test::write_text(log_path() + "/inside", "x");
     LogViewerDialog viewer(log_path());
     ASSERT_TRUE(loaded(viewer));
-    const QString before = viewer.log_text->toPlainText();
+    const QString before = log_view(viewer)->toPlainText();
 
     QString reported;
     script.then<QMessageBox>([&](QMessageBox* question) {
@@ -271,7 +286,7 @@ TEST_F(LogViewerTest, FailedDeletionIsReportedAndKeepsTheText) {
     viewer.clear_log();
     EXPECT_EQ(reported,
               QString::fromStdString("로그 삭제 실패: [Errno 21] Is a directory: '" + log_path() + "'"));
-    EXPECT_EQ(viewer.log_text->toPlainText(), before);
+    EXPECT_EQ(log_view(viewer)->toPlainText(), before);
     EXPECT_TRUE(test::exists(log_path() + "/inside"));
 }
 
@@ -309,7 +324,7 @@ TEST_F(LogViewerTest, LargeLogShowsItsEndAtOnceTheRestOnDemandAndALongLineWhole)
     LogViewerDialog viewer(log_path());
     viewer.show();
     ASSERT_TRUE(wait_for([&] { return !viewer.is_loading(); }));
-    QPlainTextEdit* text = viewer.log_text;
+    QPlainTextEdit* text = log_view(viewer);
     QScrollBar* bar = text->verticalScrollBar();
     // The newest lines first, scrolled to the end; the start of the file not yet.
     EXPECT_TRUE(text->toPlainText().endsWith(QStringLiteral("뒤 파일7999.txt\n")));
@@ -370,27 +385,31 @@ TEST_F(DialogsTest, AboutDialogShowsVersionBetaNoteLinksAndIcon) {
     const QString email = QString::fromUtf8(branding::kFeedbackEmail);
     AboutDialog about(icon_path_in(test::project_root()));
     EXPECT_EQ(about.windowTitle(), QStringLiteral("소르바네 정보"));
-    ASSERT_NE(about.beta_note, nullptr);
-    const QString note = about.beta_note->text();
+    const auto* beta_note = about.findChild<QLabel*>(QStringLiteral("aboutBetaNote"));
+    ASSERT_NE(beta_note, nullptr);
+    const QString note = beta_note->text();
     EXPECT_TRUE(note.contains(QStringLiteral("href=\"mailto:") + email + QStringLiteral("\"")))
         << note.toStdString();
     EXPECT_TRUE(note.contains(QStringLiteral(">") + email + QStringLiteral("</a>로 보내주시면")))
         << note.toStdString();
-    EXPECT_TRUE(about.beta_note->openExternalLinks());
+    EXPECT_TRUE(beta_note->openExternalLinks());
     const QString form_note = beta_note_html(QStringLiteral("https://forms.sorvane.example/beta"), email);
     EXPECT_TRUE(form_note.contains(QStringLiteral("href=\"https://forms.sorvane.example/beta\"")));
     EXPECT_TRUE(form_note.contains(QStringLiteral(">피드백 폼</a>")));
     EXPECT_FALSE(form_note.contains(QStringLiteral("mailto:")));
 
-    const QString links = about.links->text();
+    const auto* links_label = about.findChild<QLabel*>(QStringLiteral("aboutLinks"));
+    ASSERT_NE(links_label, nullptr);
+    const QString links = links_label->text();
     for (const char* address : {branding::kWebsiteUrl, branding::kPrivacyPolicyUrl,
                                 branding::kTermsOfServiceUrl, branding::kRefundPolicyUrl}) {
         EXPECT_TRUE(links.contains(QString::fromUtf8(address))) << address;
     }
     EXPECT_TRUE(links.contains(QStringLiteral("mailto:") + QString::fromUtf8(branding::kSupportEmail)));
-    EXPECT_TRUE(about.links->openExternalLinks());
-    ASSERT_NE(about.description_label, nullptr);
-    EXPECT_EQ(about.description_label->accessibleName(),
+    EXPECT_TRUE(links_label->openExternalLinks());
+    const auto* description = about.findChild<QLabel*>(QStringLiteral("aboutDescription"));
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(description->accessibleName(),
               QStringLiteral("macOS 한글 파일명을 Windows 호환 NFC 형태로 변환해\n파일 전송 시 자소 분리로 "
                              "인한 깨짐을 방지합니다."));
 
@@ -431,8 +450,10 @@ TEST_F(DialogsTest, CompatibilityDialogBody) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("브라우저 업로드 호환성 안내"));
     EXPECT_EQ(dialog.minimumSize(), QSize(560, 620));
     EXPECT_EQ(dialog.maximumSize(), QSize(560, 620));
-    EXPECT_TRUE(dialog.body->openExternalLinks());
-    const QString text = dialog.body->toPlainText();
+    const auto* body = dialog.findChild<QTextBrowser*>(QStringLiteral("compatBody"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->openExternalLinks());
+    const QString text = body->toPlainText();
     qsizetype at = 0;
     for (const char* part :
          {"이건 이 앱의 문제도, 사용하시는 분의 문제도 아닙니다.", "무슨 일이 일어나는가",

@@ -32,11 +32,32 @@ struct NavState {
     const char* next_text;
 };
 
+// The dialog's pages and navigation, found by their object names.
+struct OnboardingParts {
+    explicit OnboardingParts(const OnboardingDialog& dialog)
+        : stack(dialog.findChild<QStackedWidget*>()),
+          page_label(dialog.findChild<QLabel*>(QStringLiteral("pageCounter"))),
+          back(dialog.findChild<QPushButton*>(QStringLiteral("onboardingBack"))),
+          next(dialog.findChild<QPushButton*>(QStringLiteral("onboardingNext"))) {
+        EXPECT_TRUE(stack != nullptr && page_label != nullptr && back != nullptr && next != nullptr);
+    }
+
+    QStackedWidget* stack;
+    QLabel* page_label;
+    QPushButton* back;
+    QPushButton* next;
+};
+
 void expect_nav(const OnboardingDialog& dialog, const NavState& state) {
-    EXPECT_EQ(dialog.stack->currentIndex(), state.index);
-    EXPECT_EQ(dialog.page_label->text(), QString::fromUtf8(state.counter));
-    EXPECT_EQ(dialog.back_btn->isEnabled(), state.back_enabled);
-    EXPECT_EQ(dialog.next_btn->text(), QString::fromUtf8(state.next_text));
+    const OnboardingParts parts(dialog);
+    EXPECT_EQ(parts.stack->currentIndex(), state.index);
+    EXPECT_EQ(parts.page_label->text(), QString::fromUtf8(state.counter));
+    EXPECT_EQ(parts.back->isEnabled(), state.back_enabled);
+    EXPECT_EQ(parts.next->text(), QString::fromUtf8(state.next_text));
+}
+
+void press_next(const OnboardingDialog& dialog) {
+    OnboardingParts(dialog).next->click();
 }
 
 const NavState kWelcome{0, "1 / 2", false, "다음"};
@@ -44,21 +65,23 @@ const NavState kFeatures{1, "2 / 2", true, "시작하기"};
 
 TEST_F(OnboardingTest, TwoPagesWithBackAndForward) {
     OnboardingDialog dialog(config_);
+    const OnboardingParts parts(dialog);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("소르바네 시작하기"));
     EXPECT_EQ(dialog.minimumSize(), QSize(620, 540));
     EXPECT_EQ(dialog.maximumSize(), QSize(620, 540));
     EXPECT_TRUE(dialog.isModal());
-    EXPECT_TRUE(dialog.next_btn->isDefault());
-    ASSERT_EQ(dialog.stack->count(), 2);
+    EXPECT_TRUE(parts.next->isDefault());
+    ASSERT_EQ(parts.stack->count(), 2);
     expect_nav(dialog, kWelcome);
 
-    dialog.on_back(); // nothing before the first page
+    dialog.show();
+    QTest::mouseClick(parts.back, Qt::LeftButton); // nothing before the first page
     expect_nav(dialog, kWelcome);
-    dialog.next_btn->click();
+    parts.next->click();
     expect_nav(dialog, kFeatures);
-    dialog.back_btn->click();
+    parts.back->click();
     expect_nav(dialog, kWelcome);
-    dialog.next_btn->click();
+    parts.next->click();
     EXPECT_FALSE(completed());
 }
 
@@ -71,9 +94,9 @@ TEST_F(OnboardingTest, FinishingRecordsItClosingDoesNot) {
     }
     OnboardingDialog dialog(config_);
     dialog.show();
-    dialog.next_btn->click();
+    press_next(dialog);
     EXPECT_FALSE(completed());
-    dialog.next_btn->click();
+    press_next(dialog);
     EXPECT_TRUE(completed());
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -126,7 +149,7 @@ TEST_F(OnboardingTest, HeaderButtonReopensItOnTheFirstPage) {
             shown = true;
             EXPECT_EQ(dialog->parentWidget(), &window);
             expect_nav(*dialog, kWelcome);
-            dialog->next_btn->click(); // left on page 2
+            press_next(*dialog); // left on page 2
             dialog->close();
         });
         ui.onboarding_button->click();
@@ -134,8 +157,8 @@ TEST_F(OnboardingTest, HeaderButtonReopensItOnTheFirstPage) {
     }
     // Finishing again keeps the record.
     script.then<OnboardingDialog>([](OnboardingDialog* dialog) {
-        dialog->next_btn->click();
-        dialog->next_btn->click();
+        press_next(*dialog);
+        press_next(*dialog);
     });
     ui.onboarding_button->click();
     EXPECT_TRUE(completed());

@@ -130,23 +130,26 @@ TEST_F(FolderListTest, RowsShowNameAndPathAndCarryThePath) {
     FolderListItemWidget* row = row_widget(*window, 0);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->height(), FolderListItemWidget::kFixedHeight);
-    EXPECT_EQ(row->name_label()->objectName(), QStringLiteral("folderItemName"));
-    EXPECT_EQ(row->path_label()->objectName(), QStringLiteral("folderItemPath"));
-    EXPECT_EQ(row->name_label()->text(), q(nfd("프로젝트 #1")));
-    EXPECT_EQ(row->path_label()->toolTip(), q(folder));
+    ASSERT_NE(test::folder_row_name(*row), nullptr); // "folderItemName", "folderItemPath", "folderItemIcon"
+    ASSERT_NE(test::folder_row_path(*row), nullptr);
+    ASSERT_NE(test::folder_row_icon(*row), nullptr);
+    EXPECT_EQ(test::folder_row_name(*row)->text(), q(nfd("프로젝트 #1")));
+    EXPECT_EQ(test::folder_row_path(*row)->toolTip(), q(folder));
     EXPECT_EQ(row->accessibleDescription(), q(folder));
     EXPECT_FALSE(row->is_missing());
-    EXPECT_EQ(row->icon_label()->size(), QSize(28, 28));
+    EXPECT_EQ(test::folder_row_icon(*row)->size(), QSize(28, 28));
 
     // Too narrow for the whole path: its middle gives way, both ends stay.
     row->resize(220, FolderListItemWidget::kFixedHeight);
-    const QString shown = row->path_label()->text();
+    const QString shown = test::folder_row_path(*row)->text();
     EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("/"))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("#1"))) << shown.toStdString();
     // Never squeezed below 80 pixels of text.
     row->resize(10, FolderListItemWidget::kFixedHeight);
-    EXPECT_GE(row->path_label()->fontMetrics().horizontalAdvance(row->path_label()->text()), 40);
+    EXPECT_GE(
+        test::folder_row_path(*row)->fontMetrics().horizontalAdvance(test::folder_row_path(*row)->text()),
+        40);
 
     EXPECT_EQ(FolderListItemWidget::display_name(QStringLiteral("/")), QStringLiteral("/"));
     EXPECT_EQ(FolderListItemWidget::display_name(QStringLiteral("/a/b/")), QStringLiteral("b"));
@@ -160,11 +163,12 @@ TEST_F(FolderListTest, FolderThatDisappearedShowsAsMissingUntilItReturns) {
     const test::WindowParts ui(*window);
     FolderListItemWidget* row = row_widget(*window, 0);
     EXPECT_TRUE(row->is_missing());
-    EXPECT_TRUE(row->path_label()->text().startsWith(QStringLiteral("⚠ 찾을 수 없음 · ")));
-    EXPECT_EQ(row->name_label()->styleSheet(),
+    EXPECT_TRUE(test::folder_row_path(*row)->text().startsWith(QStringLiteral("⚠ 찾을 수 없음 · ")));
+    EXPECT_EQ(test::folder_row_name(*row)->styleSheet(),
               QStringLiteral(
                   "color: #B91C1C; font-size: 9.75pt; font-weight: 600; text-decoration: line-through;"));
-    EXPECT_EQ(row->path_label()->styleSheet(), QStringLiteral("color: #B91C1C; font-size: 8.25pt;"));
+    EXPECT_EQ(test::folder_row_path(*row)->styleSheet(),
+              QStringLiteral("color: #B91C1C; font-size: 8.25pt;"));
     EXPECT_EQ(row->toolTip(),
               QStringLiteral("이 폴더를 찾을 수 없습니다. 이름이 바뀌었거나 이동·삭제됐을 수 있어요.\n"
                              "우클릭 → '자동 변환 목록에서 제거' 후 재등록하세요."));
@@ -177,10 +181,10 @@ TEST_F(FolderListTest, FolderThatDisappearedShowsAsMissingUntilItReturns) {
     ui.folders->reload();
     row = row_widget(*window, 0);
     EXPECT_FALSE(row->is_missing());
-    EXPECT_EQ(row->path_label()->text().left(1), QStringLiteral("/"));
+    EXPECT_EQ(test::folder_row_path(*row)->text().left(1), QStringLiteral("/"));
     row->set_missing(true);
     row->set_missing(false);
-    EXPECT_TRUE(row->name_label()->styleSheet().isEmpty());
+    EXPECT_TRUE(test::folder_row_name(*row)->styleSheet().isEmpty());
     EXPECT_TRUE(row->toolTip().isEmpty());
 }
 
@@ -227,7 +231,9 @@ TEST_F(FolderListTest, GuideComesFirstUntilPassedWithItsBoxTicked) {
             ASSERT_NE(guide, nullptr);
             EXPECT_EQ(guide->windowTitle(), QStringLiteral("자동 변환 폴더 추가 안내"));
             EXPECT_TRUE(guide->dont_show_again());
-            guide->dont_show_again_box()->setChecked(false);
+            QCheckBox* box = test::check_box_named(*guide, QStringLiteral("앞으로 이 안내를 보지 않기"));
+            ASSERT_NE(box, nullptr);
+            box->setChecked(false);
             guide->accept();
         })
         .choose_folder(QString());
@@ -263,7 +269,7 @@ TEST(FolderAddGuideDialog, HoldsItsThirteenPieces) {
     ASSERT_NE(primary, nullptr);
     EXPECT_EQ(primary->text(), QStringLiteral("폴더 선택으로"));
     EXPECT_TRUE(primary->isDefault());
-    EXPECT_EQ(guide.dont_show_again_box()->text(), QStringLiteral("앞으로 이 안내를 보지 않기"));
+    EXPECT_NE(test::check_box_named(guide, QStringLiteral("앞으로 이 안내를 보지 않기")), nullptr);
 }
 
 TEST_F(FolderListTest, AddingReportsExistingNamesThatAreNotNfc) {

@@ -109,8 +109,8 @@ TEST_F(LogNotificationsTest, AFolderThatIsBackIsShownAsBackWithoutABanner) {
     ui.notifications->poll_log();
     ASSERT_TRUE(polled.wait(5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !row()->is_missing(); }, 1000));
-    EXPECT_EQ(row()->path_label()->text().left(1), QStringLiteral("/"));
-    EXPECT_TRUE(row()->name_label()->styleSheet().isEmpty());
+    EXPECT_EQ(test::folder_row_path(*row())->text().left(1), QStringLiteral("/"));
+    EXPECT_TRUE(test::folder_row_name(*row())->styleSheet().isEmpty());
     EXPECT_EQ(ui.folder_list->item(0)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("받은 파일"));
     EXPECT_TRUE(notes_.shown.empty());
 }

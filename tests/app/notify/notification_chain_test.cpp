@@ -213,7 +213,7 @@ TEST_F(NotificationChainTest, AServerWithSoundPlaysItInsteadOfThePlayer) {
     auto chain = make_chain();
     chain.notify(kTitle, kMessage);
     ASSERT_TRUE(wait_for_diagnostics(1));
-    ASSERT_TRUE(chain.set_sound_enabled(false));
+    ASSERT_TRUE(config_->set_flag("notification_sound", false)); // the settings switch
     chain.notify(kTitle, kMessage);
     ASSERT_TRUE(wait_for_diagnostics(2));
 
@@ -344,12 +344,12 @@ TEST_F(NotificationChainTest, MissingScriptRunnerLosesTheNotification) {
 TEST_F(NotificationChainTest, SoundOncePerNotificationAndNoneWhenSwitchedOff) {
     start_server();
     auto chain = make_chain();
-    EXPECT_TRUE(chain.sound_enabled());
+    EXPECT_TRUE(config_->get_flag("notification_sound")); // the default
     chain.notify(kTitle, kMessage);
     chain.notify(kTitle, kMessage);
     ASSERT_TRUE(wait_for_sounds(2));
 
-    ASSERT_TRUE(chain.set_sound_enabled(false));
+    ASSERT_TRUE(config_->set_flag("notification_sound", false)); // the settings switch
     EXPECT_FALSE(config_->load_config()["notification_sound"].get<bool>());
     chain.notify(kTitle, kMessage);
     ASSERT_TRUE(wait_for_diagnostics(3));

@@ -10,6 +10,7 @@
 #include "app/widgets/toggle_switch.h"
 #include "tests/support/wait.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -21,15 +22,35 @@ namespace {
 template <class T> T* named(const QWidget& root, const char* name) {
     return root.findChild<T*>(QLatin1String(name));
 }
-} // namespace
 
-QPushButton* button_named(const QWidget& root, const QString& text) {
-    for (QPushButton* button : root.findChildren<QPushButton*>()) {
+template <class T> T* with_text(const QWidget& root, const QString& text) {
+    for (T* button : root.findChildren<T*>()) {
         if (button->text() == text) {
             return button;
         }
     }
     return nullptr;
+}
+} // namespace
+
+QPushButton* button_named(const QWidget& root, const QString& text) {
+    return with_text<QPushButton>(root, text);
+}
+
+QCheckBox* check_box_named(const QWidget& root, const QString& text) {
+    return with_text<QCheckBox>(root, text);
+}
+
+QLabel* folder_row_name(const QWidget& row) {
+    return named<QLabel>(row, "folderItemName");
+}
+
+QLabel* folder_row_path(const QWidget& row) {
+    return named<QLabel>(row, "folderItemPath");
+}
+
+QLabel* folder_row_icon(const QWidget& row) {
+    return named<QLabel>(row, "folderItemIcon");
 }
 
 WindowParts::WindowParts(const QWidget& window)

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -25,6 +26,13 @@ namespace sorvane::test {
 
 // The push button under `root` whose text is `text`, or null.
 QPushButton* button_named(const QWidget& root, const QString& text);
+// The check box under `root` whose text is `text`, or null.
+QCheckBox* check_box_named(const QWidget& root, const QString& text);
+
+// A folder row's name, path and icon labels.
+QLabel* folder_row_name(const QWidget& row);
+QLabel* folder_row_path(const QWidget& row);
+QLabel* folder_row_icon(const QWidget& row);
 
 struct WindowParts {
     explicit WindowParts(const QWidget& window);
