@@ -307,7 +307,7 @@ LaunchAgentLogs LaunchAgentManager::logs(int lines) {
     const std::string& config_dir = config_manager_.config_dir();
     if (read_into(join_path(config_dir, kOutLogName), result.stdout_lines) &&
         read_into(join_path(config_dir, kErrorLogName), result.stderr_lines)) {
-        read_into(config_manager_.get_log_file_path(), result.app_log);
+        read_into(config_manager_.log_file_path(), result.app_log);
     }
     return result;
 }

@@ -53,10 +53,10 @@ CommandResult SystemdUserAgent::systemctl(const std::vector<std::string>& args) 
 }
 
 std::string SystemdUserAgent::unit_text() const {
-    HelperUnit unit{helper_path_, config_.get_checked_folders()};
+    HelperUnit unit{helper_path_, config_.checked_folders()};
     unit.writable_folders.push_back(config_.config_dir());
     // The central log may be configured to lie elsewhere; the helper must reach it.
-    const std::string log_folder(parent_path(config_.get_log_file_path()));
+    const std::string log_folder(parent_path(config_.log_file_path()));
     if (!log_folder.empty() && log_folder != config_.config_dir()) {
         unit.writable_folders.push_back(log_folder);
     }

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
         home, printed, [limit](int) { return sorvane::InotifyChangeSource::create(limit); });
     sorvane::ConfigManager config(home);
     config.add_checked_folder(tree);
-    const std::string log = config.get_log_file_path();
+    const std::string log = config.log_file_path();
     const auto start = std::chrono::steady_clock::now();
     checker->start_checking();
 

@@ -51,16 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool clean = messages.str().empty();
 
     // Every accessor answers whatever the types are.
-    store.get_checked_folders();
+    store.checked_folders();
     store.is_launch_agent_enabled();
-    check(!store.get_log_file_path().empty(), "a log path");
-    const double interval = store.get_check_interval();
+    check(!store.log_file_path().empty(), "a log path");
+    const double interval = store.check_interval();
     check(std::isfinite(interval) && interval > 0, "a usable check interval");
     store.is_onboarding_completed();
     store.is_update_check_enabled();
-    store.get_last_update_check_at();
-    store.get_skip_version();
-    store.get_flag(sorvane::config_key::kNotificationSound);
+    store.last_update_check_at();
+    store.skip_version();
+    store.flag(sorvane::config_key::kNotificationSound);
 
     if (!clean) {
         check(loaded == store.default_config(), "a failed load gives the defaults");
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(store.load_config() == loaded, "a saved record loads back unchanged");
 
     check(store.add_checked_folder("/fuzz/folder"), "adding a folder");
-    const auto folders = store.get_checked_folders();
+    const auto folders = store.checked_folders();
     check(std::find(folders.begin(), folders.end(), "/fuzz/folder") != folders.end(), "the folder is listed");
     check(without(store.load_config(), sorvane::config_key::kCheckedFolders) ==
               without(loaded, sorvane::config_key::kCheckedFolders),

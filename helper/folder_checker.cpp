@@ -22,7 +22,7 @@ void FolderChecker::start_checking() {
     }
     // Read once: a running helper learns of list changes only through a restart.
     std::string unreadable;
-    const std::vector<std::string> folders = config_.get_checked_folders(&unreadable);
+    const std::vector<std::string> folders = config_.checked_folders(&unreadable);
     if (!unreadable.empty()) {
         log_.log_message("설정 파일을 읽을 수 없습니다: " + unreadable);
     }
@@ -70,7 +70,7 @@ void FolderChecker::watch_folder(const std::string& folder_path, const std::func
     // round to a negative one and the thread would poll without rest; about thirty
     // years means the same to a user.
     constexpr double kLongestPause = 1e9;
-    const auto pause = std::chrono::duration<double>(std::min(config_.get_check_interval(), kLongestPause));
+    const auto pause = std::chrono::duration<double>(std::min(config_.check_interval(), kLongestPause));
     while (keep_going()) {
         run_pass(FolderPass::Kind::Poll, folder_path);
         std::this_thread::sleep_for(pause);

@@ -42,7 +42,7 @@ void HelperLog::flush_everything() {
 void HelperLog::write_lines(std::string_view lines) {
     std::lock_guard guard(write_lock_);
     // The path is looked up for every write: the configuration may point it elsewhere.
-    const std::string path = config_.get_log_file_path();
+    const std::string path = config_.log_file_path();
     rotate_log_if_needed(path, Clock::now());
     std::string error;
     if (!append_log_text(path, lines, &error)) {

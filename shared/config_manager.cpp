@@ -320,7 +320,7 @@ bool ConfigManager::remove_checked_folder(const std::string& path) const {
     return write_record_unlocked(record);
 }
 
-std::vector<std::string> ConfigManager::get_checked_folders(std::string* load_error) const {
+std::vector<std::string> ConfigManager::checked_folders(std::string* load_error) const {
     const Json record = load_record(load_error);
     std::vector<std::string> folders;
     auto found = record.find(config_key::kCheckedFolders);
@@ -335,7 +335,7 @@ std::vector<std::string> ConfigManager::get_checked_folders(std::string* load_er
     return folders;
 }
 
-bool ConfigManager::get_flag(const std::string& key) const {
+bool ConfigManager::flag(const std::string& key) const {
     const Json record = load_config();
     auto found = record.find(key);
     if (found != record.end() && found->is_boolean()) {
@@ -353,16 +353,16 @@ bool ConfigManager::set_launch_agent_enabled(bool enabled) const {
     return set_flag(config_key::kLaunchAgentEnabled, enabled);
 }
 bool ConfigManager::is_launch_agent_enabled() const {
-    return get_flag(config_key::kLaunchAgentEnabled);
+    return flag(config_key::kLaunchAgentEnabled);
 }
 bool ConfigManager::is_onboarding_completed() const {
-    return get_flag(config_key::kOnboardingCompleted);
+    return flag(config_key::kOnboardingCompleted);
 }
 bool ConfigManager::set_onboarding_completed(bool completed) const {
     return set_flag(config_key::kOnboardingCompleted, completed);
 }
 
-std::string ConfigManager::get_log_file_path() const {
+std::string ConfigManager::log_file_path() const {
     const Json record = load_config();
     auto found = record.find(config_key::kLogFile);
     if (found != record.end() && found->is_string()) {
@@ -371,7 +371,7 @@ std::string ConfigManager::get_log_file_path() const {
     return default_config_[config_key::kLogFile].get<std::string>();
 }
 
-double ConfigManager::get_check_interval() const {
+double ConfigManager::check_interval() const {
     const Json record = load_config();
     auto found = record.find(config_key::kCheckInterval);
     if (found != record.end() && found->is_number()) {
@@ -425,13 +425,13 @@ bool ConfigManager::set_update_check_member(const std::string& key, const Json& 
 bool ConfigManager::set_update_check_enabled(bool enabled) const {
     return set_update_check_member(config_key::kUpdateCheckEnabled, enabled);
 }
-std::optional<std::string> ConfigManager::get_last_update_check_at() const {
+std::optional<std::string> ConfigManager::last_update_check_at() const {
     return update_check_text(load_config(), config_key::kLastCheckedAt);
 }
 bool ConfigManager::set_last_update_check_at(const std::optional<std::string>& when) const {
     return set_update_check_member(config_key::kLastCheckedAt, optional_text(when));
 }
-std::optional<std::string> ConfigManager::get_skip_version() const {
+std::optional<std::string> ConfigManager::skip_version() const {
     return update_check_text(load_config(), config_key::kSkipVersion);
 }
 bool ConfigManager::set_skip_version(const std::optional<std::string>& version) const {

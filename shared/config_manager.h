@@ -37,28 +37,28 @@ public:
 
     bool add_checked_folder(const std::string& path) const;
     bool remove_checked_folder(const std::string& path) const;
-    std::vector<std::string> get_checked_folders() const { return get_checked_folders(nullptr); }
+    std::vector<std::string> checked_folders() const { return checked_folders(nullptr); }
     // The same; when the configuration could not be read (and the list is the default
     // one), `load_error` says why.
-    std::vector<std::string> get_checked_folders(std::string* load_error) const;
+    std::vector<std::string> checked_folders(std::string* load_error) const;
 
     bool set_launch_agent_enabled(bool enabled) const;
     bool is_launch_agent_enabled() const;
-    std::string get_log_file_path() const;
-    double get_check_interval() const;
+    std::string log_file_path() const;
+    double check_interval() const;
     bool is_onboarding_completed() const;
     bool set_onboarding_completed(bool completed) const;
 
     bool is_update_check_enabled() const;
     bool set_update_check_enabled(bool enabled) const;
-    std::optional<std::string> get_last_update_check_at() const;
+    std::optional<std::string> last_update_check_at() const;
     bool set_last_update_check_at(const std::optional<std::string>& when) const;
-    std::optional<std::string> get_skip_version() const;
+    std::optional<std::string> skip_version() const;
     bool set_skip_version(const std::optional<std::string>& version) const;
 
     // Reads one boolean member (default when absent or not a boolean); for the flags
     // that have no accessor of their own.
-    bool get_flag(const std::string& key) const;
+    bool flag(const std::string& key) const;
     bool set_flag(const std::string& key, bool value) const;
 
 private:

@@ -57,7 +57,7 @@ void ApplicationLoginEntry::remove() const {
 }
 
 bool ApplicationLoginEntry::wanted(const ConfigManager& config) {
-    return config.get_flag(config_key::kLaunchAtLogin);
+    return config.flag(config_key::kLaunchAtLogin);
 }
 
 bool ApplicationLoginEntry::choose(const ConfigManager& config, bool on, std::string* error) const {

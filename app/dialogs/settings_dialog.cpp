@@ -95,7 +95,7 @@ SettingsDialog::SettingsDialog(const ConfigManager& config_manager, Callbacks ca
     layout->addWidget(make_card(sound_layout, 6));
     auto* sound_toggle = new QCheckBox(QStringLiteral("변환 알림 소리"));
     sound_toggle->setObjectName(QStringLiteral("soundToggle"));
-    sound_toggle->setChecked(config_manager_.get_flag(config_key::kNotificationSound));
+    sound_toggle->setChecked(config_manager_.flag(config_key::kNotificationSound));
     connect(sound_toggle, &QCheckBox::toggled, this, [this](bool checked) {
         if (callbacks_.sound_toggled) {
             callbacks_.sound_toggled(checked);

@@ -27,15 +27,15 @@ using Icon = UserPrompts::Icon;
 FolderRegistry::FolderRegistry(std::string home, ConfigManager& config, FolderOpener& opener,
                                FolderChangeFollower& conversion, UserPrompts& prompts, QObject* parent)
     : QObject(parent), home_(std::move(home)), config_(config), opener_(opener), conversion_(conversion),
-      prompts_(prompts), folders_(config.get_checked_folders()) {}
+      prompts_(prompts), folders_(config.checked_folders()) {}
 
 void FolderRegistry::reload() {
-    folders_ = config_.get_checked_folders();
+    folders_ = config_.checked_folders();
     emit foldersChanged();
 }
 
 bool FolderRegistry::guide_accepted() {
-    if (config_.get_flag(config_key::kFolderAddGuideNotified)) {
+    if (config_.flag(config_key::kFolderAddGuideNotified)) {
         return true;
     }
     const std::optional<bool> dont_show_again = prompts_.folder_add_guide();

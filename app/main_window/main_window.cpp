@@ -372,7 +372,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // and a later start (the menu, `sorvane`) brings the window back.
     event->ignore();
     hide();
-    if (!config_->get_flag(config_key::kCloseToTrayNotified)) {
+    if (!config_->flag(config_key::kCloseToTrayNotified)) {
         if (!tray_) {
             notifications_->notify(QString::fromUtf8(branding::kAppNameKo), background_notice());
         } else if (QSystemTrayIcon::supportsMessages()) {

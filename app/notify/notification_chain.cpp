@@ -77,7 +77,7 @@ void NotificationChain::on_native_result(const Announcement& announcement, bool 
 
 bool NotificationChain::wants_sound() const noexcept {
     try {
-        return config_.get_flag(config_key::kNotificationSound);
+        return config_.flag(config_key::kNotificationSound);
     } catch (...) {
         return false;
     }

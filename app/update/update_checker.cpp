@@ -33,7 +33,7 @@ void UpdateChecker::check_now(const Callback& callback, const std::atomic<bool>*
         if (!record) {
             return;
         }
-        if (!offered_version(*record, options_.app_version, config_manager_.get_skip_version())) {
+        if (!offered_version(*record, options_.app_version, config_manager_.skip_version())) {
             return;
         }
         if (callback) {

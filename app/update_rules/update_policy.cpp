@@ -14,7 +14,7 @@ bool is_update_check_due(const ConfigManager& config, SystemTime now) {
     if (!config.is_update_check_enabled()) {
         return false;
     }
-    const auto stored = config.get_last_update_check_at();
+    const auto stored = config.last_update_check_at();
     const auto last = stored ? parse_iso_datetime(*stored) : std::nullopt;
     if (!last) {
         return true;

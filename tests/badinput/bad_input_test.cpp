@@ -164,7 +164,7 @@ Check window_lists(size_t rows, const char* add_title = nullptr) {
         if (boxes[0].title == "오류") {
             EXPECT_EQ(boxes[0].text, QStringLiteral("폴더 추가에 실패했습니다."));
         } else {
-            const auto stored = ConfigManager(s.home()).get_checked_folders();
+            const auto stored = ConfigManager(s.home()).checked_folders();
             EXPECT_TRUE(std::find(stored.begin(), stored.end(), added) != stored.end());
         }
     };
@@ -242,7 +242,7 @@ std::vector<Row> build_table() {
                EXPECT_EQ(script.boxes()[0].title, QStringLiteral("자동 변환에 추가할 폴더 선택"));
                EXPECT_TRUE(script.boxes()[0].text.contains(QFile::decodeName("\xfe\xfd 폴더")))
                    << script.boxes()[0].text.toStdString();
-               EXPECT_TRUE(ConfigManager(s.home()).get_checked_folders().empty());
+               EXPECT_TRUE(ConfigManager(s.home()).checked_folders().empty());
                EXPECT_TRUE(Stage::folder_rows(*window).empty());
            })}}});
 

@@ -280,7 +280,7 @@ TEST_F(UserJourneyE2E, FromFirstStartToQuit) {
     press(chooser, "push button", "선택");
     const std::string added = answer_box("성공", "확인", "05-folder-added");
     EXPECT_NE(added.find("자동 변환 폴더가 추가되었습니다.\n\n" + folder), std::string::npos) << added;
-    EXPECT_EQ(ConfigManager(home_.path()).get_checked_folders(), std::vector<std::string>{folder});
+    EXPECT_EQ(ConfigManager(home_.path()).checked_folders(), std::vector<std::string>{folder});
     EXPECT_FALSE(widget(window, "list item", "받은 파일").path.empty());
 
     // Switch conversion on: the agent is installed and the stand-in runs the bundle's helper.

@@ -62,7 +62,7 @@ public:
     void expect_all_kept() const {
         std::ostringstream messages;
         const ConfigManager store(home_, &messages);
-        const auto folders = store.get_checked_folders();
+        const auto folders = store.checked_folders();
         for (const auto& [writer, changes] : writers_) {
             SCOPED_TRACE(writer);
             for (const auto& folder : churn_folders(writer, changes)) {
@@ -71,7 +71,7 @@ public:
             for (const auto& folder : churn_removed_folders(writer, changes)) {
                 EXPECT_EQ(std::count(folders.begin(), folders.end(), folder), 0) << folder;
             }
-            EXPECT_EQ(store.get_flag(churn_flag_key(writer)), churn_flag_value(changes));
+            EXPECT_EQ(store.flag(churn_flag_key(writer)), churn_flag_value(changes));
         }
         EXPECT_EQ(messages.str(), "");
     }
@@ -205,7 +205,7 @@ TEST_F(ConfigContention, ThousandsOfChangesFromEveryKindOfWriter) {
     EXPECT_TRUE(agent_failures.empty()) << agent_failures.front();
     writers.expect_all_kept();
     EXPECT_TRUE(config_->is_launch_agent_enabled());
-    const auto folders = config_->get_checked_folders();
+    const auto folders = config_->checked_folders();
     EXPECT_EQ(std::count(folders.begin(), folders.end(), watched_), 1);
 
     // The helpers went on working all the while.

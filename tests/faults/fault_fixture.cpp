@@ -48,7 +48,7 @@ void FaultTest::expect_whole(const NfdTree& tree, const NfdTree::Report& report,
     EXPECT_EQ(report.found, tree.size());
     const std::string config_text = read_text(home_.config_path());
     EXPECT_TRUE(Json::accept(config_text)) << config_text;
-    EXPECT_EQ(config_->get_checked_folders(), watched);
+    EXPECT_EQ(config_->checked_folders(), watched);
     EXPECT_EQ(config_messages_.str(), "");
     if (killed_writers) {
         return;

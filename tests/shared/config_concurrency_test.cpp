@@ -170,12 +170,12 @@ TEST_F(ConfigTest, ConcurrentChangesFromTwoProcessesAndSeveralThreadsAreAllKept)
     EXPECT_EQ(unparsable, 0);
 
     const ConfigManager store = make_store();
-    const auto folders = store.get_checked_folders();
+    const auto folders = store.checked_folders();
     EXPECT_EQ(folders.size(), 2u * kThreads * kRounds);
     for (const char* process : {"parent", "child"}) {
         for (int t = 0; t < kThreads; ++t) {
             const std::string tag = std::string(process) + "-" + std::to_string(t);
-            EXPECT_EQ(store.get_flag("flag-" + tag), (kRounds - 1) % 2 == 0) << tag;
+            EXPECT_EQ(store.flag("flag-" + tag), (kRounds - 1) % 2 == 0) << tag;
             for (int i = 0; i < kRounds; ++i) {
                 const std::string folder = "/watched/" + tag + "/" + std::to_string(i);
                 EXPECT_NE(std::find(folders.begin(), folders.end(), folder), folders.end()) << folder;

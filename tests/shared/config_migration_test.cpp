@@ -74,14 +74,14 @@ TEST_F(MigrationTest, TheFirstCandidateWins) {
     old_folder(support_dir(), R"({"checked_folders": ["/from-support"]})");
     old_folder(desktop_dir(), R"({"checked_folders": ["/from-desktop"]})");
     const ConfigManager store = make_store();
-    EXPECT_EQ(store.get_checked_folders(), std::vector<std::string>{"/from-support"});
+    EXPECT_EQ(store.checked_folders(), std::vector<std::string>{"/from-support"});
 }
 
 TEST_F(MigrationTest, TheDesktopFolderIsUsedWhenTheFirstHasNoConfiguration) {
     home_.make_dir("Library/Application Support/Mirevo");
     old_folder(desktop_dir(), R"({"monitored_folders": ["/from-desktop"]})");
     const ConfigManager store = make_store();
-    EXPECT_EQ(store.get_checked_folders(), std::vector<std::string>{"/from-desktop"});
+    EXPECT_EQ(store.checked_folders(), std::vector<std::string>{"/from-desktop"});
     EXPECT_EQ(take_printed(), std::vector<std::string>{"설정 파일을 이전했습니다: " + desktop_dir() +
                                                        "/config.json → " + new_config()});
 }
@@ -91,7 +91,7 @@ TEST_F(MigrationTest, AnUnreadableCandidateIsReportedAndTheNextOneIsTried) {
     old_folder(desktop_dir(), R"({"checked_folders": ["/from-desktop"]})");
     const ConfigManager store = make_store();
 
-    EXPECT_EQ(store.get_checked_folders(), std::vector<std::string>{"/from-desktop"});
+    EXPECT_EQ(store.checked_folders(), std::vector<std::string>{"/from-desktop"});
     const auto printed = take_printed();
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_EQ(printed[0].rfind("설정 이전 중 오류 (" + support_dir() + "): ", 0), 0u) << printed[0];
@@ -119,7 +119,7 @@ TEST_F(MigrationTest, AnExistingConfigurationIsNeverReplaced) {
     old_folder(support_dir(), R"({"checked_folders": ["/old"]})");
     const ConfigManager store = make_store();
     store.migrate_old_config();
-    EXPECT_TRUE(store.get_checked_folders().empty());
+    EXPECT_TRUE(store.checked_folders().empty());
     EXPECT_TRUE(store.is_onboarding_completed());
 }
 

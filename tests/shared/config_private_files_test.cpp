@@ -53,7 +53,7 @@ TEST_F(ConfigTest, PlantedLinksAreRefusedAndNeverWrittenThrough) {
     const Case cases[] = {
         {"config.json", home_.config_path(),
          [&] {
-             EXPECT_TRUE(store.get_checked_folders().empty());
+             EXPECT_TRUE(store.checked_folders().empty());
              EXPECT_EQ(take_printed(),
                        std::vector<std::string>{"설정 로드 실패: [Errno 40] Too many levels of symbolic "
                                                 "links: '" +

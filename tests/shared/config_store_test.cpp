@@ -84,7 +84,7 @@ TEST_F(ConfigTest, NumbersKeepTheirFormThroughALoadAndASave) {
     const std::string text = config_text();
     EXPECT_NE(text.find("\"check_interval\": 0.5,"), std::string::npos) << text;
     EXPECT_NE(text.find("\"extra_count\": 1\n"), std::string::npos) << text;
-    EXPECT_DOUBLE_EQ(store.get_check_interval(), 0.5);
+    EXPECT_DOUBLE_EQ(store.check_interval(), 0.5);
 }
 
 struct MergeCase {
@@ -133,8 +133,8 @@ TEST_F(ConfigTest, NestedObjectWithOnlyEnabledAnswersNullForTheOtherMembers) {
     const ConfigManager store = make_store();
     write_text(home_.config_path(), R"({"update_check": {"enabled": false}})");
     EXPECT_FALSE(store.is_update_check_enabled());
-    EXPECT_EQ(store.get_last_update_check_at(), std::nullopt);
-    EXPECT_EQ(store.get_skip_version(), std::nullopt);
+    EXPECT_EQ(store.last_update_check_at(), std::nullopt);
+    EXPECT_EQ(store.skip_version(), std::nullopt);
 }
 
 TEST_F(ConfigTest, UnknownMembersSurviveEverySetter) {
@@ -186,15 +186,15 @@ TEST_F(ConfigTest, BrokenFileAnswersDefaultsWritesNothingAndNextSaveWritesDefaul
         const FileIdentity before = file_identity(home_.config_path());
         take_printed();
 
-        EXPECT_TRUE(store.get_checked_folders().empty());
+        EXPECT_TRUE(store.checked_folders().empty());
         EXPECT_FALSE(store.is_launch_agent_enabled());
-        EXPECT_EQ(store.get_log_file_path(), home_.log_path());
-        EXPECT_EQ(store.get_check_interval(), 1.0);
+        EXPECT_EQ(store.log_file_path(), home_.log_path());
+        EXPECT_EQ(store.check_interval(), 1.0);
         EXPECT_FALSE(store.is_onboarding_completed());
         EXPECT_TRUE(store.is_update_check_enabled());
-        EXPECT_EQ(store.get_last_update_check_at(), std::nullopt);
-        EXPECT_EQ(store.get_skip_version(), std::nullopt);
-        EXPECT_TRUE(store.get_flag("notification_sound"));
+        EXPECT_EQ(store.last_update_check_at(), std::nullopt);
+        EXPECT_EQ(store.skip_version(), std::nullopt);
+        EXPECT_TRUE(store.flag("notification_sound"));
         EXPECT_EQ(store.load_config(), store.default_config());
 
         EXPECT_EQ(file_identity(home_.config_path()), before);
@@ -205,8 +205,8 @@ TEST_F(ConfigTest, BrokenFileAnswersDefaultsWritesNothingAndNextSaveWritesDefaul
         ASSERT_EQ(printed.size(), 1u);
         EXPECT_EQ(printed[0].rfind("설정 로드 실패: ", 0), 0u) << printed[0];
         write_text(home_.config_path(), broken + " ");
-        EXPECT_TRUE(store.get_checked_folders().empty());
-        EXPECT_TRUE(store.get_checked_folders().empty());
+        EXPECT_TRUE(store.checked_folders().empty());
+        EXPECT_TRUE(store.checked_folders().empty());
         EXPECT_EQ(take_printed().size(), 1u);
         write_text(home_.config_path(), broken);
 
@@ -235,20 +235,20 @@ TEST_F(ConfigTest, WronglyTypedMembersReadAsTheirDefaults) {
         const char* stored;
         std::function<void(const ConfigManager&)> check;
     };
-    const auto interval_is_one = [](const ConfigManager& s) { EXPECT_EQ(s.get_check_interval(), 1.0); };
+    const auto interval_is_one = [](const ConfigManager& s) { EXPECT_EQ(s.check_interval(), 1.0); };
     const auto update_defaults = [](const ConfigManager& s) {
         EXPECT_TRUE(s.is_update_check_enabled());
-        EXPECT_EQ(s.get_last_update_check_at(), std::nullopt);
-        EXPECT_EQ(s.get_skip_version(), std::nullopt);
+        EXPECT_EQ(s.last_update_check_at(), std::nullopt);
+        EXPECT_EQ(s.skip_version(), std::nullopt);
     };
     const std::string log_path = home_.log_path();
     const Case cases[] = {
         {R"({"checked_folders": "/a"})",
-         [](const ConfigManager& s) { EXPECT_TRUE(s.get_checked_folders().empty()); }},
+         [](const ConfigManager& s) { EXPECT_TRUE(s.checked_folders().empty()); }},
         {R"({"checked_folders": {"a": 1}})",
-         [](const ConfigManager& s) { EXPECT_TRUE(s.get_checked_folders().empty()); }},
+         [](const ConfigManager& s) { EXPECT_TRUE(s.checked_folders().empty()); }},
         {R"({"checked_folders": [1, "/a", null, ["/b"]]})",
-         [](const ConfigManager& s) { EXPECT_EQ(s.get_checked_folders(), std::vector<std::string>{"/a"}); }},
+         [](const ConfigManager& s) { EXPECT_EQ(s.checked_folders(), std::vector<std::string>{"/a"}); }},
         {R"({"launch_agent_enabled": "true"})",
          [](const ConfigManager& s) { EXPECT_FALSE(s.is_launch_agent_enabled()); }},
         {R"({"launch_agent_enabled": 1})",
@@ -256,18 +256,16 @@ TEST_F(ConfigTest, WronglyTypedMembersReadAsTheirDefaults) {
         {R"({"onboarding_completed": "yes"})",
          [](const ConfigManager& s) { EXPECT_FALSE(s.is_onboarding_completed()); }},
         {R"({"notification_sound": null})",
-         [](const ConfigManager& s) { EXPECT_TRUE(s.get_flag("notification_sound")); }},
-        {R"({"log_file": 5})", [&](const ConfigManager& s) { EXPECT_EQ(s.get_log_file_path(), log_path); }},
-        {R"({"log_file": null})",
-         [&](const ConfigManager& s) { EXPECT_EQ(s.get_log_file_path(), log_path); }},
+         [](const ConfigManager& s) { EXPECT_TRUE(s.flag("notification_sound")); }},
+        {R"({"log_file": 5})", [&](const ConfigManager& s) { EXPECT_EQ(s.log_file_path(), log_path); }},
+        {R"({"log_file": null})", [&](const ConfigManager& s) { EXPECT_EQ(s.log_file_path(), log_path); }},
         {R"({"check_interval": 0})", interval_is_one},
         {R"({"check_interval": -1})", interval_is_one},
         {R"({"check_interval": "2"})", interval_is_one},
         {R"({"check_interval": true})", interval_is_one},
         {R"({"check_interval": null})", interval_is_one},
-        {R"({"check_interval": 0.25})",
-         [](const ConfigManager& s) { EXPECT_EQ(s.get_check_interval(), 0.25); }},
-        {R"({"check_interval": 3})", [](const ConfigManager& s) { EXPECT_EQ(s.get_check_interval(), 3.0); }},
+        {R"({"check_interval": 0.25})", [](const ConfigManager& s) { EXPECT_EQ(s.check_interval(), 0.25); }},
+        {R"({"check_interval": 3})", [](const ConfigManager& s) { EXPECT_EQ(s.check_interval(), 3.0); }},
         {R"({"update_check": "off"})", update_defaults},
         {R"({"update_check": null})", update_defaults},
         {R"({"update_check": {"enabled": "no", "last_checked_at": 5, "skip_version": false}})",
@@ -306,7 +304,7 @@ TEST_F(ConfigTest, AddingTheSameFolderThroughASymbolicLinkKeepsOneEntryAndWrites
     EXPECT_TRUE(store.add_checked_folder(link));
     EXPECT_TRUE(store.add_checked_folder(link + "/./sub/.."));
     EXPECT_EQ(file_identity(home_.config_path()), after_first);
-    EXPECT_EQ(store.get_checked_folders(), std::vector<std::string>{real});
+    EXPECT_EQ(store.checked_folders(), std::vector<std::string>{real});
 }
 
 TEST_F(ConfigTest, FoldersAreResolvedButNeverNormalised) {
@@ -318,7 +316,7 @@ TEST_F(ConfigTest, FoldersAreResolvedButNeverNormalised) {
     ASSERT_TRUE(store.add_checked_folder(nfd_dir));
     ASSERT_TRUE(store.add_checked_folder(nfc_dir + "/"));
     ASSERT_TRUE(store.add_checked_folder(base + "/missing/sub/../leaf"));
-    EXPECT_EQ(store.get_checked_folders(),
+    EXPECT_EQ(store.checked_folders(),
               (std::vector<std::string>{base + "/" + nfd("한글"), base + "/" + nfc("한글"),
                                         base + "/missing/leaf"}));
 }
@@ -331,7 +329,7 @@ TEST_F(ConfigTest, RelativeFoldersAreTakenFromTheCurrentDirectory) {
     const bool added = store.add_checked_folder("inner");
     fs::current_path(previous);
     ASSERT_TRUE(added);
-    EXPECT_EQ(store.get_checked_folders(), std::vector<std::string>{dir + "/inner"});
+    EXPECT_EQ(store.checked_folders(), std::vector<std::string>{dir + "/inner"});
 }
 
 TEST_F(ConfigTest, RemovingAFolderThatIsNotListedChangesNothing) {
@@ -354,7 +352,7 @@ TEST_F(ConfigTest, RemovingResolvesThePathAndDropsOnlyTheFirstOccurrence) {
     ASSERT_TRUE(store.save_config(record));
 
     ASSERT_TRUE(store.remove_checked_folder(link));
-    EXPECT_EQ(store.get_checked_folders(), (std::vector<std::string>{"/else", folder}));
+    EXPECT_EQ(store.checked_folders(), (std::vector<std::string>{"/else", folder}));
 }
 
 TEST_F(ConfigTest, AFolderPathThatIsNotUtf8FailsCleanly) {

@@ -105,7 +105,7 @@ TEST_F(AutoConversionE2E, AddSwitchOnConvertRemove) {
     session_.screenshot("root", "folder-added.png");
     keys({"Return"});
     ASSERT_TRUE(gone("성공"));
-    EXPECT_EQ(ConfigManager(home_.path()).get_checked_folders(), std::vector<std::string>{folder_});
+    EXPECT_EQ(ConfigManager(home_.path()).checked_folders(), std::vector<std::string>{folder_});
 
     // The switch: back past the list from "폴더 추가".
     keys({"shift+Tab", "shift+Tab", "space"});
@@ -137,7 +137,7 @@ TEST_F(AutoConversionE2E, AddSwitchOnConvertRemove) {
     ASSERT_FALSE(wait_window("확인").empty()) << windows();
     keys({"Return"}); // Yes
     EXPECT_TRUE(test::wait_until([&] { return !test::process_alive(pid); }, 20s));
-    EXPECT_TRUE(ConfigManager(home_.path()).get_checked_folders().empty());
+    EXPECT_TRUE(ConfigManager(home_.path()).checked_folders().empty());
     EXPECT_FALSE(ConfigManager(home_.path()).is_launch_agent_enabled());
     EXPECT_FALSE(test::exists(home_.path() + "/Library/LaunchAgents/" + kLabel + ".plist"));
     session_.screenshot("root", "folder-removed.png");

@@ -278,7 +278,7 @@ TEST_F(AutoSwitchTest, ChangesWhileTheJobRunsAreUndoneOrRefused) {
     EXPECT_EQ(script.unexpected(), 0);
     EXPECT_TRUE(ui.auto_switch->isChecked());
     EXPECT_TRUE(config().is_launch_agent_enabled());
-    EXPECT_EQ(config().get_checked_folders().size(), 1u);
+    EXPECT_EQ(config().checked_folders().size(), 1u);
 }
 
 TEST_F(AutoSwitchTest, StartUpBringsTheFlagAndTheAgentTogether) {
@@ -355,7 +355,7 @@ TEST_F(AutoSwitchTest, FailedRestartAfterAnAddSwitchesConversionOff) {
     EXPECT_FALSE(config().is_launch_agent_enabled());
     // The removal asked for with the failure box runs on the agent thread.
     EXPECT_TRUE(test::wait_until([&] { return !plist_exists(); }, 15s));
-    EXPECT_EQ(config().get_checked_folders().size(), 2u);
+    EXPECT_EQ(config().checked_folders().size(), 2u);
 }
 
 TEST_F(AutoSwitchTest, SlowLaunchctlNeverHoldsUpTheWindow) {

@@ -93,12 +93,12 @@ TEST_F(DialogsTest, SoundSwitchIsSavedAtOnceAlsoWhenClosedWithTheWindowButton) {
         ASSERT_NE(sound, nullptr);
         EXPECT_TRUE(sound->isChecked()); // the default
         sound->click();
-        EXPECT_FALSE(config().get_flag("notification_sound")); // no apply step
-        dialog->close();                                       // what the window's close button does
+        EXPECT_FALSE(config().flag("notification_sound")); // no apply step
+        dialog->close();                                   // what the window's close button does
     });
     ui.settings_button->click();
     ASSERT_TRUE(seen);
-    EXPECT_FALSE(config().get_flag("notification_sound"));
+    EXPECT_FALSE(config().flag("notification_sound"));
 
     // The next opening reads the stored state.
     script.then<SettingsDialog>([&](SettingsDialog* dialog) {
@@ -109,7 +109,7 @@ TEST_F(DialogsTest, SoundSwitchIsSavedAtOnceAlsoWhenClosedWithTheWindowButton) {
         dialog->reject();
     });
     ui.settings_button->click();
-    EXPECT_TRUE(config().get_flag("notification_sound"));
+    EXPECT_TRUE(config().flag("notification_sound"));
 }
 
 TEST_F(DialogsTest, QuitAsksFirstAndOnlyYesQuits) {

@@ -239,14 +239,14 @@ TEST_F(FolderListTest, GuideComesFirstUntilPassedWithItsBoxTicked) {
         .choose_folder(QString());
     ui.add_button->click();
     EXPECT_TRUE(cleared.wait_finished());
-    EXPECT_FALSE(config().get_flag("folder_add_guide_notified"));
+    EXPECT_FALSE(config().flag("folder_add_guide_notified"));
 
     // Passed with the box ticked: saved, and the next add goes straight to the chooser.
     test::ModalScript ticked;
     ticked.accept_dialog().choose_folder(QString());
     ui.add_button->click();
     EXPECT_TRUE(ticked.wait_finished());
-    EXPECT_TRUE(config().get_flag("folder_add_guide_notified"));
+    EXPECT_TRUE(config().flag("folder_add_guide_notified"));
 
     test::ModalScript straight;
     straight.choose_folder(q(folder)).press();
@@ -294,7 +294,7 @@ TEST_F(FolderListTest, AddingReportsExistingNamesThatAreNotNfc) {
                   QStringLiteral(
                       "\n\n기존 NFD 파일 2개 감지. 자동 변환 토글을 켜면 백그라운드에서 NFC로 바뀝니다."));
     EXPECT_EQ(script.boxes()[1].text, QStringLiteral("자동 변환 폴더가 추가되었습니다.\n\n") + q(plain));
-    EXPECT_EQ(config().get_checked_folders(), (std::vector<std::string>{with_nfd, plain}));
+    EXPECT_EQ(config().checked_folders(), (std::vector<std::string>{with_nfd, plain}));
     EXPECT_EQ(ui.folder_list->count(), 2);
     EXPECT_FALSE(config().is_launch_agent_enabled());
 }
@@ -321,7 +321,7 @@ TEST_F(FolderListTest, AddingRefusesDangerousPathsAndIgnoresListedOnes) {
             QStringLiteral(
                 "'은(는) 앱 데이터 또는 클라우드 데이터가 저장된 경로입니다.\n변환 시 다른 앱이 손상될 수 "
                 "있습니다."));
-    EXPECT_EQ(config().get_checked_folders(), std::vector<std::string>{listed});
+    EXPECT_EQ(config().checked_folders(), std::vector<std::string>{listed});
     EXPECT_EQ(ui.folder_list->count(), 1);
 }
 
@@ -360,7 +360,7 @@ TEST_F(FolderListTest, AddingRefusesAWorkTreeAndSaysWhy) {
                            "이름을 바꾸려면 버전 관리 도구로 바꿔주세요(예: git mv).\n\n폴더: ") +
                 q(folder));
     }
-    EXPECT_TRUE(config().get_checked_folders().empty());
+    EXPECT_TRUE(config().checked_folders().empty());
     EXPECT_EQ(ui.folder_list->count(), 0);
     // The folder that holds the repository is an ordinary folder, and its count leaves
     // the repository out.
@@ -394,7 +394,7 @@ TEST_F(FolderListTest, RefusedAccessIsExplainedAndTheFolderStillAdded) {
                                                      "관리자의 폴더 속성에서\n소르바네가 읽고 쓸 수 "
                                                      "있는지 확인해주세요.\n\n폴더: ") +
                                           q(folder));
-    EXPECT_EQ(config().get_checked_folders(), std::vector<std::string>{folder});
+    EXPECT_EQ(config().checked_folders(), std::vector<std::string>{folder});
 }
 
 // Prompts that choose one folder and give up on the busy note at once, as a user who
@@ -436,7 +436,7 @@ TEST_F(FolderListTest, CancellingTheFolderCheckAddsNothing) {
 
     registry.add();
     EXPECT_TRUE(registry.folders().empty());
-    EXPECT_TRUE(store.get_checked_folders().empty());
+    EXPECT_TRUE(store.checked_folders().empty());
     // The worker, told to stop, ends without a word reaching the user.
     EXPECT_TRUE(test::wait_until([&] { return registry.findChildren<QThread*>().isEmpty(); }, 10s));
     EXPECT_TRUE(prompts.titles.isEmpty());
@@ -489,8 +489,8 @@ TEST_F(FolderListTest, RemovingAsksFirst) {
     EXPECT_EQ(script.boxes()[0].text,
               QStringLiteral("다음 폴더를 자동 변환 목록에서 제거하시겠습니까?\n\n") + q(first));
     EXPECT_EQ(ui.folder_list->count(), 1);
-    EXPECT_EQ(config().get_checked_folders().size(), 1u);
-    EXPECT_NE(config().get_checked_folders()[0], first);
+    EXPECT_EQ(config().checked_folders().size(), 1u);
+    EXPECT_NE(config().checked_folders()[0], first);
     EXPECT_FALSE(ui.remove_button->isEnabled());
 }
 
@@ -607,8 +607,8 @@ TEST_F(FolderListTest, ContextMenuActsOnTheRowUnderThePointer) {
     emit ui.folder_list->customContextMenuRequested(second_row);
     ASSERT_TRUE(script.wait_finished());
     EXPECT_EQ(script.titles(), QStringList{QStringLiteral("확인")});
-    EXPECT_EQ(config().get_checked_folders().size(), 1u);
-    EXPECT_NE(config().get_checked_folders()[0], second);
+    EXPECT_EQ(config().checked_folders().size(), 1u);
+    EXPECT_NE(config().checked_folders()[0], second);
 }
 
 } // namespace

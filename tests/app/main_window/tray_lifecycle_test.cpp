@@ -41,7 +41,7 @@ protected:
     std::unique_ptr<MainWindow> make_window(bool tray = true) {
         return std::make_unique<MainWindow>(test::test_context(home_.path(), agent_, tray));
     }
-    bool notified_flag() const { return ConfigManager(home_.path()).get_flag("close_to_tray_notified"); }
+    bool notified_flag() const { return ConfigManager(home_.path()).flag("close_to_tray_notified"); }
 
     test::TempHome home_;
     test::StandInAgent agent_;
@@ -242,7 +242,7 @@ TEST_F(TrayTest, QuittingLeavesAutomaticConversionOnAsTheBoxSays) {
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_EQ(script.unexpected(), 0);
     EXPECT_TRUE(ConfigManager(home_.path()).is_launch_agent_enabled());
-    EXPECT_EQ(ConfigManager(home_.path()).get_checked_folders(), std::vector<std::string>{folder});
+    EXPECT_EQ(ConfigManager(home_.path()).checked_folders(), std::vector<std::string>{folder});
     EXPECT_TRUE(test::exists(plist));
     EXPECT_TRUE(SettingsDialog::quit_description().contains(
         QStringLiteral("켜 둔 자동 변환은 백그라운드에서 계속돼요")));

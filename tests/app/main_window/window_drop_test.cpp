@@ -169,13 +169,13 @@ TEST_F(WindowDropTest, AFolderDroppedOnTheListIsAddedThroughTheUsualSteps) {
     settle();
     ASSERT_EQ(script_.boxes().size(), 1u);
     EXPECT_EQ(script_.boxes()[0].text, QStringLiteral("자동 변환 폴더가 추가되었습니다.\n\n") + q(folder_));
-    EXPECT_EQ(ConfigManager(home_.path()).get_checked_folders(), std::vector<std::string>{folder_});
+    EXPECT_EQ(ConfigManager(home_.path()).checked_folders(), std::vector<std::string>{folder_});
 
     script_.press(QMessageBox::Ok);
     ASSERT_TRUE(drop({q(home_.make_dir("Library/Mail"))}, ui.folder_list));
     settle();
     EXPECT_EQ(script_.boxes().back().title, QStringLiteral("차단된 경로"));
-    EXPECT_EQ(ConfigManager(home_.path()).get_checked_folders().size(), 1u);
+    EXPECT_EQ(ConfigManager(home_.path()).checked_folders().size(), 1u);
 }
 
 } // namespace

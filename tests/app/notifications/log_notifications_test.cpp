@@ -145,14 +145,14 @@ TEST_F(LogNotificationsTest, SoundSwitchIsSavedAndFollowed) {
     auto window = make_window();
     const test::WindowParts ui(*window);
     ui.notifications->set_sound_enabled(false);
-    EXPECT_FALSE(ConfigManager(home_.path()).get_flag("notification_sound"));
+    EXPECT_FALSE(ConfigManager(home_.path()).flag("notification_sound"));
     ui.notifications->notify(QStringLiteral("제목"), QStringLiteral("내용"), NotificationKind::Error, 1234);
     EXPECT_EQ(notes_.sounds, 0);
     ASSERT_EQ(notes_.shown.size(), 1u);
     EXPECT_EQ(notes_.shown[0].kind, NotificationKind::Error);
     EXPECT_EQ(notes_.shown[0].duration_ms, 1234);
     ui.notifications->set_sound_enabled(true);
-    EXPECT_TRUE(ConfigManager(home_.path()).get_flag("notification_sound"));
+    EXPECT_TRUE(ConfigManager(home_.path()).flag("notification_sound"));
     ui.notifications->notify(QStringLiteral("제목"), QStringLiteral("내용"));
     EXPECT_EQ(notes_.sounds, 1);
     EXPECT_EQ(notes_.shown[1].kind, NotificationKind::Info);

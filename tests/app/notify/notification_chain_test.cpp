@@ -344,7 +344,7 @@ TEST_F(NotificationChainTest, MissingScriptRunnerLosesTheNotification) {
 TEST_F(NotificationChainTest, SoundOncePerNotificationAndNoneWhenSwitchedOff) {
     start_server();
     auto chain = make_chain();
-    EXPECT_TRUE(config_->get_flag("notification_sound")); // the default
+    EXPECT_TRUE(config_->flag("notification_sound")); // the default
     chain.notify(kTitle, kMessage);
     chain.notify(kTitle, kMessage);
     ASSERT_TRUE(wait_for_sounds(2));

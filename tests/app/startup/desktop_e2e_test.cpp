@@ -91,7 +91,7 @@ TEST_F(DesktopE2E, WindowTrayCloseToTrayAndBothPalettes) {
     EXPECT_TRUE(test::wait_until([&] { return session_.find_window("소르바네").empty(); }, 10s));
     EXPECT_TRUE(app->running());
     EXPECT_TRUE(
-        test::wait_until([&] { return ConfigManager(home_.path()).get_flag("close_to_tray_notified"); }, 5s));
+        test::wait_until([&] { return ConfigManager(home_.path()).flag("close_to_tray_notified"); }, 5s));
 
     // A click on the tray icon shows it again.
     ASSERT_FALSE(tray.empty());

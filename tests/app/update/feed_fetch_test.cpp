@@ -159,7 +159,7 @@ TEST_F(FeedTest, CheckAnnouncesOnlyNewerVersionsAndAlwaysStoresTheTime) {
         std::vector<Json> received;
         checker(c.path).check_now([&](const Json& record) { received.push_back(record); });
         EXPECT_EQ(received.size(), c.notice ? 1u : 0u);
-        EXPECT_EQ(config_.get_last_update_check_at(), "2026-12-15T06:37:04+00:00");
+        EXPECT_EQ(config_.last_update_check_at(), "2026-12-15T06:37:04+00:00");
     }
 }
 
@@ -200,7 +200,7 @@ TEST_F(FeedTest, StopEndsAStalledCheckWithoutStoringItsTime) {
     ASSERT_TRUE(stop);
     EXPECT_LT(took, minutes(1));
     EXPECT_FALSE(called);
-    EXPECT_EQ(config_.get_last_update_check_at(), std::nullopt);
+    EXPECT_EQ(config_.last_update_check_at(), std::nullopt);
 }
 
 } // namespace

@@ -66,9 +66,9 @@ TEST_F(UpdateCheckerTest, StoredTimeThatIsNotTextMeansDue) {
 TEST_F(UpdateCheckerTest, SkipVersionIsStored) {
     const UpdateChecker checker(config_, options());
     EXPECT_TRUE(checker.skip_version("1.0.1"));
-    EXPECT_EQ(config_.get_skip_version(), "1.0.1");
+    EXPECT_EQ(config_.skip_version(), "1.0.1");
     EXPECT_TRUE(checker.skip_version("1.0.2"));
-    EXPECT_EQ(config_.get_skip_version(), "1.0.2");
+    EXPECT_EQ(config_.skip_version(), "1.0.2");
     EXPECT_TRUE(config_.is_update_check_enabled());
 }
 
@@ -84,7 +84,7 @@ TEST_F(UpdateCheckerTest, BackgroundCheckStartsOnlyWhenDue) {
         ASSERT_TRUE(config_.set_last_update_check_at(c.last_checked_at));
         // A started check would fail at once and store its time.
         EXPECT_EQ(UpdateChecker(config_, options()).check_if_due(stop), std::nullopt);
-        EXPECT_EQ(config_.get_last_update_check_at(), c.last_checked_at);
+        EXPECT_EQ(config_.last_update_check_at(), c.last_checked_at);
     }
 }
 
@@ -92,11 +92,11 @@ TEST_F(UpdateCheckerTest, FailedCheckStoresItsTimeButAnAbandonedOneDoesNot) {
     const UpdateChecker checker(config_, options());
     const std::atomic<bool> stopped{true};
     EXPECT_EQ(checker.check_if_due(stopped), std::nullopt);
-    EXPECT_EQ(config_.get_last_update_check_at(), std::nullopt);
+    EXPECT_EQ(config_.last_update_check_at(), std::nullopt);
 
     const std::atomic<bool> running{false};
     EXPECT_EQ(checker.check_if_due(running), std::nullopt);
-    EXPECT_EQ(config_.get_last_update_check_at(), "2026-12-15T06:37:04.123456+00:00");
+    EXPECT_EQ(config_.last_update_check_at(), "2026-12-15T06:37:04.123456+00:00");
 }
 
 } // namespace

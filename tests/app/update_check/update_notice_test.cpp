@@ -129,7 +129,7 @@ TEST_F(UpdateNoticeTest, TextsAndButtonsWithAndWithoutReleaseNotes) {
 
     // Later changes nothing.
     EXPECT_TRUE(browser_.opened.isEmpty());
-    EXPECT_EQ(config().get_skip_version(), std::nullopt);
+    EXPECT_EQ(config().skip_version(), std::nullopt);
 }
 
 TEST_F(UpdateNoticeTest, DownloadOpensTheWebPageThroughTheSystemHandler) {
@@ -148,14 +148,14 @@ TEST_F(UpdateNoticeTest, DownloadOpensTheWebPageThroughTheSystemHandler) {
     }
     answer_notice(*window, Json{{"version", "1.0.1"}}, kDownload);
     EXPECT_EQ(browser_.opened.size(), 1);
-    EXPECT_EQ(config().get_skip_version(), std::nullopt);
+    EXPECT_EQ(config().skip_version(), std::nullopt);
 }
 
 TEST_F(UpdateNoticeTest, SkipStoresTheVersion) {
     auto window = make_window();
     answer_notice(*window, Json{{"version", "1.0.1"}, {"download_url", "https://sorvane.example/download"}},
                   kSkip);
-    EXPECT_EQ(config().get_skip_version(), "1.0.1");
+    EXPECT_EQ(config().skip_version(), "1.0.1");
     EXPECT_TRUE(browser_.opened.isEmpty());
 }
 
@@ -203,9 +203,9 @@ TEST_F(UpdateCheckTest, TwoSecondsAfterTheWindowIsBuiltANewerVersionIsAnnounced)
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, 15000));
     EXPECT_GE(shown_after, 2000);
-    EXPECT_EQ(config().get_skip_version(), "1.0.1");
-    EXPECT_TRUE(config().get_last_update_check_at().has_value());
-    EXPECT_TRUE(parse_iso_datetime(config().get_last_update_check_at().value_or("")).has_value());
+    EXPECT_EQ(config().skip_version(), "1.0.1");
+    EXPECT_TRUE(config().last_update_check_at().has_value());
+    EXPECT_TRUE(parse_iso_datetime(config().last_update_check_at().value_or("")).has_value());
 }
 
 TEST_F(UpdateCheckTest, WithoutTheAutomaticCheckTheFeedIsNeverAsked) {
@@ -215,7 +215,7 @@ TEST_F(UpdateCheckTest, WithoutTheAutomaticCheckTheFeedIsNeverAsked) {
     auto window = make_window(context);
     QTest::qWait(3000); // past the moment the check would have run
     EXPECT_EQ(server->requests().size(), asked_before);
-    EXPECT_FALSE(config().get_last_update_check_at().has_value());
+    EXPECT_FALSE(config().last_update_check_at().has_value());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -223,7 +223,7 @@ TEST_F(UpdateCheckTest, NoNoticeForTheRunningVersionButTheCheckIsRecorded) {
     auto window = make_window(context_for("/v/1.0.0/latest.json"));
     const test::WindowParts ui(*window);
     ui.updates->check_now();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return config().get_last_update_check_at().has_value(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return config().last_update_check_at().has_value(); }, 10000));
     QTest::qWait(300);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -234,8 +234,8 @@ TEST_F(UpdateCheckTest, FailedAsyncCheckStillStoresItsTime) {
     context.update_options.now = [] { return *parse_iso_datetime("2026-12-15T06:37:04.123456+00:00"); };
     auto window = make_window(context);
     test::WindowParts(*window).updates->check_now();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return config().get_last_update_check_at().has_value(); }, 10000));
-    EXPECT_EQ(config().get_last_update_check_at(), "2026-12-15T06:37:04.123456+00:00");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return config().last_update_check_at().has_value(); }, 10000));
+    EXPECT_EQ(config().last_update_check_at(), "2026-12-15T06:37:04.123456+00:00");
     QTest::qWait(300);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -259,7 +259,7 @@ TEST_F(UpdateCheckTest, WindowGoesPromptlyWhileTheFeedDoesNotAnswer) {
     window.reset();
     EXPECT_LT(clock.elapsed(), 60000);
     QTest::qWait(300);
-    EXPECT_FALSE(config().get_last_update_check_at().has_value());
+    EXPECT_FALSE(config().last_update_check_at().has_value());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
