@@ -192,11 +192,15 @@ FolderTree::Pending FolderTree::list_directory(int fd, DirectoryNode& node, cons
         if (!child.have_stat || is_system_file(name)) {
             return kNoRecord;
         }
+        const bool is_nfd = is_hangul_nfd(name);
+        if (!is_nfd && records_ == Records::NfdNames) {
+            return kNoRecord;
+        }
         TreeEntry entry;
         entry.mtime = mtime_of(child.st);
         entry.name_offset = static_cast<uint32_t>(node.names.size());
         entry.name_length = static_cast<uint16_t>(name.size());
-        entry.is_nfd = is_hangul_nfd(name);
+        entry.is_nfd = is_nfd;
         if (entry.is_nfd) {
             const TreeEntry* old = before.find(name);
             entry.changed_at = old != nullptr && old->mtime == entry.mtime ? old->changed_at : look;

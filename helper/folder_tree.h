@@ -1,6 +1,8 @@
 // The last known state of one watched tree, kept per directory: each directory holds
 // the names, modification times and Hangul NFD marks of the entries a snapshot
-// records, in the order the walk finds them, and its subdirectories. Directories that
+// records (or, for a watched tree, of those whose names were Hangul NFD when listed:
+// all that its rules look at), in the order the walk finds them, and its
+// subdirectories. Directories that
 // changed are listed again one by one; only a full walk looks at everything. A
 // version-control work tree is kept as a directory of its own with nothing recorded
 // in it or below it, and its own name is never marked for renaming.
@@ -52,8 +54,13 @@ struct DirectoryNode {
 
 class FolderTree {
 public:
+    // Which entries a directory's records hold: those whose names are Hangul NFD as
+    // listed (what the helper converts and waits for), or every entry (a snapshot).
+    enum class Records { NfdNames, Every };
+
     // `source` receives a watch for every listed directory; null for none.
-    explicit FolderTree(ChangeSource* source = nullptr) : source_(source) {}
+    explicit FolderTree(ChangeSource* source = nullptr, Records records = Records::NfdNames)
+        : source_(source), records_(records) {}
     FolderTree(const FolderTree&) = delete;
     FolderTree& operator=(const FolderTree&) = delete;
     ~FolderTree();
@@ -131,6 +138,7 @@ private:
     void keep_record_unmarked(DirectoryNode& parent, size_t record);
 
     ChangeSource* source_;
+    Records records_;
     std::unique_ptr<DirectoryNode> root_;
     std::unordered_map<int, DirectoryNode*> by_watch_;
     std::unordered_set<const DirectoryNode*> work_trees_;
