@@ -1,5 +1,6 @@
 #include "helper/folder_tree.h"
 
+#include "helper/free_memory.h"
 #include "helper/system_file_filter.h"
 #include "shared/directory_listing.h"
 #include "shared/repository_rules.h"
@@ -135,7 +136,8 @@ void FolderTree::add_watch(DirectoryNode& node, int fd) {
     if (watch >= 0) {
         node.watch = watch;
         node.watch_lost = false;
-        by_watch_[watch] = &node;
+        by_watch_.remove_all(watch);
+        by_watch_.add(watch, &node);
     } else if (watch == ChangeSource::kLimitReached) {
         watch_limit_reached_ = true;
     } else if (watch == ChangeSource::kFailed) {
@@ -370,6 +372,8 @@ void FolderTree::rebuild(int root_fd, const std::string& root_path, uint32_t loo
         build(chain, *root_, before.get(), before.get(), look, /*verify=*/true);
     }
     drop(std::move(before));
+    // A whole walk's listings came and went: what they held goes back to the system.
+    give_back_free_memory();
 }
 
 void FolderTree::enter_chain(DirectoryChain& chain, const DirectoryNode& node) {
@@ -399,9 +403,8 @@ void FolderTree::refresh_watched(int root_fd, const std::string& root_path, cons
                                  uint32_t look) {
     for (int watch : watches) {
         // Looked up one by one: a refresh may drop directories named later.
-        auto found = by_watch_.find(watch);
-        if (found != by_watch_.end()) {
-            refresh(root_fd, root_path, found->second, look);
+        if (DirectoryNode* node = by_watch_.find(watch); node != nullptr) {
+            refresh(root_fd, root_path, node, look);
         }
     }
 }
@@ -511,11 +514,10 @@ void FolderTree::rename_entry(DirectoryNode& node, size_t index, std::string_vie
 
 void FolderTree::forget_watches(const std::vector<int>& watches) {
     for (int watch : watches) {
-        auto found = by_watch_.find(watch);
-        if (found != by_watch_.end()) {
-            found->second->watch = ChangeSource::kNoWatch;
-            found->second->watch_lost = true;
-            by_watch_.erase(found);
+        if (DirectoryNode* node = by_watch_.find(watch); node != nullptr) {
+            node->watch = ChangeSource::kNoWatch;
+            node->watch_lost = true;
+            by_watch_.remove_all(watch);
         }
     }
 }
@@ -568,9 +570,7 @@ void FolderTree::drop(std::unique_ptr<DirectoryNode> node) {
         std::unique_ptr<DirectoryNode> at = std::move(stack.back());
         stack.pop_back();
         if (at->watch >= 0) {
-            auto found = by_watch_.find(at->watch);
-            if (found != by_watch_.end() && found->second == at.get()) {
-                by_watch_.erase(found);
+            if (by_watch_.remove(at->watch, at.get())) {
                 if (source_ != nullptr) {
                     source_->unwatch(at->watch);
                 }

@@ -10,6 +10,7 @@
 
 #include "helper/change_source.h"
 #include "helper/directory_chain.h"
+#include "helper/watch_table.h"
 
 #include <cstdint>
 #include <functional>
@@ -140,7 +141,7 @@ private:
     ChangeSource* source_;
     Records records_;
     std::unique_ptr<DirectoryNode> root_;
-    std::unordered_map<int, DirectoryNode*> by_watch_;
+    WatchTable<DirectoryNode*> by_watch_;
     std::unordered_set<const DirectoryNode*> work_trees_;
     uint64_t work_trees_version_ = 0;
     size_t nfd_total_ = 0;

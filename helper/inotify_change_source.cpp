@@ -47,12 +47,12 @@ int InotifyChangeSource::watch(int directory_fd) {
     if (watch < 0) {
         return errno == ENOSPC || errno == ENOMEM ? kLimitReached : kFailed;
     }
-    watches_.insert(watch);
+    watches_.add(watch, this);
     return watch;
 }
 
 void InotifyChangeSource::unwatch(int watch) {
-    if (watches_.erase(watch) > 0) {
+    if (watches_.remove(watch, this)) {
         instance_->remove(this, watch);
     }
 }
@@ -93,7 +93,7 @@ DirectoryChanges InotifyChangeSource::take_changes() {
             // The watch ended: the directory was deleted (or the watch given back).
             // Whatever takes its name later is another directory, even with the same
             // inode number.
-            watches_.erase(event.watch);
+            watches_.remove(event.watch, this);
             changes.gone.push_back(event.watch);
         } else if (mask & IN_UNMOUNT) {
             changes.walk_all = true; // what lies below the mount point now is unknown

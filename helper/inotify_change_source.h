@@ -5,12 +5,12 @@
 
 #include "helper/change_source.h"
 #include "helper/inotify_instance.h"
+#include "helper/watch_table.h"
 
 #include <cstddef>
 #include <limits>
 #include <set>
 #include <string>
-#include <unordered_set>
 #include <utility>
 
 namespace sorvane {
@@ -35,7 +35,7 @@ private:
 
     std::shared_ptr<InotifyInstance> instance_;
     size_t watch_limit_;
-    std::unordered_set<int> watches_;
+    WatchTable<const InotifyChangeSource*> watches_; // held by this source alone
     // (watch, "<" or ">" followed by the name) of renames the helper made itself.
     std::set<std::pair<int, std::string>> own_renames_;
     // More own renames than a queue holds were made since the last look: their events

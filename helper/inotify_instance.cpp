@@ -36,38 +36,21 @@ int InotifyInstance::add(Holder holder, int directory_fd, uint32_t mask) {
     if (watch < 0) {
         return -1;
     }
-    std::vector<Holder>& holders = holders_[watch];
-    if (std::find(holders.begin(), holders.end(), holder) == holders.end()) {
-        holders.push_back(holder);
-    }
+    holders_.add(watch, holder);
     queues_.try_emplace(holder);
     return watch;
 }
 
 void InotifyInstance::remove(Holder holder, int watch) {
     std::lock_guard guard(lock_);
-    auto found = holders_.find(watch);
-    if (found == holders_.end()) {
-        return;
-    }
-    std::erase(found->second, holder);
-    if (found->second.empty()) {
-        holders_.erase(found);
+    if (holders_.remove(watch, holder) && holders_.find(watch) == nullptr) {
         ::inotify_rm_watch(fd_, watch);
     }
 }
 
 void InotifyInstance::forget(Holder holder) {
     std::lock_guard guard(lock_);
-    for (auto it = holders_.begin(); it != holders_.end();) {
-        std::erase(it->second, holder);
-        if (it->second.empty()) {
-            ::inotify_rm_watch(fd_, it->first);
-            it = holders_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    holders_.remove_holder(holder, [this](int watch) { ::inotify_rm_watch(fd_, watch); });
     queues_.erase(holder);
 }
 
@@ -91,25 +74,24 @@ void InotifyInstance::read_all() {
                 }
                 continue;
             }
-            auto found = holders_.find(event->wd);
-            if (found == holders_.end()) {
+            if (holders_.find(event->wd) == nullptr) {
                 continue; // a watch given back; its last events are of no one's interest
             }
-            for (Holder holder : found->second) {
+            holders_.for_each_holder(event->wd, [&](Holder holder) {
                 Queue& queue = queues_[holder];
                 if (queue.overflowed) {
-                    continue;
+                    return;
                 }
                 if (queue.events.size() >= kMostQueued) {
                     queue.overflowed = true;
                     queue.events.clear();
-                    continue;
+                    return;
                 }
                 queue.events.push_back(
                     {event->wd, event->mask, event->len > 0 ? std::string(event->name) : ""});
-            }
+            });
             if (event->mask & IN_IGNORED) {
-                holders_.erase(found); // the kernel ended the watch
+                holders_.remove_all(event->wd); // the kernel ended the watch
             }
         }
     }

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include "helper/watch_table.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -56,7 +58,7 @@ private:
 
     std::mutex lock_; // guards everything below
     int fd_;
-    std::unordered_map<int, std::vector<Holder>> holders_; // watch -> its holders
+    WatchTable<Holder> holders_;
     std::unordered_map<Holder, Queue> queues_;
 };
 
