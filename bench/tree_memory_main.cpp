@@ -31,7 +31,8 @@ long status_kib(const char* key) {
 void report(const char* when, const sorvane::FolderTree& tree) {
     const struct mallinfo2 info = ::mallinfo2();
     std::printf("%-28s heap in use %7.1f MiB, VmRSS %7.1f MiB, VmHWM %7.1f MiB, %zu NFD\n", when,
-                static_cast<double>(info.uordblks) / 1048576.0, static_cast<double>(status_kib("VmRSS")) / 1024.0,
+                static_cast<double>(info.uordblks) / 1048576.0,
+                static_cast<double>(status_kib("VmRSS")) / 1024.0,
                 static_cast<double>(status_kib("VmHWM")) / 1024.0, tree.nfd_total());
 }
 

@@ -200,17 +200,13 @@ FolderTree::Pending FolderTree::list_directory(int fd, DirectoryNode& node, cons
         }
         TreeEntry entry;
         entry.mtime = mtime_of(child.st);
-        entry.name_offset = static_cast<uint32_t>(node.names.size());
-        entry.name_length = static_cast<uint16_t>(name.size());
         entry.is_nfd = is_nfd;
         if (entry.is_nfd) {
             const TreeEntry* old = before.find(name);
             entry.changed_at = old != nullptr && old->mtime == entry.mtime ? old->changed_at : look;
             ++node.nfd_count;
         }
-        node.names.append(name);
-        node.entries.push_back(entry);
-        return node.entries.size() - 1;
+        return node.entries.add(entry, name);
     };
     for (const Listed& file : files) {
         record(file);
@@ -218,7 +214,6 @@ FolderTree::Pending FolderTree::list_directory(int fd, DirectoryNode& node, cons
     for (size_t i = 0; i < dirs.size(); ++i) {
         dir_records[i] = record(dirs[i]);
     }
-    node.names.shrink_to_fit();
     node.entries.shrink_to_fit();
     nfd_total_ += node.nfd_count;
 
@@ -290,11 +285,9 @@ void FolderTree::keep_record_unmarked(DirectoryNode& parent, size_t record) {
 
 std::unique_ptr<DirectoryNode> FolderTree::take_contents(DirectoryNode& node) {
     auto before = std::make_unique<DirectoryNode>();
-    before->names = std::move(node.names);
     before->entries = std::move(node.entries);
     before->children = std::move(node.children);
     before->nfd_count = node.nfd_count;
-    node.names.clear();
     node.entries.clear();
     node.children.clear();
     node.nfd_count = 0;
@@ -493,15 +486,7 @@ void FolderTree::refresh_records(int root_fd, const std::string& root_path,
 void FolderTree::rename_entry(DirectoryNode& node, size_t index, std::string_view new_name) {
     TreeEntry& entry = node.entries[index];
     const std::string old_name(node.entry_name(entry));
-    if (new_name.size() <= entry.name_length) {
-        // In the old name's place (an NFC name is rarely longer): the names of a
-        // directory whose entries are all renamed do not grow.
-        node.names.replace(entry.name_offset, new_name.size(), new_name);
-    } else {
-        entry.name_offset = static_cast<uint32_t>(node.names.size());
-        node.names.append(new_name);
-    }
-    entry.name_length = static_cast<uint16_t>(new_name.size());
+    node.entries.rename(index, new_name);
     if (entry.is_nfd) {
         entry.is_nfd = false;
         --node.nfd_count;

@@ -10,6 +10,7 @@
 
 #include "helper/change_source.h"
 #include "helper/directory_chain.h"
+#include "helper/entry_records.h"
 #include "helper/watch_table.h"
 
 #include <cstdint>
@@ -23,34 +24,21 @@
 
 namespace sorvane {
 
-struct TreeEntry {
-    double mtime = 0; // seconds since the epoch (of the target, for a symbolic link)
-    uint32_t name_offset = 0;
-    uint16_t name_length = 0;
-    bool is_nfd = false;
-    // The look at which the entry was last found new or changed (NFD entries only):
-    // new to a poll exactly when this is that poll's number.
-    uint32_t changed_at = 0;
-};
-
 struct DirectoryNode {
     std::string name; // in its parent; empty for the watched folder
     uint64_t inode = 0;
-    int watch = ChangeSource::kNoWatch;
-    bool listed = false;     // opened and read; false for a directory that could not be
-    bool work_tree = false;  // holds repository metadata: nothing in it is recorded
-    bool watch_lost = false; // its watch ended (the directory was deleted): never reused
     DirectoryNode* parent = nullptr;
-    std::string names; // the entries' names back to back
+    int watch = ChangeSource::kNoWatch;
+    uint32_t nfd_count : 29 = 0;
+    bool listed : 1 = false;     // opened and read; false for a directory that could not be
+    bool work_tree : 1 = false;  // holds repository metadata: nothing in it is recorded
+    bool watch_lost : 1 = false; // its watch ended (the directory was deleted): never reused
     // Recorded entries in walk order: the directory's files, then its folders.
-    std::vector<TreeEntry> entries;
+    EntryRecords entries;
     // Entered folders in listing order (hidden ones too, links and bundles never).
     std::vector<std::unique_ptr<DirectoryNode>> children;
-    uint32_t nfd_count = 0;
 
-    std::string_view entry_name(const TreeEntry& entry) const {
-        return std::string_view(names).substr(entry.name_offset, entry.name_length);
-    }
+    std::string_view entry_name(const TreeEntry& entry) const { return entries.name(entry); }
 };
 
 class FolderTree {

@@ -5,7 +5,6 @@
 
 #include "helper/change_source.h"
 #include "helper/inotify_instance.h"
-#include "helper/watch_table.h"
 
 #include <cstddef>
 #include <limits>
@@ -35,7 +34,6 @@ private:
 
     std::shared_ptr<InotifyInstance> instance_;
     size_t watch_limit_;
-    WatchTable<const InotifyChangeSource*> watches_; // held by this source alone
     // (watch, "<" or ">" followed by the name) of renames the helper made itself.
     std::set<std::pair<int, std::string>> own_renames_;
     // More own renames than a queue holds were made since the last look: their events

@@ -36,22 +36,35 @@ int InotifyInstance::add(Holder holder, int directory_fd, uint32_t mask) {
     if (watch < 0) {
         return -1;
     }
-    holders_.add(watch, holder);
-    queues_.try_emplace(holder);
+    Share& share = shares_[holder];
+    if (holders_.add(watch, holder)) {
+        ++share.watches;
+    }
     return watch;
 }
 
-void InotifyInstance::remove(Holder holder, int watch) {
+bool InotifyInstance::remove(Holder holder, int watch) {
     std::lock_guard guard(lock_);
-    if (holders_.remove(watch, holder) && holders_.find(watch) == nullptr) {
+    if (!holders_.remove(watch, holder)) {
+        return false;
+    }
+    --shares_[holder].watches;
+    if (holders_.find(watch) == nullptr) {
         ::inotify_rm_watch(fd_, watch);
     }
+    return true;
 }
 
 void InotifyInstance::forget(Holder holder) {
     std::lock_guard guard(lock_);
     holders_.remove_holder(holder, [this](int watch) { ::inotify_rm_watch(fd_, watch); });
-    queues_.erase(holder);
+    shares_.erase(holder);
+}
+
+size_t InotifyInstance::held_by(Holder holder) {
+    std::lock_guard guard(lock_);
+    auto found = shares_.find(holder);
+    return found == shares_.end() ? 0 : found->second.watches;
 }
 
 void InotifyInstance::read_all() {
@@ -68,17 +81,22 @@ void InotifyInstance::read_all() {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             if (event->mask & IN_Q_OVERFLOW) {
-                for (auto& [holder, queue] : queues_) {
-                    queue.overflowed = true;
-                    queue.events.clear();
+                for (auto& [holder, share] : shares_) {
+                    share.queue.overflowed = true;
+                    share.queue.events.clear();
                 }
                 continue;
             }
             if (holders_.find(event->wd) == nullptr) {
                 continue; // a watch given back; its last events are of no one's interest
             }
+            const bool ended = (event->mask & IN_IGNORED) != 0; // the kernel ended the watch
             holders_.for_each_holder(event->wd, [&](Holder holder) {
-                Queue& queue = queues_[holder];
+                Share& share = shares_[holder];
+                if (ended) {
+                    --share.watches;
+                }
+                Queue& queue = share.queue;
                 if (queue.overflowed) {
                     return;
                 }
@@ -90,8 +108,8 @@ void InotifyInstance::read_all() {
                 queue.events.push_back(
                     {event->wd, event->mask, event->len > 0 ? std::string(event->name) : ""});
             });
-            if (event->mask & IN_IGNORED) {
-                holders_.remove_all(event->wd); // the kernel ended the watch
+            if (ended) {
+                holders_.remove_all(event->wd);
             }
         }
     }
@@ -101,9 +119,9 @@ InotifyInstance::Queue InotifyInstance::take(Holder holder) {
     std::lock_guard guard(lock_);
     read_all();
     Queue out;
-    auto found = queues_.find(holder);
-    if (found != queues_.end()) {
-        std::swap(out, found->second);
+    auto found = shares_.find(holder);
+    if (found != shares_.end()) {
+        std::swap(out, found->second.queue);
     }
     return out;
 }

@@ -14,8 +14,7 @@
 namespace sorvane {
 
 // `Holder` is a pointer type; null marks a blank slot.
-template <typename Holder>
-class WatchTable {
+template <typename Holder> class WatchTable {
 public:
     // Adds (watch, holder); true when the pair is new.
     bool add(int watch, Holder holder) {
@@ -78,8 +77,7 @@ public:
     }
 
     // `visit(holder)` for each holder of the watch; it may not change the table.
-    template <typename Visit>
-    void for_each_holder(int watch, Visit visit) const {
+    template <typename Visit> void for_each_holder(int watch, Visit visit) const {
         auto [first, last] = range(watch);
         for (auto it = first; it != last; ++it) {
             if (it->second != nullptr) {
@@ -90,8 +88,7 @@ public:
 
     // Removes every pair of `holder`; `ended(watch)` runs for each watch left with no
     // holder.
-    template <typename Ended>
-    void remove_holder(Holder holder, Ended ended) {
+    template <typename Ended> void remove_holder(Holder holder, Ended ended) {
         for (auto it = slots_.begin(); it != slots_.end(); ++it) {
             if (it->second != holder) {
                 continue;
