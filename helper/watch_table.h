@@ -55,9 +55,10 @@ public:
         auto [first, last] = range(watch);
         for (auto it = first; it != last; ++it) {
             if (it->second != nullptr) {
-                blank_out(*it);
+                blank_out_in_place(*it);
             }
         }
+        compact_if_sparse(); // after the loop: it moves the slots
     }
 
     // The watch's first holder, or null.

@@ -8,8 +8,10 @@ namespace {
 
 int a_value = 0;
 int b_value = 0;
+int c_value = 0;
 const int* const kA = &a_value;
 const int* const kB = &b_value;
+const int* const kC = &c_value;
 
 std::vector<const int*> holders_of(const WatchTable<const int*>& table, int watch) {
     std::vector<const int*> out;
@@ -49,16 +51,37 @@ TEST(WatchTable, ManyRemovalsKeepTheRestFound) {
     constexpr int kWatches = 10000;
     for (int watch = 1; watch <= kWatches; ++watch) {
         table.add(watch, kA);
+        table.add(watch, kB); // a compaction may come amid one watch's holders
+        table.add(watch, kC);
     }
     for (int watch = kWatches; watch >= 1; --watch) {
         if (watch % 7 != 0) {
             table.remove_all(watch);
         }
     }
-    EXPECT_EQ(table.size(), static_cast<size_t>(kWatches / 7));
+    EXPECT_EQ(table.size(), static_cast<size_t>(3 * (kWatches / 7)));
     for (int watch = 1; watch <= kWatches; ++watch) {
         EXPECT_EQ(table.find(watch), watch % 7 == 0 ? kA : nullptr) << watch;
     }
+}
+
+// A watch's holders all removed at the moment the table is compacted: the one just
+// before it is half blank.
+TEST(WatchTable, RemovingAllHoldersAmidACompaction) {
+    WatchTable<const int*> table;
+    for (int watch = 1; watch <= 200; ++watch) {
+        table.add(watch, kA);
+    }
+    table.add(1000, kA);
+    table.add(1000, kB);
+    for (int watch = 1; watch <= 100; ++watch) {
+        table.remove(watch, kA);
+    }
+    table.remove_all(1000);
+    EXPECT_EQ(table.find(1000), nullptr);
+    EXPECT_EQ(table.size(), 100u);
+    EXPECT_EQ(table.find(150), kA);
+    EXPECT_EQ(table.find(50), nullptr);
 }
 
 } // namespace
