@@ -63,7 +63,7 @@ FolderSnapshot take_folder_snapshot(const std::string& folder, std::string* erro
     if (fd < 0) {
         return {};
     }
-    FolderTree tree;
+    FolderTree tree(nullptr, FolderTree::Records::Every);
     try {
         tree.rebuild(fd, folder, 0);
     } catch (const std::exception& e) {

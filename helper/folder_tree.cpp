@@ -1,5 +1,6 @@
 #include "helper/folder_tree.h"
 
+#include "helper/free_memory.h"
 #include "helper/system_file_filter.h"
 #include "shared/directory_listing.h"
 #include "shared/repository_rules.h"
@@ -135,7 +136,8 @@ void FolderTree::add_watch(DirectoryNode& node, int fd) {
     if (watch >= 0) {
         node.watch = watch;
         node.watch_lost = false;
-        by_watch_[watch] = &node;
+        by_watch_.remove_all(watch);
+        by_watch_.add(watch, &node);
     } else if (watch == ChangeSource::kLimitReached) {
         watch_limit_reached_ = true;
     } else if (watch == ChangeSource::kFailed) {
@@ -192,19 +194,19 @@ FolderTree::Pending FolderTree::list_directory(int fd, DirectoryNode& node, cons
         if (!child.have_stat || is_system_file(name)) {
             return kNoRecord;
         }
+        const bool is_nfd = is_hangul_nfd(name);
+        if (!is_nfd && records_ == Records::NfdNames) {
+            return kNoRecord;
+        }
         TreeEntry entry;
         entry.mtime = mtime_of(child.st);
-        entry.name_offset = static_cast<uint32_t>(node.names.size());
-        entry.name_length = static_cast<uint16_t>(name.size());
-        entry.is_nfd = is_hangul_nfd(name);
+        entry.is_nfd = is_nfd;
         if (entry.is_nfd) {
             const TreeEntry* old = before.find(name);
             entry.changed_at = old != nullptr && old->mtime == entry.mtime ? old->changed_at : look;
             ++node.nfd_count;
         }
-        node.names.append(name);
-        node.entries.push_back(entry);
-        return node.entries.size() - 1;
+        return node.entries.add(entry, name);
     };
     for (const Listed& file : files) {
         record(file);
@@ -212,7 +214,6 @@ FolderTree::Pending FolderTree::list_directory(int fd, DirectoryNode& node, cons
     for (size_t i = 0; i < dirs.size(); ++i) {
         dir_records[i] = record(dirs[i]);
     }
-    node.names.shrink_to_fit();
     node.entries.shrink_to_fit();
     nfd_total_ += node.nfd_count;
 
@@ -284,11 +285,9 @@ void FolderTree::keep_record_unmarked(DirectoryNode& parent, size_t record) {
 
 std::unique_ptr<DirectoryNode> FolderTree::take_contents(DirectoryNode& node) {
     auto before = std::make_unique<DirectoryNode>();
-    before->names = std::move(node.names);
     before->entries = std::move(node.entries);
     before->children = std::move(node.children);
     before->nfd_count = node.nfd_count;
-    node.names.clear();
     node.entries.clear();
     node.children.clear();
     node.nfd_count = 0;
@@ -366,6 +365,8 @@ void FolderTree::rebuild(int root_fd, const std::string& root_path, uint32_t loo
         build(chain, *root_, before.get(), before.get(), look, /*verify=*/true);
     }
     drop(std::move(before));
+    // A whole walk's listings came and went: what they held goes back to the system.
+    give_back_free_memory();
 }
 
 void FolderTree::enter_chain(DirectoryChain& chain, const DirectoryNode& node) {
@@ -395,9 +396,8 @@ void FolderTree::refresh_watched(int root_fd, const std::string& root_path, cons
                                  uint32_t look) {
     for (int watch : watches) {
         // Looked up one by one: a refresh may drop directories named later.
-        auto found = by_watch_.find(watch);
-        if (found != by_watch_.end()) {
-            refresh(root_fd, root_path, found->second, look);
+        if (DirectoryNode* node = by_watch_.find(watch); node != nullptr) {
+            refresh(root_fd, root_path, node, look);
         }
     }
 }
@@ -486,15 +486,7 @@ void FolderTree::refresh_records(int root_fd, const std::string& root_path,
 void FolderTree::rename_entry(DirectoryNode& node, size_t index, std::string_view new_name) {
     TreeEntry& entry = node.entries[index];
     const std::string old_name(node.entry_name(entry));
-    if (new_name.size() <= entry.name_length) {
-        // In the old name's place (an NFC name is rarely longer): the names of a
-        // directory whose entries are all renamed do not grow.
-        node.names.replace(entry.name_offset, new_name.size(), new_name);
-    } else {
-        entry.name_offset = static_cast<uint32_t>(node.names.size());
-        node.names.append(new_name);
-    }
-    entry.name_length = static_cast<uint16_t>(new_name.size());
+    node.entries.rename(index, new_name);
     if (entry.is_nfd) {
         entry.is_nfd = false;
         --node.nfd_count;
@@ -507,11 +499,10 @@ void FolderTree::rename_entry(DirectoryNode& node, size_t index, std::string_vie
 
 void FolderTree::forget_watches(const std::vector<int>& watches) {
     for (int watch : watches) {
-        auto found = by_watch_.find(watch);
-        if (found != by_watch_.end()) {
-            found->second->watch = ChangeSource::kNoWatch;
-            found->second->watch_lost = true;
-            by_watch_.erase(found);
+        if (DirectoryNode* node = by_watch_.find(watch); node != nullptr) {
+            node->watch = ChangeSource::kNoWatch;
+            node->watch_lost = true;
+            by_watch_.remove_all(watch);
         }
     }
 }
@@ -564,9 +555,7 @@ void FolderTree::drop(std::unique_ptr<DirectoryNode> node) {
         std::unique_ptr<DirectoryNode> at = std::move(stack.back());
         stack.pop_back();
         if (at->watch >= 0) {
-            auto found = by_watch_.find(at->watch);
-            if (found != by_watch_.end() && found->second == at.get()) {
-                by_watch_.erase(found);
+            if (by_watch_.remove(at->watch, at.get())) {
                 if (source_ != nullptr) {
                     source_->unwatch(at->watch);
                 }

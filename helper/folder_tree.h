@@ -1,6 +1,8 @@
 // The last known state of one watched tree, kept per directory: each directory holds
 // the names, modification times and Hangul NFD marks of the entries a snapshot
-// records, in the order the walk finds them, and its subdirectories. Directories that
+// records (or, for a watched tree, of those whose names were Hangul NFD when listed:
+// all that its rules look at), in the order the walk finds them, and its
+// subdirectories. Directories that
 // changed are listed again one by one; only a full walk looks at everything. A
 // version-control work tree is kept as a directory of its own with nothing recorded
 // in it or below it, and its own name is never marked for renaming.
@@ -8,6 +10,8 @@
 
 #include "helper/change_source.h"
 #include "helper/directory_chain.h"
+#include "helper/entry_records.h"
+#include "helper/watch_table.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,40 +24,32 @@
 
 namespace sorvane {
 
-struct TreeEntry {
-    double mtime = 0; // seconds since the epoch (of the target, for a symbolic link)
-    uint32_t name_offset = 0;
-    uint16_t name_length = 0;
-    bool is_nfd = false;
-    // The look at which the entry was last found new or changed (NFD entries only):
-    // new to a poll exactly when this is that poll's number.
-    uint32_t changed_at = 0;
-};
-
 struct DirectoryNode {
     std::string name; // in its parent; empty for the watched folder
     uint64_t inode = 0;
-    int watch = ChangeSource::kNoWatch;
-    bool listed = false;     // opened and read; false for a directory that could not be
-    bool work_tree = false;  // holds repository metadata: nothing in it is recorded
-    bool watch_lost = false; // its watch ended (the directory was deleted): never reused
     DirectoryNode* parent = nullptr;
-    std::string names; // the entries' names back to back
+    int watch = ChangeSource::kNoWatch;
+    uint32_t nfd_count : 29 = 0;
+    bool listed : 1 = false;     // opened and read; false for a directory that could not be
+    bool work_tree : 1 = false;  // holds repository metadata: nothing in it is recorded
+    bool watch_lost : 1 = false; // its watch ended (the directory was deleted): never reused
     // Recorded entries in walk order: the directory's files, then its folders.
-    std::vector<TreeEntry> entries;
+    EntryRecords entries;
     // Entered folders in listing order (hidden ones too, links and bundles never).
     std::vector<std::unique_ptr<DirectoryNode>> children;
-    uint32_t nfd_count = 0;
 
-    std::string_view entry_name(const TreeEntry& entry) const {
-        return std::string_view(names).substr(entry.name_offset, entry.name_length);
-    }
+    std::string_view entry_name(const TreeEntry& entry) const { return entries.name(entry); }
 };
 
 class FolderTree {
 public:
+    // Which entries a directory's records hold: those whose names are Hangul NFD as
+    // listed (what the helper converts and waits for), or every entry (a snapshot).
+    enum class Records { NfdNames, Every };
+
     // `source` receives a watch for every listed directory; null for none.
-    explicit FolderTree(ChangeSource* source = nullptr) : source_(source) {}
+    explicit FolderTree(ChangeSource* source = nullptr, Records records = Records::NfdNames)
+        : source_(source), records_(records) {}
     FolderTree(const FolderTree&) = delete;
     FolderTree& operator=(const FolderTree&) = delete;
     ~FolderTree();
@@ -131,8 +127,9 @@ private:
     void keep_record_unmarked(DirectoryNode& parent, size_t record);
 
     ChangeSource* source_;
+    Records records_;
     std::unique_ptr<DirectoryNode> root_;
-    std::unordered_map<int, DirectoryNode*> by_watch_;
+    WatchTable<DirectoryNode*> by_watch_;
     std::unordered_set<const DirectoryNode*> work_trees_;
     uint64_t work_trees_version_ = 0;
     size_t nfd_total_ = 0;

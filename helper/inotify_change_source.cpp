@@ -39,7 +39,7 @@ InotifyChangeSource::~InotifyChangeSource() {
 }
 
 int InotifyChangeSource::watch(int directory_fd) {
-    if (watches_.size() >= watch_limit_) {
+    if (instance_->held_by(this) >= watch_limit_) {
         errno = ENOSPC;
         return kLimitReached;
     }
@@ -47,14 +47,11 @@ int InotifyChangeSource::watch(int directory_fd) {
     if (watch < 0) {
         return errno == ENOSPC || errno == ENOMEM ? kLimitReached : kFailed;
     }
-    watches_.insert(watch);
     return watch;
 }
 
 void InotifyChangeSource::unwatch(int watch) {
-    if (watches_.erase(watch) > 0) {
-        instance_->remove(this, watch);
-    }
+    instance_->remove(this, watch);
 }
 
 void InotifyChangeSource::expect_own_rename(int watch, std::string_view from, std::string_view to) {
@@ -93,7 +90,6 @@ DirectoryChanges InotifyChangeSource::take_changes() {
             // The watch ended: the directory was deleted (or the watch given back).
             // Whatever takes its name later is another directory, even with the same
             // inode number.
-            watches_.erase(event.watch);
             changes.gone.push_back(event.watch);
         } else if (mask & IN_UNMOUNT) {
             changes.walk_all = true; // what lies below the mount point now is unknown

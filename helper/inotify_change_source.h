@@ -10,7 +10,6 @@
 #include <limits>
 #include <set>
 #include <string>
-#include <unordered_set>
 #include <utility>
 
 namespace sorvane {
@@ -35,7 +34,6 @@ private:
 
     std::shared_ptr<InotifyInstance> instance_;
     size_t watch_limit_;
-    std::unordered_set<int> watches_;
     // (watch, "<" or ">" followed by the name) of renames the helper made itself.
     std::set<std::pair<int, std::string>> own_renames_;
     // More own renames than a queue holds were made since the last look: their events

@@ -36,39 +36,35 @@ int InotifyInstance::add(Holder holder, int directory_fd, uint32_t mask) {
     if (watch < 0) {
         return -1;
     }
-    std::vector<Holder>& holders = holders_[watch];
-    if (std::find(holders.begin(), holders.end(), holder) == holders.end()) {
-        holders.push_back(holder);
+    Share& share = shares_[holder];
+    if (holders_.add(watch, holder)) {
+        ++share.watches;
     }
-    queues_.try_emplace(holder);
     return watch;
 }
 
-void InotifyInstance::remove(Holder holder, int watch) {
+bool InotifyInstance::remove(Holder holder, int watch) {
     std::lock_guard guard(lock_);
-    auto found = holders_.find(watch);
-    if (found == holders_.end()) {
-        return;
+    if (!holders_.remove(watch, holder)) {
+        return false;
     }
-    std::erase(found->second, holder);
-    if (found->second.empty()) {
-        holders_.erase(found);
+    --shares_[holder].watches;
+    if (holders_.find(watch) == nullptr) {
         ::inotify_rm_watch(fd_, watch);
     }
+    return true;
 }
 
 void InotifyInstance::forget(Holder holder) {
     std::lock_guard guard(lock_);
-    for (auto it = holders_.begin(); it != holders_.end();) {
-        std::erase(it->second, holder);
-        if (it->second.empty()) {
-            ::inotify_rm_watch(fd_, it->first);
-            it = holders_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    queues_.erase(holder);
+    holders_.remove_holder(holder, [this](int watch) { ::inotify_rm_watch(fd_, watch); });
+    shares_.erase(holder);
+}
+
+size_t InotifyInstance::held_by(Holder holder) {
+    std::lock_guard guard(lock_);
+    auto found = shares_.find(holder);
+    return found == shares_.end() ? 0 : found->second.watches;
 }
 
 void InotifyInstance::read_all() {
@@ -85,31 +81,35 @@ void InotifyInstance::read_all() {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             if (event->mask & IN_Q_OVERFLOW) {
-                for (auto& [holder, queue] : queues_) {
-                    queue.overflowed = true;
-                    queue.events.clear();
+                for (auto& [holder, share] : shares_) {
+                    share.queue.overflowed = true;
+                    share.queue.events.clear();
                 }
                 continue;
             }
-            auto found = holders_.find(event->wd);
-            if (found == holders_.end()) {
+            if (holders_.find(event->wd) == nullptr) {
                 continue; // a watch given back; its last events are of no one's interest
             }
-            for (Holder holder : found->second) {
-                Queue& queue = queues_[holder];
+            const bool ended = (event->mask & IN_IGNORED) != 0; // the kernel ended the watch
+            holders_.for_each_holder(event->wd, [&](Holder holder) {
+                Share& share = shares_[holder];
+                if (ended) {
+                    --share.watches;
+                }
+                Queue& queue = share.queue;
                 if (queue.overflowed) {
-                    continue;
+                    return;
                 }
                 if (queue.events.size() >= kMostQueued) {
                     queue.overflowed = true;
                     queue.events.clear();
-                    continue;
+                    return;
                 }
                 queue.events.push_back(
                     {event->wd, event->mask, event->len > 0 ? std::string(event->name) : ""});
-            }
-            if (event->mask & IN_IGNORED) {
-                holders_.erase(found); // the kernel ended the watch
+            });
+            if (ended) {
+                holders_.remove_all(event->wd);
             }
         }
     }
@@ -119,9 +119,9 @@ InotifyInstance::Queue InotifyInstance::take(Holder holder) {
     std::lock_guard guard(lock_);
     read_all();
     Queue out;
-    auto found = queues_.find(holder);
-    if (found != queues_.end()) {
-        std::swap(out, found->second);
+    auto found = shares_.find(holder);
+    if (found != shares_.end()) {
+        std::swap(out, found->second.queue);
     }
     return out;
 }

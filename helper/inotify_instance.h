@@ -6,7 +6,9 @@
 // inside another) has one watch with two holders.
 #pragma once
 
+#include "helper/watch_table.h"
 #include <cstddef>
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -44,9 +46,13 @@ public:
     // Watches the open directory for `holder`: the watch, or -1 with errno set.
     int add(Holder holder, int directory_fd, uint32_t mask);
     // `holder` gives the watch back; the kernel's watch ends with its last holder.
-    void remove(Holder holder, int watch);
+    // False when `holder` did not hold it.
+    bool remove(Holder holder, int watch);
     // Everything `holder` held is given back.
     void forget(Holder holder);
+    // How many watches `holder` holds (the same directory opened twice has one watch;
+    // a watch the kernel ended is no longer held).
+    size_t held_by(Holder holder);
     // Reads what the kernel has queued, hands it out, and returns `holder`'s share.
     Queue take(Holder holder);
 
@@ -56,8 +62,12 @@ private:
 
     std::mutex lock_; // guards everything below
     int fd_;
-    std::unordered_map<int, std::vector<Holder>> holders_; // watch -> its holders
-    std::unordered_map<Holder, Queue> queues_;
+    struct Share {
+        Queue queue;
+        size_t watches = 0;
+    };
+    WatchTable<Holder> holders_;
+    std::unordered_map<Holder, Share> shares_;
 };
 
 } // namespace sorvane

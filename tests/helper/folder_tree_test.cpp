@@ -114,6 +114,36 @@ TEST_F(FolderTreeTest, ListingAgainMarksOnlyNewAndChangedEntries) {
     EXPECT_EQ(nfd_entries(tree)["/sub/" + nfd("나중.txt")], 3);
 }
 
+// A decomposed folder that holds repository metadata is kept with its record unmarked;
+// once the metadata goes, listing it again marks its own name and its contents, while
+// plain names beside it are never visited.
+TEST_F(FolderTreeTest, AWorkTreeThatStopsBeingOneIsMarkedAgain) {
+    const std::string repo = nfd("저장소");
+    std::filesystem::create_directories(root_ + "/" + repo + "/.hg/store");
+    std::filesystem::create_directories(root_ + "/plain");
+    write_text(root_ + "/" + repo + "/" + nfd("안.txt"), "");
+    write_text(root_ + "/plain.txt", "");
+    write_text(root_ + "/plain/" + nfc("한글.txt"), "");
+    FolderTree tree;
+    tree.rebuild(root_fd(), root_, 1);
+    EXPECT_TRUE(nfd_entries(tree).empty());
+    ASSERT_EQ(tree.work_tree_paths(root_), std::vector<std::string>{root_ + "/" + repo});
+
+    std::filesystem::remove_all(root_ + "/" + repo + "/.hg");
+    DirectoryNode* folder = nullptr;
+    for (const auto& child : tree.root()->children) {
+        if (child->name == repo) {
+            folder = child.get();
+        }
+    }
+    ASSERT_NE(folder, nullptr);
+    tree.refresh(root_fd(), root_, folder, 2);
+    const std::map<std::string, int> expected = {{"/" + repo, 2}, {"/" + repo + "/" + nfd("안.txt"), 2}};
+    EXPECT_EQ(nfd_entries(tree), expected);
+    EXPECT_EQ(tree.nfd_total(), 2u);
+    EXPECT_TRUE(tree.work_tree_paths(root_).empty());
+}
+
 // A folder deleted and made again under its name between two looks is another folder,
 // although ext4 hands it the old inode number at once: it gets a watch of its own, so
 // what is written into it later is seen.
