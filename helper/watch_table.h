@@ -115,23 +115,18 @@ private:
     using ConstRange =
         std::pair<typename std::vector<Slot>::const_iterator, typename std::vector<Slot>::const_iterator>;
 
-    Range range(int watch) {
-        auto first = std::lower_bound(slots_.begin(), slots_.end(), watch,
+    Range range(int watch) { return range_in(slots_, watch); }
+    ConstRange range(int watch) const { return range_in(slots_, watch); }
+
+    // The slots of `watch`: the array is sorted by watch.
+    template <typename Slots> static auto range_in(Slots& slots, int watch) {
+        auto first = std::lower_bound(slots.begin(), slots.end(), watch,
                                       [](const Slot& slot, int key) { return slot.first < key; });
         auto last = first;
-        while (last != slots_.end() && last->first == watch) {
+        while (last != slots.end() && last->first == watch) {
             ++last;
         }
-        return {first, last};
-    }
-    ConstRange range(int watch) const {
-        auto first = std::lower_bound(slots_.begin(), slots_.end(), watch,
-                                      [](const Slot& slot, int key) { return slot.first < key; });
-        auto last = first;
-        while (last != slots_.end() && last->first == watch) {
-            ++last;
-        }
-        return {first, last};
+        return std::pair{first, last};
     }
 
     void blank_out_in_place(Slot& slot) {

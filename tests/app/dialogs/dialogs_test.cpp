@@ -66,15 +66,6 @@ bool any_visible_settings_dialog() {
     return false;
 }
 
-QPushButton* button_with_text(QWidget* parent, const QString& text) {
-    for (QPushButton* button : parent->findChildren<QPushButton*>()) {
-        if (button->text() == text) {
-            return button;
-        }
-    }
-    return nullptr;
-}
-
 QCheckBox* sound_switch(const QWidget& settings) {
     return test::check_box_named(settings, QStringLiteral("변환 알림 소리"));
 }
@@ -258,7 +249,7 @@ TEST_F(LogViewerTest, ClearingAsksRemovesTheFileAndReloadShowsItMissing) {
     EXPECT_FALSE(test::entry_exists(log_path()));
     EXPECT_EQ(log_view(viewer)->toPlainText(), QStringLiteral("로그가 지워졌습니다."));
 
-    button_with_text(&viewer, QStringLiteral("새로고침"))->click();
+    test::button_named(viewer, QStringLiteral("새로고침"))->click();
     ASSERT_TRUE(loaded(viewer));
     EXPECT_EQ(log_view(viewer)->toPlainText(), QStringLiteral("로그 파일이 없습니다."));
 }
