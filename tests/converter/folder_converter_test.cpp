@@ -219,25 +219,33 @@ void run_with_stack(size_t stack_size, const std::function<void()>& work) {
 
 class FolderConverterTest : public ::testing::Test {
 protected:
+    // Builds each tree case in a folder of its own (a file outside every tree, which no
+    // case may touch, beside them) and hands it to `check`.
+    void for_each_tree_case(const std::function<void(const TreeCase&, const std::string& root)>& check) {
+        write_text(outside_.path() + "/" + nfd("밖.txt"), "o");
+        const auto cases = tree_cases(outside_.path());
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const TreeCase& c = cases[i];
+            SCOPED_TRACE(c.name);
+            const std::string root = dir_.path() + "/" + std::to_string(i);
+            test::make_dirs(root);
+            c.build(root);
+            check(c, root);
+        }
+    }
+
     test::TempHome home_;
     test::TempDir dir_;
     test::TempDir outside_;
 };
 
 TEST_F(FolderConverterTest, TreesGiveTheirLinesAndNames) {
-    write_text(outside_.path() + "/" + nfd("밖.txt"), "o");
-    const auto cases = tree_cases(outside_.path());
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const TreeCase& c = cases[i];
-        SCOPED_TRACE(c.name);
-        const std::string root = dir_.path() + "/" + std::to_string(i);
-        test::make_dirs(root);
-        c.build(root);
+    for_each_tree_case([](const TreeCase& c, const std::string& root) {
         const RunResult result = convert_to_nfc(root);
         EXPECT_EQ(sorted(result.converted_files.to_vector()), sorted(c.converted));
         EXPECT_EQ(sorted(result.failed_files.to_vector()), sorted(c.failed));
         EXPECT_EQ(tree_snapshot(root), sorted(c.tree_after));
-    }
+    });
     EXPECT_EQ(tree_snapshot(outside_.path()), std::vector<std::string>{nfd("밖.txt") + "=o"});
     EXPECT_FALSE(test::exists(home_.log_path())) << "no case should write to the log";
 }
@@ -245,14 +253,7 @@ TEST_F(FolderConverterTest, TreesGiveTheirLinesAndNames) {
 // A dry run walks each tree as the conversion does and gives the same lines, without
 // changing anything; the conversion after it still finds everything to do.
 TEST_F(FolderConverterTest, DryRunGivesTheLinesOfTheConversionAndChangesNothing) {
-    write_text(outside_.path() + "/" + nfd("밖.txt"), "o");
-    const auto cases = tree_cases(outside_.path());
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const TreeCase& c = cases[i];
-        SCOPED_TRACE(c.name);
-        const std::string root = dir_.path() + "/" + std::to_string(i);
-        test::make_dirs(root);
-        c.build(root);
+    for_each_tree_case([](const TreeCase&, const std::string& root) {
         const auto before = tree_snapshot(root);
         const RunResult preview = convert_to_nfc(root, {.dry_run = true});
         EXPECT_EQ(tree_snapshot(root), before);
@@ -260,7 +261,7 @@ TEST_F(FolderConverterTest, DryRunGivesTheLinesOfTheConversionAndChangesNothing)
         EXPECT_EQ(preview.converted_files.to_vector(), result.converted_files.to_vector());
         EXPECT_EQ(preview.failed_files.to_vector(), result.failed_files.to_vector());
         EXPECT_EQ(preview.repositories_skipped, result.repositories_skipped);
-    }
+    });
 }
 
 // The folder given is a work tree itself: nothing in it is touched, and the run says so.
