@@ -1,10 +1,14 @@
 # Sourced by the helper benchmarks (helper_watch.sh, helper_changes.sh, helper_costs.sh,
-# helper_initial_pass.sh, helper_verification_walk.sh): the check that the programs are
-# built, a temporary
-# HOME and tree under $work (removed at exit, with any helper still running), readers of
-# /proc, and starting and stopping one helper at a time.
+# helper_initial_pass.sh, helper_verification_walk.sh): the built programs' paths and
+# the check that they are built, a temporary HOME and tree under $work (removed at
+# exit, with any helper still running), readers of /proc, and starting and stopping one
+# helper at a time.
 #
 #   work_prefix=<name> . bench/helper_bench_common.sh
+
+helper=build/bin/Sorvane-Helper
+converter=build/bin/sorvane-convert
+generator=build/bin/sorvane-gen-tree
 
 # Stops with a hint when a program the benchmark runs is not built.
 require_built() {

@@ -19,8 +19,6 @@ cd "$(dirname "$0")/.."
 entries=${1:-100000}
 other=${2:-}
 idle_seconds=60
-helper=build/bin/Sorvane-Helper
-generator=build/bin/sorvane-gen-tree
 
 work_prefix=sorvane-changes
 . bench/helper_bench_common.sh

@@ -23,13 +23,9 @@ wide_sizes=${WIDE-40000 80000}
 churn=${CHURN:-40000}
 rounds=${ROUNDS:-3}
 run_seconds=${SECONDS_PER_RUN:-20}
-helper=build/bin/Sorvane-Helper
-for program in "$helper" ${other:+"$other"}; do
-  [ -x "$program" ] || { echo "missing $program: build it first" >&2; exit 1; }
-done
-
 work_prefix=sorvane-costs
 . bench/helper_bench_common.sh
+require_built "$helper" ${other:+"$other"}
 log="$config_dir/sorvane.log"
 
 cpu_per_second() { # $1 = pid, $2 = seconds; touches $tree/touched twice a second meanwhile

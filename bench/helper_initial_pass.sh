@@ -13,9 +13,6 @@ cd "$(dirname "$0")/.."
 
 entries=${1:-100000}
 other=${2:-}
-helper=build/bin/Sorvane-Helper
-converter=build/bin/sorvane-convert
-generator=build/bin/sorvane-gen-tree
 
 work_prefix=sorvane-initial-pass
 . bench/helper_bench_common.sh

@@ -16,8 +16,6 @@ entries=${1:-100000}
 seconds=${2:-20}
 warmup=5
 settle_limit=900
-helper=build/bin/Sorvane-Helper
-generator=build/bin/sorvane-gen-tree
 
 work_prefix=sorvane-watch
 . bench/helper_bench_common.sh
